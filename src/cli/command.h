@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace qm::cli {
+
+// Exit codes shared by the commands.
+enum ExitCode : int {
+    kExitOk = 0,
+    kExitFailure = 1,  // the job could not be done (fetch failure, unwritable file)
+    kExitRefused = 2,  // bad arguments, or input the job refuses
+    kExitTimedOut = 3, // a fetch timed out
+};
+
+// One sub-command. run() gets the arguments after the command name (the first is the
+// command name itself, as QCommandLineParser expects), drives the event loop as long as
+// its job needs, and returns the process exit code.
+struct Command
+{
+    QString name;
+    QString summary;
+    bool needsBrowser = false; // needs the browser engine, so a GUI application object
+    std::function<int(const QStringList &arguments)> run;
+};
+
+QList<Command> allCommands();
+
+// The commands, one file each.
+Command elementsCommand();
+Command metaCommand();
+Command siteCommand();
+Command harvestCommand();
+Command serpCommand();
+Command lumbraCommand();
+
+} // namespace qm::cli

@@ -1,0 +1,83 @@
+#include "browser/pageloader.h"
+#include "command.h"
+#include "output.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace qm::cli {
+
+namespace {
+
+void printElements(const qm::web::DocumentElements &elements, bool asJson)
+{
+    if (asJson) {
+        QJsonArray array;
+        for (const auto &element : elements) {
+            array.append(QJsonObject{{QStringLiteral("tag"), element.tagName},
+                                     {QStringLiteral("class"), element.className},
+                                     {QStringLiteral("value"), element.value}});
+        }
+        printJson(QJsonDocument(array));
+        return;
+    }
+    for (const auto &element : elements) {
+        printLine(escapeControlCharacters(element.tagName) + u'\t'
+                  + escapeControlCharacters(element.className) + u'\t'
+                  + escapeControlCharacters(element.value));
+    }
+}
+
+int runElements(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Loads a page in the browser engine and prints its elements in document "
+                       "order: tag, class and value (a link's target, else [object])."));
+    parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("url"), QStringLiteral("The address to load."));
+    const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Print JSON."));
+    const QCommandLineOption timeout(QStringLiteral("timeout"),
+                                     QStringLiteral("Seconds to wait for the page (default 60)."),
+                                     QStringLiteral("seconds"), QStringLiteral("60"));
+    parser.addOptions({json, timeout});
+    parser.process(arguments);
+    if (parser.positionalArguments().size() != 1) {
+        printErrorLine(QStringLiteral("elements: give exactly one address. See --help."));
+        return kExitRefused;
+    }
+    const QUrl url = QUrl::fromUserInput(parser.positionalArguments().constFirst());
+    if (!url.isValid()) {
+        printErrorLine(QStringLiteral("elements: not an address: ") + parser.positionalArguments().constFirst());
+        return kExitRefused;
+    }
+
+    qm::browser::PageLoader loader;
+    loader.setTimeoutSeconds(parser.value(timeout).toInt());
+    int exitCode = kExitOk;
+    QObject::connect(&loader, &qm::browser::PageLoader::loaded, &loader,
+                     [&](bool ok, const qm::web::DocumentElements &elements) {
+                         if (!ok) {
+                             printErrorLine(QStringLiteral("elements: could not load ") + url.toString());
+                             exitCode = kExitFailure;
+                         } else {
+                             printElements(elements, parser.isSet(json));
+                         }
+                         QCoreApplication::exit(exitCode);
+                     });
+    loader.load(url);
+    return QCoreApplication::exec() == 0 ? exitCode : kExitFailure;
+}
+
+} // namespace
+
+Command elementsCommand()
+{
+    return {QStringLiteral("elements"),
+            QStringLiteral("Print the elements of a page as the browser engine sees them."), true,
+            runElements};
+}
+
+} // namespace qm::cli

@@ -1,0 +1,57 @@
+#include "browser/engineenvironment.h"
+#include "cli/command.h"
+#include "cli/output.h"
+#include "store/programinfo.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+
+#include <memory>
+
+using namespace qm::cli;
+
+namespace {
+
+void printUsage()
+{
+    printLine(QStringLiteral("Usage: quillomat-cli COMMAND [options]   (COMMAND --help for details)"));
+    printLine(QString());
+    printLine(QStringLiteral("Commands:"));
+    for (const Command &command : allCommands())
+        printLine(QStringLiteral("  %1  %2").arg(command.name, -10).arg(command.summary));
+    printLine(QStringLiteral("  --version   Print the program's version."));
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    const QString name = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (name.isEmpty() || name == QLatin1String("--help") || name == QLatin1String("-h")) {
+        printUsage();
+        return name.isEmpty() ? kExitRefused : kExitOk;
+    }
+    if (name == QLatin1String("--version")) {
+        QCoreApplication app(argc, argv);
+        printLine(qm::store::versionText());
+        return kExitOk;
+    }
+    for (const Command &command : allCommands()) {
+        if (command.name != name)
+            continue;
+        std::unique_ptr<QCoreApplication> app;
+        if (command.needsBrowser) {
+            qm::browser::prepareEngineEnvironment();
+            app = std::make_unique<QApplication>(argc, argv);
+        } else {
+            app = std::make_unique<QCoreApplication>(argc, argv);
+        }
+        QCoreApplication::setApplicationName(QStringLiteral("quillomat-cli"));
+        QStringList arguments = QCoreApplication::arguments();
+        arguments.removeFirst(); // the program; the command name stands in for it
+        return command.run(arguments);
+    }
+    printErrorLine(QStringLiteral("Unknown command: ") + name);
+    printUsage();
+    return kExitRefused;
+}

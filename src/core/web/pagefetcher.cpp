@@ -1,0 +1,248 @@
+#include "pagefetcher.h"
+
+#include "textdecoding.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QUrl>
+
+namespace qm::web {
+
+namespace {
+
+// Qt keeps at most six connections to one host per manager; more managers allow more.
+constexpr int kConnectionsPerManager = 6;
+
+const QByteArray kUserAgent = "Mozilla/5.0 (X11; Linux x86_64) Quillomat/3.0";
+
+bool isNetworkLayerFailure(QNetworkReply::NetworkError error)
+{
+    // Errors from 201 upwards describe the HTTP status of a reply that did arrive, except
+    // for the protocol failures, which mean the reply could not be read.
+    return (error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied)
+           || error == QNetworkReply::ProtocolUnknownError
+           || error == QNetworkReply::ProtocolFailure;
+}
+
+int errorNumberFor(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::HostNotFoundError:
+        return kHostNotFound;
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::RemoteHostClosedError:
+        return kConnectionFailed;
+    case QNetworkReply::TimeoutError:
+        return kTimedOut;
+    case QNetworkReply::SslHandshakeFailedError:
+        return kSecureChannelFailure;
+    case QNetworkReply::TooManyRedirectsError:
+    case QNetworkReply::InsecureRedirectError:
+        return kTooManyRedirects;
+    case QNetworkReply::ProtocolUnknownError:
+        return kUnsupportedScheme;
+    default:
+        return kNetworkFailure;
+    }
+}
+
+} // namespace
+
+QUrl requestUrlFor(const QString &address, int *errorNumber)
+{
+    static const QRegularExpression schemePattern(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*):"));
+    const QString trimmed = address.trimmed();
+    QString full = trimmed;
+    const auto scheme = schemePattern.match(trimmed);
+    const bool hasScheme = scheme.hasMatch()
+                           && (trimmed.mid(scheme.capturedEnd(), 2) == QLatin1String("//")
+                               || !trimmed.mid(scheme.capturedEnd(), 1).front().isDigit());
+    if (trimmed.isEmpty()) {
+        *errorNumber = kInvalidAddress;
+        return {};
+    }
+    if (hasScheme) {
+        const QString name = scheme.captured(1).toLower();
+        if (name != QLatin1String("http") && name != QLatin1String("https")) {
+            *errorNumber = kUnsupportedScheme;
+            return {};
+        }
+    } else {
+        full = QStringLiteral("http://") + trimmed;
+    }
+    const QUrl url(full, QUrl::TolerantMode);
+    if (!url.isValid() || url.host().isEmpty()) {
+        *errorNumber = kInvalidAddress;
+        return {};
+    }
+    *errorNumber = kNoError;
+    return url;
+}
+
+FetchReply::FetchReply(const QString &address, QObject *parent) : QObject(parent)
+{
+    m_result.address = address;
+}
+
+void FetchReply::finish()
+{
+    emit finished(m_result);
+    deleteLater();
+}
+
+PageFetcher::PageFetcher(QObject *parent) : QObject(parent)
+{
+    setMaxParallel(kConnectionsPerManager);
+}
+
+PageFetcher::~PageFetcher()
+{
+    // Replies must not report into a fetcher that is going away.
+    for (FetchReply *reply : std::as_const(m_inFlight)) {
+        if (reply->m_reply)
+            reply->m_reply->disconnect(this);
+    }
+}
+
+void PageFetcher::setMaxParallel(int requests)
+{
+    const int wanted = std::max(1, (requests + kConnectionsPerManager - 1) / kConnectionsPerManager);
+    while (m_managers.size() < wanted) {
+        auto *manager = new QNetworkAccessManager(this);
+        manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+        m_managers.append(manager);
+    }
+}
+
+QNetworkAccessManager *PageFetcher::nextManager()
+{
+    QNetworkAccessManager *manager = m_managers.at(m_nextManager % m_managers.size());
+    ++m_nextManager;
+    return manager;
+}
+
+FetchReply *PageFetcher::fetch(const QString &address)
+{
+    auto *reply = new FetchReply(address, this);
+    track(reply);
+    int errorNumber = kNoError;
+    const QUrl url = requestUrlFor(address, &errorNumber);
+    if (errorNumber != kNoError) {
+        failLater(reply, errorNumber,
+                  errorNumber == kUnsupportedScheme
+                      ? QStringLiteral("Only http and https addresses can be fetched: %1").arg(address)
+                      : QStringLiteral("Not a web address: %1").arg(address));
+        return reply;
+    }
+    start(reply, url);
+    return reply;
+}
+
+void PageFetcher::start(FetchReply *reply, const QUrl &url)
+{
+    QNetworkRequest request(url);
+    request.setMaximumRedirectsAllowed(kMaxRedirects);
+    request.setHeader(QNetworkRequest::UserAgentHeader, kUserAgent);
+    request.setRawHeader("Accept", "text/html,application/xhtml+xml,*/*;q=0.8");
+    QNetworkReply *networkReply = nextManager()->get(request);
+    networkReply->setParent(reply);
+    reply->m_reply = networkReply;
+
+    connect(networkReply, &QNetworkReply::downloadProgress, reply,
+            [this, reply](qint64 received, qint64 total) {
+                if (received > m_bodyLimit || total > m_bodyLimit) {
+                    reply->m_tooLarge = true;
+                    reply->m_reply->abort();
+                }
+            });
+    connect(networkReply, &QNetworkReply::finished, this, [this, reply] { onReplyFinished(reply); });
+
+    if (m_timeoutSeconds > 0) {
+        reply->m_timer = new QTimer(reply);
+        reply->m_timer->setSingleShot(true);
+        connect(reply->m_timer, &QTimer::timeout, reply, [reply] {
+            reply->m_timedOut = true;
+            reply->m_reply->abort();
+        });
+        reply->m_timer->start(m_timeoutSeconds * 1000);
+    }
+}
+
+void PageFetcher::onReplyFinished(FetchReply *reply)
+{
+    QNetworkReply *networkReply = reply->m_reply;
+    FetchResult &result = reply->m_result;
+    const QVariant status = networkReply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    result.httpStatus = status.isValid() ? status.toInt() : 0;
+    result.finalAddress = networkReply->url().toString();
+    const QNetworkReply::NetworkError error = networkReply->error();
+
+    if (reply->m_timedOut) {
+        result.errorNumber = kTimedOut;
+        result.errorText = QStringLiteral("The request timed out");
+    } else if (reply->m_tooLarge) {
+        result.errorNumber = kBodyTooLarge;
+        result.errorText = QStringLiteral("The page is larger than %1 bytes").arg(m_bodyLimit);
+    } else if (reply->m_cancelled) {
+        result.errorNumber = kCancelled;
+        result.errorText = QStringLiteral("The request was cancelled");
+    } else if (isNetworkLayerFailure(error) || result.httpStatus == 0) {
+        result.errorNumber = errorNumberFor(error);
+        result.errorText = networkReply->errorString();
+    } else {
+        const QByteArray contentType = networkReply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+        result.text = decodePageBody(networkReply->readAll(), contentType);
+    }
+    if (reply->m_timer)
+        reply->m_timer->stop();
+    networkReply->deleteLater();
+    untrack(reply);
+    reply->finish();
+}
+
+void PageFetcher::failLater(FetchReply *reply, int errorNumber, const QString &errorText)
+{
+    reply->m_result.errorNumber = errorNumber;
+    reply->m_result.errorText = errorText;
+    // Report after the caller has connected to the reply, as a real request would.
+    QTimer::singleShot(0, reply, [this, reply] {
+        untrack(reply);
+        reply->finish();
+    });
+}
+
+void PageFetcher::cancel()
+{
+    const QList<FetchReply *> replies = m_inFlight;
+    for (FetchReply *reply : replies) {
+        if (!m_inFlight.contains(reply))
+            continue;
+        reply->m_cancelled = true;
+        if (reply->m_reply) {
+            reply->m_reply->abort();
+        } else {
+            reply->m_result.errorNumber = kCancelled;
+            reply->m_result.errorText = QStringLiteral("The request was cancelled");
+        }
+    }
+}
+
+void PageFetcher::track(FetchReply *reply)
+{
+    m_inFlight.append(reply);
+    if (m_inFlight.size() == 1)
+        emit busyChanged(true);
+}
+
+void PageFetcher::untrack(FetchReply *reply)
+{
+    if (!m_inFlight.removeOne(reply))
+        return;
+    if (m_inFlight.isEmpty())
+        emit busyChanged(false);
+}
+
+} // namespace qm::web
