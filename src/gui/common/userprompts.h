@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace qm::gui {
+
+// What one prompt asked: the message text (escapes not yet expanded) and its buttons value,
+// or the caption, proposed path and filter of a file dialog.
+struct PromptRecord
+{
+    QString text;
+    int buttonsValue = 0;
+    QString title;
+    QString proposedPath;
+    QString filter;
+};
+
+// Button answers, as the buttons values name them.
+enum PromptAnswer : int
+{
+    kAnswerOk = 1,
+    kAnswerCancel = 2,
+    kAnswerAbort = 3,
+    kAnswerRetry = 4,
+    kAnswerIgnore = 5,
+    kAnswerYes = 6,
+    kAnswerNo = 7,
+};
+
+// Every message box of the program: the text's backslash escapes are expanded; buttons value 0
+// means OK with the exclamation icon, 64 OK with the information icon, 292 Yes/No with the
+// question icon and No as default; a blank title means the application's title.
+// Returns the button pressed (1 OK, 2 Cancel, 6 Yes, 7 No, ...).
+int showMessage(QWidget *parent, const QString &text, int buttonsValue = 0,
+                const QString &title = {});
+
+// Every save dialog of the program; empty when cancelled.
+QString askSaveFileName(QWidget *parent, const QString &caption, const QString &proposedPath,
+                        const QString &filter);
+
+// Every open dialog of the program; empty when cancelled.
+QString askOpenFileName(QWidget *parent, const QString &caption, const QString &proposedPath,
+                        const QString &filter);
+
+// Test hooks: while a responder is set, no dialog is shown; the responder answers instead.
+// Pass an empty function to show real dialogs again.
+void setMessageResponder(std::function<int(const PromptRecord &)> responder);
+void setSaveDialogResponder(std::function<QString(const PromptRecord &)> responder);
+void setOpenDialogResponder(std::function<QString(const PromptRecord &)> responder);
+
+} // namespace qm::gui
