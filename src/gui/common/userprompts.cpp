@@ -1,10 +1,14 @@
 #include "gui/common/userprompts.h"
 
+#include "gui/common/appsession.h"
+#include "text/messagebox.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <algorithm>
 #include <utility>
 
 namespace qm::gui {
@@ -29,10 +33,10 @@ std::function<QString(const PromptRecord &)> &openResponder()
     return responder;
 }
 
+// The persona's title is the program's title.
 QString applicationTitle()
 {
-    const QString name = QApplication::applicationDisplayName();
-    return name.isEmpty() ? QApplication::applicationName() : name;
+    return AppSession::instance().personaTitle();
 }
 
 } // namespace
@@ -68,14 +72,86 @@ QString askOpenFileName(QWidget *parent, const QString &caption, const QString &
     return QFileDialog::getOpenFileName(parent, caption, proposedPath, filter);
 }
 
+namespace {
+
+struct ButtonChoice
+{
+    QMessageBox::StandardButton button;
+    int answer;
+};
+
+QList<ButtonChoice> buttonsFor(text::MessageButtons buttons)
+{
+    using B = QMessageBox;
+    switch (buttons) {
+    case text::MessageButtons::Ok:
+        return {{B::Ok, kAnswerOk}};
+    case text::MessageButtons::OkCancel:
+        return {{B::Ok, kAnswerOk}, {B::Cancel, kAnswerCancel}};
+    case text::MessageButtons::AbortRetryIgnore:
+        return {{B::Abort, kAnswerAbort}, {B::Retry, kAnswerRetry}, {B::Ignore, kAnswerIgnore}};
+    case text::MessageButtons::YesNoCancel:
+        return {{B::Yes, kAnswerYes}, {B::No, kAnswerNo}, {B::Cancel, kAnswerCancel}};
+    case text::MessageButtons::YesNo:
+        return {{B::Yes, kAnswerYes}, {B::No, kAnswerNo}};
+    case text::MessageButtons::RetryCancel:
+        return {{B::Retry, kAnswerRetry}, {B::Cancel, kAnswerCancel}};
+    }
+    return {{B::Ok, kAnswerOk}};
+}
+
+QMessageBox::Icon iconFor(text::MessageIcon icon)
+{
+    switch (icon) {
+    case text::MessageIcon::Critical:
+        return QMessageBox::Critical;
+    case text::MessageIcon::Question:
+        return QMessageBox::Question;
+    case text::MessageIcon::Exclamation:
+        return QMessageBox::Warning;
+    case text::MessageIcon::Information:
+        return QMessageBox::Information;
+    case text::MessageIcon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+int defaultButtonPosition(text::MessageDefaultButton which)
+{
+    switch (which) {
+    case text::MessageDefaultButton::Second:
+        return 1;
+    case text::MessageDefaultButton::Third:
+        return 2;
+    case text::MessageDefaultButton::First:
+        break;
+    }
+    return 0;
+}
+
+} // namespace
+
 int showMessage(QWidget *parent, const QString &text, int buttonsValue, const QString &title)
 {
     if (messageResponder())
         return messageResponder()(PromptRecord{text, buttonsValue, title, {}, {}});
-    const QString shownTitle = title.trimmed().isEmpty() ? applicationTitle() : title;
-    QMessageBox box(QMessageBox::Warning, shownTitle, text, QMessageBox::Ok, parent);
-    box.exec();
-    return kAnswerOk;
+    const text::MessageBoxSpec spec =
+        text::messageBoxSpec(text, buttonsValue, title, applicationTitle());
+    QMessageBox box(iconFor(spec.icon), spec.title, spec.text, QMessageBox::NoButton, parent);
+    const QList<ButtonChoice> choices = buttonsFor(spec.buttons);
+    for (const ButtonChoice &choice : choices)
+        box.addButton(choice.button);
+    const int defaultAt =
+        std::min(defaultButtonPosition(spec.defaultButton), int(choices.size()) - 1);
+    box.setDefaultButton(choices.at(defaultAt).button);
+    const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
+    for (const ButtonChoice &choice : choices) {
+        if (choice.button == pressed)
+            return choice.answer;
+    }
+    // Closed without a button: the escape button's answer.
+    return choices.size() == 1 ? choices.front().answer : kAnswerCancel;
 }
 
 } // namespace qm::gui

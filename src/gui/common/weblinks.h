@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+namespace qm::gui {
+
+// The maker's addresses. They are configuration of the product; these are placeholders
+// under the reserved example domain until the maker's real ones are filled in.
+struct WebLinks
+{
+    static QString makerSite() { return QStringLiteral("http://www.vandrel.example/"); }
+    static QString makerSiteText() { return QStringLiteral("www.vandrel.example"); }
+    static QString helpPage() { return makerSite() + QStringLiteral("help.htm"); }
+    static QString supportAddress() { return QStringLiteral("support@vandrel.example"); }
+    static QString supportMailTarget() { return QStringLiteral("mailto:") + supportAddress(); }
+    static QString lumbraPage() { return QStringLiteral("http://www.vandrel.example/lumbra/"); }
+};
+
+} // namespace qm::gui
