@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+namespace qm::web {
+
+// Links are compared without regard to letter case; this is the key they are compared by.
+inline QString addressKey(const QString &address)
+{
+    return address.toCaseFolded();
+}
+
+// True when value is not empty and ends with .htm, .html, .php, .asp, .js, .xml, .xhtml or
+// "/" (letter case ignored): a page address rather than a directory or another address.
+bool hasPageEnding(const QString &value);
+
+// The links of a page that belong to the site whose root is taken from baseAddress, in the
+// order they first occur, each once. On return baseAddress holds that root, such as
+// http://host/ (http:// is put in front of an address without http:// or https://).
+QStringList extractSiteLinks(const QString &pageText, QString &baseAddress);
+
+// The links of a page in the directory baseAddress (resolved against it) that are not yet
+// among knownKeys (addressKey of each known address). On return baseAddress holds the
+// directory with a scheme and a final "/".
+QStringList extractPageLinks(const QString &pageText, QString &baseAddress,
+                             const QSet<QString> &knownKeys);
+
+} // namespace qm::web
