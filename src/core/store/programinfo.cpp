@@ -1,6 +1,7 @@
 #include "programinfo.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 namespace qm::store {
 
@@ -12,6 +13,19 @@ QString withTrailingSeparator(const QString &folder)
 QString programFolder()
 {
     return withTrailingSeparator(QCoreApplication::applicationDirPath());
+}
+
+QString executableBaseName(const QString &executablePathOrName)
+{
+    return QFileInfo(executablePathOrName).completeBaseName();
+}
+
+QString invokedExecutableName()
+{
+    const QStringList arguments = QCoreApplication::arguments();
+    const QString invoked = arguments.isEmpty() ? QString() : arguments.constFirst();
+    return QFileInfo(invoked.isEmpty() ? QCoreApplication::applicationFilePath() : invoked)
+        .fileName();
 }
 
 QString versionText()
