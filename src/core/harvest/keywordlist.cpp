@@ -1,0 +1,156 @@
+#include "keywordlist.h"
+
+#include "keywordtally.h"
+#include "text/localenumbers.h"
+
+#include <algorithm>
+
+namespace qm::harvest {
+
+QStringList KeywordList::columnTitles()
+{
+    return {QStringLiteral("Keywords"), QStringLiteral("Percent"), QStringLiteral("Appears")};
+}
+
+KeywordList::KeywordList(QObject *parent) : QObject(parent) {}
+
+QList<KeywordRow> KeywordList::selectedRows() const
+{
+    QList<KeywordRow> selected;
+    for (const KeywordRow &row : m_rows) {
+        if (row.selected)
+            selected.append(row);
+    }
+    return selected;
+}
+
+int KeywordList::rowOf(const QString &keyword) const
+{
+    return m_rowByKey.value(caseKey(keyword), -1);
+}
+
+QString KeywordList::cell(const KeywordRow &row, int column)
+{
+    switch (column) {
+    case PercentColumn:
+        return row.percent;
+    case AppearsColumn:
+        return row.appears;
+    default:
+        return row.keyword;
+    }
+}
+
+bool KeywordList::addKeyword(const QString &keyword)
+{
+    // The empty keyword stays in the statistics but gets no row of its own.
+    if (keyword.isEmpty() || m_rowByKey.contains(caseKey(keyword)))
+        return false;
+    const int index = int(m_rows.size());
+    m_rows.append(KeywordRow{keyword, QString(), QStringLiteral("1"), false});
+    m_rowByKey.insert(caseKey(keyword), index);
+    emit rowsInserted(index, index);
+    return true;
+}
+
+bool KeywordList::setFigures(const QString &keyword, const QString &percent, const QString &appears)
+{
+    const int index = rowOf(keyword);
+    if (index < 0)
+        return false;
+    m_rows[index].percent = percent;
+    m_rows[index].appears = appears;
+    emit rowChanged(index);
+    return true;
+}
+
+void KeywordList::sumAppearances()
+{
+    double total = 0;
+    for (const KeywordRow &row : std::as_const(m_rows))
+        total += qm::text::leadingNumber(row.appears);
+    setCaption(qm::text::shortestText(total, QLocale::c()) + QStringLiteral(" keywords stolen"));
+}
+
+void KeywordList::recalcPercents(const QLocale &locale)
+{
+    const QString caption = m_caption;
+    const qsizetype blank = caption.indexOf(u' ');
+    const double total = qm::text::leadingNumber(blank < 0 ? caption : caption.left(blank));
+    for (int index = 0; index < m_rows.size(); ++index) {
+        const double appears = qm::text::leadingNumber(m_rows.at(index).appears);
+        // A total of 0 leaves nothing to share.
+        const double percent = total == 0 ? 0 : appears * 100 / total;
+        m_rows[index].percent = percent == 0 ? qm::text::shortestText(0, locale)
+                                             : qm::text::threeDecimalsText(percent, locale);
+        emit rowChanged(index);
+    }
+}
+
+void KeywordList::setSelected(int index, bool selected)
+{
+    if (index < 0 || index >= m_rows.size() || m_rows.at(index).selected == selected)
+        return;
+    m_rows[index].selected = selected;
+    emit selectionChanged();
+}
+
+void KeywordList::selectAll()
+{
+    m_showSelectionAlways = true;
+    for (KeywordRow &row : m_rows)
+        row.selected = true;
+    emit selectionChanged();
+}
+
+void KeywordList::unselectAll()
+{
+    for (KeywordRow &row : m_rows)
+        row.selected = false;
+    emit selectionChanged();
+}
+
+void KeywordList::clearSelected()
+{
+    m_rows.removeIf([](const KeywordRow &row) { return row.selected; });
+    rebuildIndex();
+    emit rowsReset();
+    setCaption(m_rows.isEmpty() ? initialCaption()
+                                : QString::number(m_rows.size()) + QStringLiteral(" keywords"));
+}
+
+void KeywordList::sortByColumn(int column)
+{
+    m_sortOrder = m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    const bool ascending = m_sortOrder == Qt::AscendingOrder;
+    std::stable_sort(m_rows.begin(), m_rows.end(),
+                     [column, ascending](const KeywordRow &a, const KeywordRow &b) {
+                         const int order =
+                             cell(a, column).compare(cell(b, column), Qt::CaseInsensitive);
+                         return ascending ? order < 0 : order > 0;
+                     });
+    rebuildIndex();
+    emit rowsReset();
+}
+
+void KeywordList::clear()
+{
+    m_rows.clear();
+    m_rowByKey.clear();
+    emit rowsReset();
+}
+
+void KeywordList::setCaption(const QString &caption)
+{
+    m_caption = caption;
+    emit captionChanged(m_caption);
+}
+
+void KeywordList::rebuildIndex()
+{
+    m_rowByKey.clear();
+    for (int index = 0; index < m_rows.size(); ++index)
+        m_rowByKey.insert(caseKey(m_rows.at(index).keyword), index);
+}
+
+} // namespace qm::harvest

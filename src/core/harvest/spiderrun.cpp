@@ -1,0 +1,208 @@
+#include "spiderrun.h"
+
+#include "harvestsession.h"
+#include "linkcollection.h"
+#include "web/pagefetcher.h"
+
+#include <QRegularExpression>
+#include <QUrl>
+
+namespace qm::harvest {
+
+SpiderRun::SpiderRun(HarvestSession &session, QObject *parent)
+    : QObject(parent), m_session(session), m_fetcher(new qm::web::PageFetcher(this))
+{
+    m_fetcher->setTimeoutSeconds(kFetchTimeoutSeconds);
+}
+
+SpiderRun::~SpiderRun()
+{
+    ++m_runNumber; // late replies must not reach a run that is going away
+}
+
+void SpiderRun::setFetchTimeoutSeconds(int seconds)
+{
+    m_fetcher->setTimeoutSeconds(seconds);
+}
+
+int SpiderRun::maximumPages(const QString &text)
+{
+    static const QRegularExpression wholeNumber(QStringLiteral("^\\s*\\+?(\\d{1,9})\\s*$"));
+    const auto match = wholeNumber.match(text);
+    return match.hasMatch() ? match.captured(1).toInt() : 0;
+}
+
+bool SpiderRun::start(const qm::web::DocumentElements &elements, const HarvestSettings &settings)
+{
+    if (m_running)
+        return false;
+    m_running = true;
+    ++m_runNumber;
+    m_links.clear();
+    m_ready.clear();
+    m_inFlight.clear();
+    m_cursor = 0;
+    m_nextFetch = 0;
+    emit started();
+    m_session.log().appendLog(m_session.nowText() + QStringLiteral(" - Starting Spider"));
+
+    const int maximum = maximumPages(settings.maxPages);
+    if (maximum <= 0) {
+        // Nothing to visit: the run ends without its end-of-run steps.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_running = false;
+                emit finished();
+            },
+            Qt::QueuedConnection);
+        return true;
+    }
+    setStopEnabled(true);
+    m_links = collectLinks(elements, settings.excludeWords, maximum);
+    m_parallel = HarvestSettings::clampParallelRequests(settings.parallelRequests);
+    m_fetcher->setMaxParallel(m_parallel);
+    const quint64 run = m_runNumber;
+    QMetaObject::invokeMethod(
+        this,
+        [this, run] {
+            if (run == m_runNumber && m_running)
+                advance();
+        },
+        Qt::QueuedConnection);
+    return true;
+}
+
+void SpiderRun::stop()
+{
+    if (!m_stopEnabled)
+        return;
+    setStopEnabled(false);
+    appendEndText();
+}
+
+bool SpiderRun::isNeverFetched(const QString &link) const
+{
+    if (link.contains(QLatin1String("javascript:")))
+        return true;
+    const QString trimmed = link.trimmed();
+    if (trimmed.isEmpty() || trimmed == QLatin1String("http://") ||
+        trimmed == QLatin1String("https://"))
+        return true;
+    // Only web pages are fetched: a mailto:, ftp: or file: link is passed over.
+    int errorNumber = qm::web::kNoError;
+    qm::web::requestUrlFor(trimmed, &errorNumber);
+    return errorNumber == qm::web::kUnsupportedScheme;
+}
+
+void SpiderRun::advance()
+{
+    const int count = int(m_links.size());
+    while (m_cursor < count) {
+        if (isNeverFetched(m_links.at(m_cursor))) {
+            ++m_cursor;
+            continue;
+        }
+        // Once stopped, the pages not yet fetched are passed over.
+        if (!m_stopEnabled && !m_inFlight.contains(m_cursor) && !m_ready.contains(m_cursor))
+            break;
+        if (m_ready.contains(m_cursor)) {
+            const qm::web::FetchResult result = m_ready.take(m_cursor);
+            if (!commit(m_cursor, result)) {
+                endRun();
+                return;
+            }
+            ++m_cursor;
+            continue;
+        }
+        if (m_stopEnabled)
+            fillFetchWindow();
+        return; // the page at the cursor is on its way
+    }
+    endRun();
+}
+
+void SpiderRun::fillFetchWindow()
+{
+    m_nextFetch = std::max(m_nextFetch, m_cursor);
+    const int count = int(m_links.size());
+    while (m_inFlight.size() + m_ready.size() < m_parallel && m_nextFetch < count) {
+        const int index = m_nextFetch++;
+        if (!isNeverFetched(m_links.at(index)))
+            startFetch(index);
+    }
+}
+
+void SpiderRun::startFetch(int index)
+{
+    m_inFlight.insert(index);
+    qm::web::FetchReply *reply = m_fetcher->fetch(m_links.at(index));
+    const quint64 run = m_runNumber;
+    connect(reply, &qm::web::FetchReply::finished, this,
+            [this, run, index](const qm::web::FetchResult &result) {
+                if (run == m_runNumber && m_running)
+                    onFetched(index, result);
+            });
+}
+
+void SpiderRun::onFetched(int index, const qm::web::FetchResult &result)
+{
+    m_inFlight.remove(index);
+    m_ready.insert(index, result);
+    if (index == m_cursor)
+        advance();
+}
+
+bool SpiderRun::commit(int index, const qm::web::FetchResult &result)
+{
+    const QString &link = m_links.at(index);
+    m_session.countPageFetched();
+    m_session.tagStore().scanMetaTags(result.ok() ? result.text : QString(), link,
+                                      qm::web::MetaTagStore::ScanForm::Harvest);
+    // Stop pressed while this page was on its way: its tags stay in the harvest but are
+    // not listed, and no line is written for it.
+    if (!m_stopEnabled)
+        return false;
+    if (result.timedOut()) {
+        m_session.log().appendLog(QStringLiteral("Timed out: ") + link);
+    } else {
+        m_session.log().appendLog(link.trimmed() + QStringLiteral(" downloaded"));
+        m_session.listLatestPage(link);
+    }
+    m_session.setProgress(index * (100.0 / double(m_links.size())));
+    return true;
+}
+
+void SpiderRun::appendEndText()
+{
+    m_session.log().appendText(QStringLiteral("\r\n\r\n") + m_session.nowText() +
+                               QStringLiteral(" - Process Complete "));
+    m_session.setProgress(100);
+}
+
+void SpiderRun::endRun()
+{
+    appendEndText();
+    if (m_session.keywordList().rowCount() > 0) {
+        m_session.keywordList().sumAppearances();
+        m_session.keywordList().recalcPercents(m_session.locale());
+    }
+    setStopEnabled(false);
+    // Pages fetched ahead of a stop are dropped.
+    ++m_runNumber;
+    m_running = false;
+    m_inFlight.clear();
+    m_ready.clear();
+    m_fetcher->cancel();
+    emit finished();
+}
+
+void SpiderRun::setStopEnabled(bool enabled)
+{
+    if (m_stopEnabled == enabled)
+        return;
+    m_stopEnabled = enabled;
+    emit stopEnabledChanged(enabled);
+}
+
+} // namespace qm::harvest

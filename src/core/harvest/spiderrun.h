@@ -1,0 +1,80 @@
+#pragma once
+
+#include "harvestsettings.h"
+#include "web/documentelements.h"
+#include "web/fetchresult.h"
+
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QStringList>
+
+namespace qm::web {
+class PageFetcher;
+}
+
+namespace qm::harvest {
+
+class HarvestSession;
+
+// One spider run over a snapshot of the browser's document: the links of its anchors that
+// pass the exclusion words and the duplicate test are fetched, scanned and listed in link
+// order, with log lines and progress in the session. Up to `parallelRequests` pages are
+// fetched at once, but pages are scanned and listed strictly in link order, so every list,
+// log line and count is what a one-page-at-a-time run gives.
+class SpiderRun : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int kFetchTimeoutSeconds = 30;
+
+    explicit SpiderRun(HarvestSession &session, QObject *parent = nullptr);
+    ~SpiderRun() override;
+
+    void setFetchTimeoutSeconds(int seconds);
+
+    // The maximum a run takes from the settings: a whole number of at least 1, else 0 (the
+    // run then ends after its start line).
+    static int maximumPages(const QString &text);
+
+    // Starts a run; false (and nothing done) while a run is going on.
+    bool start(const qm::web::DocumentElements &elements, const HarvestSettings &settings);
+    // Disables Stop and writes the end text; the run ends after the page being fetched.
+    void stop();
+
+    bool isRunning() const { return m_running; }
+    bool isStopEnabled() const { return m_stopEnabled; }
+    // The links the last run chose, in order.
+    const QStringList &links() const { return m_links; }
+
+signals:
+    void started();
+    void stopEnabledChanged(bool enabled);
+    void finished();
+
+private:
+    void advance();
+    void fillFetchWindow();
+    void startFetch(int index);
+    void onFetched(int index, const qm::web::FetchResult &result);
+    // Scans and lists one fetched page; false when Stop was pressed meanwhile.
+    bool commit(int index, const qm::web::FetchResult &result);
+    bool isNeverFetched(const QString &link) const;
+    void appendEndText();
+    void endRun();
+    void setStopEnabled(bool enabled);
+
+    HarvestSession &m_session;
+    qm::web::PageFetcher *m_fetcher = nullptr;
+    QStringList m_links;
+    int m_parallel = 1;
+    int m_cursor = 0;    // the next link to visit
+    int m_nextFetch = 0; // the next link that may be fetched ahead
+    QSet<int> m_inFlight;
+    QHash<int, qm::web::FetchResult> m_ready; // fetched ahead, waiting for their turn
+    quint64 m_runNumber = 0;
+    bool m_running = false;
+    bool m_stopEnabled = false;
+};
+
+} // namespace qm::harvest
