@@ -199,7 +199,12 @@ const RegistryKey *RegistryDocument::findKey(const QString &path) const
 
 RegistryKey *RegistryDocument::findKey(const QString &path)
 {
-    return const_cast<RegistryKey *>(std::as_const(*this).findKey(path));
+    // Non-const access detaches the list, so a change never reaches a copy sharing it.
+    for (RegistryKey &key : keys) {
+        if (sameName(key.path, path))
+            return &key;
+    }
+    return nullptr;
 }
 
 bool RegistryDocument::hasKeyOrDescendant(const QString &path) const
@@ -214,14 +219,14 @@ bool RegistryDocument::hasKeyOrDescendant(const QString &path) const
 
 RegistryKey &RegistryDocument::ensureKey(const QString &path, int keptLevels)
 {
+    if (RegistryKey *key = findKey(path))
+        return *key;
     const QStringList parts = path.split(kKeySeparator);
     for (qsizetype level = keptLevels + 1; level < parts.size(); ++level) {
         const QString parent = parts.first(level).join(kKeySeparator);
-        if (!findKey(parent))
+        if (!hasKeyOrDescendant(parent))
             keys.append({parent, {}});
     }
-    if (RegistryKey *key = findKey(path))
-        return *key;
     keys.append({path, {}});
     return keys.last();
 }

@@ -55,8 +55,9 @@ struct RegistryDocument
     RegistryKey *findKey(const QString &path);
     // True when a section names the key or any key below it.
     bool hasKeyOrDescendant(const QString &path) const;
-    // Adds a section for the key and for every missing key above it (parents first),
-    // leaving out the top `keptLevels` levels (the hive's own root). Returns the key's section.
+    // The key's section, added when missing together with a section for every key above it
+    // that is not there, not even through a key below it (parents first). The top
+    // `keptLevels` levels (the hive's own root) get no section.
     RegistryKey &ensureKey(const QString &path, int keptLevels = 1);
     bool operator==(const RegistryDocument &) const = default;
 };

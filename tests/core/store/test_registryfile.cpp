@@ -1,0 +1,176 @@
+#include "store/registryfile.h"
+
+#include <QTest>
+
+#include <limits>
+
+using namespace qm::store;
+
+Q_DECLARE_METATYPE(qm::store::RegistryDocument)
+
+namespace {
+
+const QString kHeader = QStringLiteral("Windows Registry Editor Version 5.00\n\n");
+
+RegistryValue other(const QString &raw)
+{
+    return {RegistryValue::Type::Other, {}, 0, raw};
+}
+
+} // namespace
+
+class TestRegistryFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void parsesValues_data();
+    void parsesValues();
+    void reportsProblems_data();
+    void reportsProblems();
+    void roundTrips_data();
+    void roundTrips();
+    void writesTheExportLayout();
+};
+
+void TestRegistryFile::parsesValues_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<RegistryDocument>("expected");
+
+    const QString key = QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Vandrel\\Lumbra");
+    QTest::newRow("empty key") << u"[" + key + u"]\n" << RegistryDocument{{{key, {}}}};
+    QTest::newRow("text with escapes")
+        << u"[" + key + u"]\n\"Dir\"=\"a\\\\b \\\"q\\\"\"\n"
+        << RegistryDocument{{{key, {{u"Dir"_qs, RegistryValue::fromText(u"a\\b \"q\""_qs)}}}}};
+    QTest::newRow("other backslashes stay")
+        << u"[" + key + u"]\n\"Dir\"=\"C:\\Tools\\\\\"\n"
+        << RegistryDocument{{{key, {{u"Dir"_qs, RegistryValue::fromText(u"C:\\Tools\\"_qs)}}}}};
+    QTest::newRow("dword") << u"[" + key +
+                                  u"]\n\"Installed\"=dword:0000000c\n\"Minus\"=dword:ffffffff\n"
+                           << RegistryDocument{{{key,
+                                                 {{u"Installed"_qs, RegistryValue::fromNumber(12)},
+                                                  {u"Minus"_qs, RegistryValue::fromNumber(-1)}}}}};
+    QTest::newRow("hex(1) text keeps its NUL")
+        << u"[" + key + u"]\n\"V\"=hex(1):61,00,62,00,00,00,63,00\n"
+        << RegistryDocument{
+               {{key, {{u"V"_qs, RegistryValue::fromText(QString::fromUtf16(u"ab\0c", 4))}}}}};
+    QTest::newRow("hex(4) is a number")
+        << u"[" + key + u"]\n\"N\"=hex(4):0c,00,00,00\n"
+        << RegistryDocument{{{key, {{u"N"_qs, RegistryValue::fromNumber(12)}}}}};
+    QTest::newRow("other types kept, continued lines joined")
+        << u"[" + key + u"]\n\"E\"=hex(2):25,00,\\\n  41,00\n\"B\"=hex:01,FF\n"
+        << RegistryDocument{
+               {{key,
+                 {{u"E"_qs, other(u"hex(2):25,00,41,00"_qs)}, {u"B"_qs, other(u"hex:01,ff"_qs)}}}}};
+    QTest::newRow("default value and comments")
+        << u"; written by hand\n[" + key + u"]\n@=\"x\"\n"
+        << RegistryDocument{{{key, {{QString(), RegistryValue::fromText(u"x"_qs)}}}}};
+    QTest::newRow("a section named twice is one key, last value wins")
+        << u"[" + key + u"]\n\"A\"=\"1\"\n[" + key.toUpper() + u"]\n\"a\"=\"2\"\n\"B\"=\"3\"\n"
+        << RegistryDocument{{{key,
+                              {{u"A"_qs, RegistryValue::fromText(u"2"_qs)},
+                               {u"B"_qs, RegistryValue::fromText(u"3"_qs)}}}}};
+}
+
+void TestRegistryFile::parsesValues()
+{
+    QFETCH(QString, body);
+    QFETCH(RegistryDocument, expected);
+    const RegistryParseResult result = parseRegistryText(kHeader + body);
+    QVERIFY2(result.ok(), qPrintable(result.problems.value(0).reason));
+    QCOMPARE(result.document, expected);
+}
+
+void TestRegistryFile::reportsProblems_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QStringList>("keysKept");
+
+    const QString good = QStringLiteral("[HKEY_CURRENT_USER\\Software\\Harvena]\n");
+    QTest::newRow("no header") << good << 1
+                               << QStringList{u"HKEY_CURRENT_USER\\Software\\Harvena"_qs};
+    QTest::newRow("value outside any key")
+        << kHeader + u"\"A\"=\"1\"\n" + good << 3
+        << QStringList{u"HKEY_CURRENT_USER\\Software\\Harvena"_qs};
+    QTest::newRow("unterminated text")
+        << kHeader + good + u"\"A\"=\"1\n"
+        << 4 << QStringList{u"HKEY_CURRENT_USER\\Software\\Harvena"_qs};
+    QTest::newRow("bad dword") << kHeader + good + u"\"A\"=dword:xyz\n"
+                               << 4 << QStringList{u"HKEY_CURRENT_USER\\Software\\Harvena"_qs};
+    QTest::newRow("deletion section") << kHeader + u"[-HKEY_CURRENT_USER\\X]\n" + good << 3
+                                      << QStringList{u"HKEY_CURRENT_USER\\Software\\Harvena"_qs};
+    QTest::newRow("stray text") << kHeader + good + u"hello\n"
+                                << 4 << QStringList{u"HKEY_CURRENT_USER\\Software\\Harvena"_qs};
+    QTest::newRow("bad hex byte") << kHeader + good + u"\"B\"=hex:1,zz\n"
+                                  << 4 << QStringList{u"HKEY_CURRENT_USER\\Software\\Harvena"_qs};
+}
+
+void TestRegistryFile::reportsProblems()
+{
+    QFETCH(QString, text);
+    QFETCH(int, line);
+    QFETCH(QStringList, keysKept);
+    const RegistryParseResult result = parseRegistryText(text);
+    QVERIFY(!result.ok());
+    QCOMPARE(result.problems.constFirst().line, line);
+    QStringList keys;
+    for (const RegistryKey &key : result.document.keys)
+        keys.append(key.path);
+    QCOMPARE(keys, keysKept);
+}
+
+void TestRegistryFile::roundTrips_data()
+{
+    QTest::addColumn<RegistryDocument>("document");
+
+    const QString key = QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Vandrel\\Quillomat");
+    QTest::newRow("empty") << RegistryDocument{};
+    QTest::newRow("quotes and backslashes in names and text")
+        << RegistryDocument{{{key, {{u"na\"me\\"_qs, RegistryValue::fromText(u"\\\"x\"\\"_qs)}}}}};
+    QTest::newRow("text with NUL, line breaks and letters of any language") << RegistryDocument{
+        {{key,
+          {{u"A"_qs, RegistryValue::fromText(QString::fromUtf16(u"abc\0def", 7))},
+           {u"B"_qs, RegistryValue::fromText(u"one\r\ntwo"_qs)},
+           {u"C"_qs, RegistryValue::fromText(u"diseño 東京"_qs)}}}}};
+    QTest::newRow("numbers at the edges") << RegistryDocument{
+        {{key,
+          {{u"Min"_qs, RegistryValue::fromNumber(std::numeric_limits<qint32>::min())},
+           {u"Max"_qs, RegistryValue::fromNumber(std::numeric_limits<qint32>::max())},
+           {u"Zero"_qs, RegistryValue::fromNumber(0)}}}}};
+    QTest::newRow("other types, default value, several keys")
+        << RegistryDocument{{{u"HKEY_LOCAL_MACHINE\\Software"_qs, {}},
+                             {key,
+                              {{QString(), RegistryValue::fromText(u"default"_qs)},
+                               {u"M"_qs, other(u"hex(7):61,00,00,00,00,00"_qs)}}}}};
+}
+
+void TestRegistryFile::roundTrips()
+{
+    QFETCH(RegistryDocument, document);
+    const RegistryParseResult result = parseRegistryText(serializeRegistry(document));
+    QVERIFY2(result.ok(), qPrintable(result.problems.value(0).reason));
+    QCOMPARE(result.document, document);
+}
+
+void TestRegistryFile::writesTheExportLayout()
+{
+    const RegistryDocument document{{{u"HKEY_CURRENT_USER\\Software\\Harvena"_qs, {}},
+                                     {u"HKEY_LOCAL_MACHINE\\Software\\Vandrel\\Quillomat"_qs,
+                                      {{u"Version"_qs, RegistryValue::fromText(u"3.0.0"_qs)},
+                                       {u"Dir"_qs, RegistryValue::fromText(u"C:\\q \"x\""_qs)},
+                                       {u"Count"_qs, RegistryValue::fromNumber(12)}}}}};
+    QCOMPARE(serializeRegistry(document), u"Windows Registry Editor Version 5.00\n"
+                                          "\n"
+                                          "[HKEY_CURRENT_USER\\Software\\Harvena]\n"
+                                          "\n"
+                                          "[HKEY_LOCAL_MACHINE\\Software\\Vandrel\\Quillomat]\n"
+                                          "\"Version\"=\"3.0.0\"\n"
+                                          "\"Dir\"=\"C:\\\\q \\\"x\\\"\"\n"
+                                          "\"Count\"=dword:0000000c\n"
+                                          "\n"_qs);
+}
+
+QTEST_APPLESS_MAIN(TestRegistryFile)
+#include "test_registryfile.moc"
