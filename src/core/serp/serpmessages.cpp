@@ -1,0 +1,28 @@
+#include "serpmessages.h"
+
+#include <QLocale>
+
+namespace qm::serp {
+
+QString tooFewResultsMessage(int lastPage)
+{
+    return QStringLiteral("La cantidad de páginas encontradas por Google") + kLineBreak +
+           QStringLiteral("es menor que el total de rangos de búsqueda.") + kLineBreak +
+           QStringLiteral("Inténtelo con valores menores a ") +
+           QString::number(qint64(lastPage) * 10);
+}
+
+QString searchFailureMessage(qint64 collectedUrls, const QString &source,
+                             const QString &description)
+{
+    return QStringLiteral("Error grave en proceso MainUrlSearch: en ") +
+           QString::number(collectedUrls) + kLineBreak + source + u'\t' + description;
+}
+
+QString resultsFoundCaption(qint64 total)
+{
+    return QStringLiteral("Rankodex Analyzer Engine: ") + QLocale().toString(total) +
+           QStringLiteral(" pages found.");
+}
+
+} // namespace qm::serp
