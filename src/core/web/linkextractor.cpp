@@ -25,11 +25,6 @@ qsizetype schemeLength(QStringView value)
     return 0;
 }
 
-QString withScheme(const QString &address)
-{
-    return schemeLength(address) > 0 ? address : QStringLiteral("http://") + address;
-}
-
 // Blanks are spaces; other white space stays, as in the address text.
 QString trimBlanks(QStringView text)
 {
@@ -116,7 +111,7 @@ private:
 
 QString siteRoot(const QString &address)
 {
-    QString base = withScheme(address);
+    QString base = withWebScheme(address);
     const qsizetype slash = base.indexOf(u'/', schemeLength(base));
     if (slash >= 0)
         base.truncate(slash + 1);
@@ -133,6 +128,11 @@ QString lastDirectory(const QString &base)
 }
 
 } // namespace
+
+QString withWebScheme(const QString &address)
+{
+    return schemeLength(address) > 0 ? address : QStringLiteral("http://") + address;
+}
 
 bool hasPageEnding(const QString &value)
 {
@@ -168,7 +168,7 @@ QStringList extractPageLinks(const QString &pageText, QString &baseAddress,
                              const QSet<QString> &knownKeys)
 {
     if (!baseAddress.isEmpty()) {
-        baseAddress = withScheme(baseAddress);
+        baseAddress = withWebScheme(baseAddress);
         if (!baseAddress.endsWith(u'/'))
             baseAddress += u'/';
     }

@@ -12,6 +12,9 @@ inline QString addressKey(const QString &address)
     return address.toCaseFolded();
 }
 
+// The address with http:// put in front unless it begins with http:// or https://.
+QString withWebScheme(const QString &address);
+
 // True when value is not empty and ends with .htm, .html, .php, .asp, .js, .xml, .xhtml or
 // "/" (letter case ignored): a page address rather than a directory or another address.
 bool hasPageEnding(const QString &value);
