@@ -6,6 +6,8 @@ QList<Command> allCommands()
 {
     return {
         elementsCommand(),
+        metaCommand(),
+        lumbraCommand(),
     };
 }
 
