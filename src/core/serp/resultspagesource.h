@@ -1,0 +1,26 @@
+#pragma once
+
+#include "web/documentelements.h"
+
+#include <QObject>
+#include <QString>
+
+namespace qm::serp {
+
+// Loads results pages on the analysis's behalf and reports each loaded document once.
+// The window implements it with its browser, the command line with an offscreen page.
+class ResultsPageSource : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // Starts loading the address; a new load replaces one in progress.
+    virtual void load(const QString &address) = 0;
+
+signals:
+    // The document of the last load has completed (an error page gives its own elements).
+    void loaded(const qm::web::DocumentElements &elements);
+};
+
+} // namespace qm::serp

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "pagecounts.h"
+#include "runinput.h"
+#include "serpgrids.h"
+#include "serpmessages.h"
+#include "urlpartstatistics.h"
+#include "web/documentelements.h"
+#include "web/fetchresult.h"
+
+#include <QObject>
+#include <QPointer>
+
+namespace qm::web {
+class PageFetcher;
+}
+
+namespace qm::serp {
+
+class PageAnalysis;
+class ResultsPageSource;
+
+struct SerpRunSettings
+{
+    RunInput input;
+    QString baseOverride;    // replaces the engine's base address when set
+    int timeoutSeconds = 10; // request time-out of the result pages
+    int parallel = 4;        // result pages fetched at a time
+};
+
+// The grids a Run fills.
+enum class SerpGrid
+{
+    ResultSet, // 18 columns: header rows, range markers, one block per analysed address
+    Words,     // 3 columns: header and separator rows
+    Resume,    // 17 columns: header, then per range its label, one row per term, a divider
+};
+
+// A SERP analysis Run over its ranges, one after the other: for each range the results page
+// is loaded through the source, the result addresses and their address-part counts are
+// collected, the statistics written, every result page fetched and counted, and the range's
+// resume rows added. Driven by the event loop; cancel() ends the page analysis of the range
+// in progress after its current address, and the Run goes on with the next range.
+class SerpRun : public QObject
+{
+    Q_OBJECT
+public:
+    explicit SerpRun(ResultsPageSource *source, QObject *parent = nullptr);
+    ~SerpRun() override;
+
+    // Checks the input first; a refused input shows its message and finishes at once.
+    void start(const SerpRunSettings &settings);
+    void cancel();
+    bool isRunning() const { return m_running; }
+
+    const GridRows &grid(SerpGrid which) const;
+    QString caption() const { return m_caption; }
+    const QList<SerpMessage> &messagesShown() const { return m_messages; }
+
+signals:
+    void message(const qm::serp::SerpMessage &message);
+    void captionChanged(const QString &caption);        // the analysis window's caption
+    void statusChanged(const QString &status);          // the analysis window's status
+    void resultSetStatusChanged(const QString &status); // the result set window's status
+    void resultSetCaptionChanged(const QString &caption);
+    void invalidUrlsFound(const QString &text);
+    void rowsAppended(qm::serp::SerpGrid grid, qsizetype first, qsizetype count);
+    void finished(bool completed); // false when the input was refused
+
+private:
+    struct Slot
+    {
+        QString address;
+        QList<UrlPartCount> counts; // per term
+    };
+
+    void startRange();
+    void onResultsPageLoaded(const web::DocumentElements &elements);
+    bool checkResultsTotal(const web::DocumentElements &elements);
+    void collect(const web::DocumentElements &elements);
+    void summarise();
+    void startPageAnalysis();
+    void onPageArrived(qsizetype index, const web::FetchResult &result, bool requested);
+    void endRange();
+    void finishRun();
+    void show(const QString &text, int buttons, const QString &title = QString());
+    void setCaption(const QString &caption);
+    void setStatus(const QString &status, bool window, bool resultSet);
+    void append(SerpGrid which, const GridRows &rows);
+
+    ResultsPageSource *m_source;
+    web::PageFetcher *m_fetcher;
+    QPointer<PageAnalysis> m_analysis;
+    SerpRunSettings m_settings;
+    GridRows m_resultSet, m_words, m_resume;
+    QList<SerpMessage> m_messages;
+    QString m_caption;
+    bool m_running = false;
+
+    // The range in progress.
+    qsizetype m_rangeIndex = 0;
+    SerpRange m_range;
+    QString m_queryUrl;
+    int m_currentPage = 0;
+    bool m_waitingForPage = false;
+    bool m_analysisRunning = false;
+    bool m_searchAborted = false;
+    bool m_noResultsAbort = false;
+    QList<Slot> m_slots;       // one per result asked for; unfilled slots are empty
+    qsizetype m_collected = 0; // the next free slot
+    UrlTermRows m_urlTermRows; // of the last results page read, by position on the page
+    double m_subdomainWordTotal = 0;
+    QList<Slot> m_pages; // the cleaned addresses being analysed
+    qint64 m_rankOffset = 0;
+    QList<UrlPartSummary> m_urlSummary;
+    QList<PlaceTotals> m_termTotals;
+    PlaceTotals m_placeWordTotals;
+};
+
+} // namespace qm::serp

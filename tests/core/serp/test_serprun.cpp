@@ -1,0 +1,316 @@
+#include "serp/resultspagesource.h"
+#include "serp/serprun.h"
+#include "support/resultspageserver.h"
+
+#include <QLocale>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+using namespace qm::serp;
+using qm::testing::ResultsPageServer;
+
+namespace {
+
+// Stands in for the browser: answers every load with the elements the results page of the
+// loopback engine holds, on the next turn of the event loop.
+class ScriptedResultsSource : public ResultsPageSource
+{
+public:
+    explicit ScriptedResultsSource(ResultsPageServer &engine) : m_engine(engine) {}
+
+    void load(const QString &address) override
+    {
+        loads.append(address);
+        QTimer::singleShot(0, this, [this] { emit loaded(elements()); });
+    }
+
+    qm::web::DocumentElements elements() const
+    {
+        const QString object = qm::web::noElementValue;
+        qm::web::DocumentElements elements{{QStringLiteral("BODY"), QString(), object}};
+        for (const QString &address : m_engine.addresses()) {
+            elements.append({QStringLiteral("A"), QString(), QStringLiteral("http://") + address});
+            elements.append(
+                {QStringLiteral("A"), QStringLiteral("fl"),
+                 m_engine.server().baseUrl() + ResultsPageServer::relatedTarget(address)});
+        }
+        if (!m_engine.total().isNull()) {
+            elements.append(
+                {QStringLiteral("A"), QString(),
+                 m_engine.server().baseUrl() + ResultsPageServer::totalTarget(m_engine.total())});
+        }
+        return elements;
+    }
+
+    QStringList loads;
+
+private:
+    ResultsPageServer &m_engine;
+};
+
+QByteArray resultPage(int n)
+{
+    const QByteArray number = QByteArray::number(n);
+    return "<html><head><title>Red shoe " + number +
+           ": shoes</title>"
+           "<meta name=\"description\" content=\"Cheap red shoes, page " +
+           number +
+           "\">"
+           "<meta content=\"shoe, boot\" name=\"keywords\"></head><body>" +
+           QByteArray(n, 'x') + " red red shoe</body></html>";
+}
+
+QStringList texts(const GridRows &rows, int column)
+{
+    QStringList cells;
+    for (const GridRow &row : rows)
+        cells.append(row.cells.value(column));
+    return cells;
+}
+
+} // namespace
+
+class TestSerpRun : public QObject
+{
+    Q_OBJECT
+
+    ResultsPageServer engine;
+    QStringList results;
+
+    void serveTenResults(const QString &total = QStringLiteral("4560"))
+    {
+        results.clear();
+        for (int n = 1; n <= 10; ++n) {
+            const QString path = QStringLiteral("/r%1/shoe-%1.html").arg(n);
+            engine.routePage(path, resultPage(n), (n * 37) % 90);
+            results.append(engine.resultAddress(path));
+        }
+        engine.setResults(results, total);
+    }
+
+    SerpRunSettings settings(const QList<SerpRange> &ranges, int parallel = 4) const
+    {
+        SerpRunSettings s;
+        s.input = RunInput{QStringLiteral("red shoes"),
+                           {QStringLiteral("shoe"), QStringLiteral("red")},
+                           ranges,
+                           0,
+                           false};
+        s.baseOverride = engine.baseAddress();
+        s.timeoutSeconds = 10;
+        s.parallel = parallel;
+        return s;
+    }
+
+    static bool runToEnd(SerpRun &run, const SerpRunSettings &s)
+    {
+        QSignalSpy finished(&run, &SerpRun::finished);
+        run.start(s);
+        return finished.wait(60000) && finished.constFirst().constFirst().toBool();
+    }
+
+    static QStringList messageTexts(const SerpRun &run)
+    {
+        QStringList shown;
+        for (const SerpMessage &m : run.messagesShown())
+            shown.append(m.text);
+        return shown;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        qRegisterMetaType<qm::web::DocumentElements>();
+    }
+
+    void twoRangeRun()
+    {
+        serveTenResults();
+        ScriptedResultsSource source(engine);
+        SerpRun run(&source);
+        QSignalSpy invalid(&run, &SerpRun::invalidUrlsFound);
+        QVERIFY(runToEnd(run, settings({{0, 1}, {1, 3}})));
+
+        QCOMPARE(messageTexts(run), QStringList{QStringLiteral("The data have been colected.")});
+        QCOMPARE(run.caption(), QStringLiteral("Rankodex Analyzer Engine: 4,560 pages found."));
+        const QString base =
+            engine.baseAddress() + QStringLiteral("search?q=red%20shoes&hl=en&lr=&start=");
+        QCOMPARE(source.loads,
+                 (QStringList{base + QStringLiteral("0&sa=N"), base + QStringLiteral("0&sa=N"),
+                              base + QStringLiteral("10&sa=N&num=20"),
+                              base + QStringLiteral("10&sa=N&num=20"),
+                              base + QStringLiteral("10&sa=N&num=20")}));
+        // The second range reads the page twice: its repeats are dropped as invalid.
+        QCOMPARE(invalid.count(), 1);
+
+        const GridRows &resume = run.grid(SerpGrid::Resume);
+        QCOMPARE(
+            texts(resume, 0),
+            (QStringList{QString(), QStringLiteral("SERP Range: 0 To 1"), QStringLiteral("shoe"),
+                         QStringLiteral("red"), QString(), QStringLiteral("SERP Range: 1 To 3"),
+                         QStringLiteral("shoe"), QStringLiteral("red"), QString()}));
+        QCOMPARE(resume.at(4).mark, RowMark::ResumeDivider);
+        for (const GridRow &row : resume)
+            QCOMPARE(row.cells.size(), kResumeColumns);
+        // Both ranges saw the same ten pages: the same figures.
+        QCOMPARE(resume.at(2).cells, resume.at(6).cells);
+        // "shoe" in each title ("Red shoe N: shoes", 4 words, twice): 20 of 40 words.
+        QCOMPARE(resume.at(2).cells.mid(1, 2),
+                 (QStringList{QStringLiteral("20"), QStringLiteral("50")}));
+        // Page names hold "shoe" in all ten addresses, and "shoe" is all the address text holds.
+        QCOMPARE(resume.at(2).cells.mid(15, 2),
+                 (QStringList{QStringLiteral("10"), QStringLiteral("100")}));
+
+        const GridRows &resultSet = run.grid(SerpGrid::ResultSet);
+        for (const GridRow &row : resultSet)
+            QCOMPARE(row.cells.size(), kResultSetColumns);
+        QStringList ranks;
+        for (const GridRow &row : resultSet) {
+            if (row.cells.at(1) == u"shoe")
+                ranks.append(row.cells.at(0));
+        }
+        QStringList expectedRanks;
+        for (int rank = 1; rank <= 20; ++rank)
+            expectedRanks.append(QString::number(rank));
+        QCOMPARE(ranks, expectedRanks);
+        const QStringList labels = texts(resultSet, 1);
+        const qsizetype second = labels.indexOf(QStringLiteral("SERP Range: 1 To 3"));
+        QVERIFY(second > 0);
+        // The blocks of the two ranges are parted by an empty row, then the range's markers.
+        QCOMPARE(labels.mid(second - 2, 5),
+                 (QStringList{QString(), QString(), QStringLiteral("SERP Range: 1 To 3"), QString(),
+                              QStringLiteral("Details: ")}));
+        QCOMPARE(labels.at(2 + 5), results.at(0));
+    }
+
+    void parallelFetchingGivesTheSameGrids()
+    {
+        serveTenResults();
+        GridRows grids[2][3];
+        const int parallel[2] = {1, 8};
+        for (int i = 0; i < 2; ++i) {
+            ScriptedResultsSource source(engine);
+            SerpRun run(&source);
+            QVERIFY(runToEnd(run, settings({{0, 1}, {2, 4}}, parallel[i])));
+            grids[i][0] = run.grid(SerpGrid::ResultSet);
+            grids[i][1] = run.grid(SerpGrid::Words);
+            grids[i][2] = run.grid(SerpGrid::Resume);
+        }
+        QVERIFY(grids[0][0].size() > 40);
+        for (int g = 0; g < 3; ++g)
+            QCOMPARE(grids[1][g], grids[0][g]);
+    }
+
+    void cancelEndsOnlyTheFirstRangesAnalysis()
+    {
+        serveTenResults();
+        ScriptedResultsSource source(engine);
+        SerpRun run(&source);
+        const QString third = results.at(2) + QStringLiteral(" 3 of 10");
+        bool cancelled = false;
+        connect(&run, &SerpRun::resultSetStatusChanged, this, [&](const QString &status) {
+            if (status == third && !cancelled) {
+                cancelled = true;
+                run.cancel();
+            }
+        });
+        QVERIFY(runToEnd(run, settings({{0, 1}, {0, 1}})));
+        QVERIFY(cancelled);
+        QStringList ranks;
+        for (const GridRow &row : run.grid(SerpGrid::ResultSet)) {
+            if (row.cells.at(1) == u"red")
+                ranks.append(row.cells.at(0));
+        }
+        QCOMPARE(ranks, (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                                     QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                                     QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"),
+                                     QStringLiteral("7"), QStringLiteral("8"), QStringLiteral("9"),
+                                     QStringLiteral("10")}));
+        const QStringList resumeTerms = texts(run.grid(SerpGrid::Resume), 0);
+        QCOMPARE(resumeTerms.count(QStringLiteral("red")), 2);
+        QCOMPARE(messageTexts(run), QStringList{QStringLiteral("The data have been colected.")});
+    }
+
+    void searchStops_data()
+    {
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<QList<SerpRange>>("ranges");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<int>("resumeRanges");
+        const QString collected = QStringLiteral("The data have been colected.");
+        QTest::newRow("zero results") << QStringLiteral("0") << QList<SerpRange>{{0, 1}}
+                                      << QStringList{messages::kNoResults} << 0;
+        QTest::newRow("no total link")
+            << QString() << QList<SerpRange>{{0, 1}} << QStringList{messages::kNoResults} << 0;
+        QTest::newRow("too few results") << QStringLiteral("15") << QList<SerpRange>{{0, 2}}
+                                         << QStringList{tooFewResultsMessage(2)} << 0;
+        QTest::newRow("too few stops only its range")
+            << QStringLiteral("15") << QList<SerpRange>{{0, 2}, {0, 1}}
+            << QStringList{tooFewResultsMessage(2), collected} << 1;
+        QTest::newRow("a total that is not a number")
+            << QStringLiteral("lots") << QList<SerpRange>{{0, 1}}
+            << QStringList{searchFailureMessage(0, QStringLiteral("Quillomat"),
+                                                QStringLiteral("Type mismatch")),
+                           collected}
+            << 0;
+        QTest::newRow("a range after the first page never reads the total")
+            << QStringLiteral("0") << QList<SerpRange>{{3, 4}} << QStringList{collected} << 1;
+    }
+    void searchStops()
+    {
+        QFETCH(QString, total);
+        QFETCH(QList<SerpRange>, ranges);
+        QFETCH(QStringList, messages);
+        QFETCH(int, resumeRanges);
+        serveTenResults(total);
+        ScriptedResultsSource source(engine);
+        SerpRun run(&source);
+        QVERIFY(runToEnd(run, settings(ranges)));
+        QCOMPARE(messageTexts(run), messages);
+        const QStringList resume = texts(run.grid(SerpGrid::Resume), 0);
+        QCOMPARE(resume.filter(QStringLiteral("SERP Range: ")).size(), resumeRanges);
+        QCOMPARE(resume.count(QStringLiteral("shoe")), resumeRanges);
+        if (resumeRanges == 0)
+            QCOMPARE(run.caption(), kAnalysisCaption);
+    }
+
+    void timedOutPageHasNoBlock()
+    {
+        serveTenResults();
+        engine.routePage(QStringLiteral("/r4/shoe-4.html"), resultPage(4), 2500);
+        ScriptedResultsSource source(engine);
+        SerpRun run(&source);
+        SerpRunSettings s = settings({{0, 1}}, 3);
+        s.timeoutSeconds = 1;
+        QVERIFY(runToEnd(run, s));
+        const GridRows &resultSet = run.grid(SerpGrid::ResultSet);
+        QStringList ranks;
+        for (const GridRow &row : resultSet) {
+            if (row.cells.at(1) == u"shoe")
+                ranks.append(row.cells.at(0));
+        }
+        QCOMPARE(ranks,
+                 (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                              QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"),
+                              QStringLiteral("8"), QStringLiteral("9"), QStringLiteral("10")}));
+        QVERIFY(!texts(resultSet, 1).contains(results.at(3)));
+    }
+
+    void refusedInputLoadsNothing()
+    {
+        ScriptedResultsSource source(engine);
+        SerpRun run(&source);
+        SerpRunSettings s = settings({{3, 14}});
+        QSignalSpy finished(&run, &SerpRun::finished);
+        run.start(s);
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(finished.constFirst().constFirst().toBool(), false);
+        QCOMPARE(messageTexts(run), QStringList{messages::kRangeTooWide});
+        QVERIFY(source.loads.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSerpRun)
+#include "test_serprun.moc"
