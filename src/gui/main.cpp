@@ -1,13 +1,36 @@
 #include "browser/engineenvironment.h"
+#include "gui/common/appsession.h"
 #include "gui/shell/mainwindow.h"
+#include "gui/shell/welcomewindow.h"
+#include "store/desktopshell.h"
+#include "store/registrystore.h"
 
 #include <QApplication>
+#include <QFileInfo>
+
+#include <memory>
 
 int main(int argc, char *argv[])
 {
     qm::browser::prepareEngineEnvironment();
     QApplication app(argc, argv);
-    qm::gui::MainWindow window;
-    window.show();
+    QApplication::setApplicationName(QStringLiteral("Quillomat"));
+
+    // The name the program was started under (a persona's link included) chooses the persona.
+    qm::gui::AppSession &session = qm::gui::AppSession::instance();
+    session.setArguments(QApplication::arguments());
+    session.setExecutableName(QFileInfo(QApplication::arguments().value(0)).completeBaseName());
+
+    qm::store::DesktopShell shell;
+    const qm::store::RegistryStore registry;
+    std::unique_ptr<qm::gui::MainWindow> mainWindow;
+
+    qm::gui::WelcomeWindow welcome(session.executableName());
+    QObject::connect(&welcome, &qm::gui::WelcomeWindow::startChosen, &app, [&] {
+        mainWindow = std::make_unique<qm::gui::MainWindow>(shell, registry);
+        mainWindow->startUp();
+    });
+    QObject::connect(&welcome, &qm::gui::WelcomeWindow::dismissed, &app, &QApplication::quit);
+    welcome.show();
     return QApplication::exec();
 }

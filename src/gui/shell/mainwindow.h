@@ -1,15 +1,140 @@
 #pragma once
 
+#include "store/persona.h"
+
 #include <QMainWindow>
+#include <QPointer>
+
+class QAction;
+class QGroupBox;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QToolButton;
+class QTreeView;
+class QWebEngineView;
+
+namespace qm::store {
+class RegistryStore;
+class ShellPort;
+} // namespace qm::store
 
 namespace qm::gui {
 
-// The main window (frmPrinci).
+class AboutBox;
+class BrowserPane;
+class FlatComboBox;
+class LeftPanel;
+class LogViewer;
+class MainActions;
+class OptionsDialog;
+class RightPanel;
+class StatusPanels;
+
+// The main window (frmPrinci): the built-in browser, the harvest's panels and lists, the log.
+//
+// Hooks for the parts that arrive later:
+// - rankodexAction(), pathomirAction(): connect triggered() to open the search-results or the
+//   site analysis window, then enable the action; the tool bar buttons follow it, and the start
+//   action "A"/"M" triggers it once the start page has loaded (startActionRequested() is
+//   emitted at the same moment).
+// - runAction() (tool bar "Run", the full harvest), spiderAction() (Actions, Spider),
+//   exportAction() (Actions, Export): connect, then enable.
+// - browserView(), setSerpNavigating() / serpDocumentComplete(): the search-results analysis
+//   drives the browser; while it does, status and title changes leave this window alone.
+// - logBox(), progressBar(), stopButton(), viewLogButton(), clearLogButton(): the spider run.
+// - metaTagView(), keywordView(), resultsFrame(), the keyword list buttons, leftPanel() (meta
+//   type filter, Analyze via setAnalyzeAvailable()): the harvest's lists.
+// - closing(): emitted when the window closes; other windows close with it.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit MainWindow(QWidget *parent = nullptr);
+    MainWindow(store::ShellPort &shell, const store::RegistryStore &registry,
+               QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // The load: sibling steps, registry record, start page; shows the window. The start action
+    // runs once the browser has finished with the start page.
+    void startUp();
+    bool browserReady() const;
+
+    QAction *rankodexAction() const;
+    QAction *pathomirAction() const;
+    QAction *runAction() const;
+    QAction *spiderAction() const;
+    QAction *exportAction() const;
+    MainActions *actions() const { return m_actions; }
+
+    QWebEngineView *browserView() const;
+    BrowserPane *browserPane() const { return m_browser; }
+    FlatComboBox *addressBox() const { return m_address; }
+    LeftPanel *leftPanel() const { return m_left; }
+    RightPanel *rightPanel() const { return m_right; }
+    StatusPanels *statusPanels() const { return m_status; }
+    QToolButton *panelToggle() const { return m_toggle; }
+
+    QPlainTextEdit *logBox() const;
+    QProgressBar *progressBar() const;
+    QPushButton *stopButton() const;
+    QTreeView *metaTagView() const;
+    QTreeView *keywordView() const;
+    QGroupBox *resultsFrame() const;
+
+    void setSerpNavigating(bool navigating) { m_serpNavigating = navigating; }
+    bool serpNavigating() const { return m_serpNavigating; }
+
+    bool leftPanelCollapsed() const { return m_leftCollapsed; }
+    void toggleLeftPanel();
+
+    // The open dialogs, or nullptr.
+    OptionsDialog *optionsDialog() const;
+    AboutBox *aboutBox() const;
+    LogViewer *logViewer() const;
+
+    void showOptions();
+    void showAbout();
+    void showLogViewer();
+    void openHelpContents();
+
+signals:
+    void startActionRequested(qm::store::StartAction action);
+    void serpDocumentComplete(bool ok);
+    void browserShown();
+    void closing();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    QWidget *buildCentre();
+    void buildAddressBand();
+    void connectCommands();
+    void applySiblingSteps();
+    void recordInstallation();
+    void onBrowserStatus(const QString &text);
+    void onBrowserTitle(const QString &title);
+    void onDownloadComplete(bool ok);
+    void onAddressEntered();
+    void onPanelClicked(const QString &key);
+    void finishStartUp();
+
+    store::ShellPort &m_shell;
+    const store::RegistryStore &m_registry;
+    MainActions *m_actions = nullptr;
+    FlatComboBox *m_address = nullptr;
+    BrowserPane *m_browser = nullptr;
+    LeftPanel *m_left = nullptr;
+    RightPanel *m_right = nullptr;
+    StatusPanels *m_status = nullptr;
+    QToolButton *m_toggle = nullptr;
+    QPointer<OptionsDialog> m_options;
+    QPointer<AboutBox> m_about;
+    QPointer<LogViewer> m_logViewer;
+    bool m_leftCollapsed = false;
+    bool m_serpNavigating = false;
+    bool m_waitingForStartPage = false;
+    bool m_markerPresent = false;
 };
 
 } // namespace qm::gui

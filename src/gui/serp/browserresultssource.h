@@ -1,0 +1,34 @@
+#pragma once
+
+#include "serp/resultspagesource.h"
+
+#include <QPointer>
+
+namespace qm::gui {
+
+class MainWindow;
+
+// Results pages loaded by the main window's browser on the analysis's behalf. While a load is
+// pending the main window hands its completed document here instead of showing it as its own;
+// once the analysis asks for nothing more, the browser is the main window's again.
+class BrowserResultsSource : public serp::ResultsPageSource
+{
+    Q_OBJECT
+public:
+    explicit BrowserResultsSource(MainWindow *mainWindow, QObject *parent = nullptr);
+    ~BrowserResultsSource() override;
+
+    void load(const QString &address) override;
+    // Gives the browser back (a Run that ends or is closed).
+    void release();
+    bool loading() const { return m_pending; }
+
+private:
+    void onDocumentComplete();
+
+    QPointer<MainWindow> m_main;
+    bool m_pending = false;
+    int m_generation = 0;
+};
+
+} // namespace qm::gui

@@ -1,0 +1,51 @@
+#include "gui/serp/serpsave.h"
+
+#include "gui/common/userprompts.h"
+#include "store/programinfo.h"
+#include "store/shellport.h"
+#include "store/workbookwriter.h"
+#include "text/messagebox.h"
+
+#include <QDir>
+#include <QWidget>
+
+namespace qm::gui {
+
+namespace {
+
+constexpr int kInformation = int(text::MessageIcon::Information);
+constexpr int kWarning = int(text::MessageIcon::Exclamation);
+
+} // namespace
+
+QString serpResumeFolder()
+{
+    return store::programFolder() + QStringLiteral("SERP Resume/");
+}
+
+void saveSerpGrid(QWidget *window, store::ShellPort &shell, const SerpSaveRequest &request,
+                  const serp::GridRows &rows)
+{
+    // The program never creates the folder: without it the dialog starts where it likes.
+    const QString folder = serpResumeFolder();
+    const bool folderThere = QDir(folder).exists();
+    const QString proposed = folderThere ? folder + request.proposedName : request.proposedName;
+    const QString path = askSaveFileName(window, request.dialogTitle, proposed,
+                                         QStringLiteral("Excel Files (*.xlsx)"));
+    if (path.isEmpty())
+        return;
+    // The writer replaces the file only once the new one is complete.
+    const store::WorkbookSaveResult saved = store::saveGridAsWorkbook(path, serp::gridTexts(rows));
+    if (!saved) {
+        if (!saved.message.isEmpty())
+            showMessage(window, saved.message, kWarning);
+        showMessage(window, QStringLiteral("Error to save."), kInformation);
+        return;
+    }
+    showMessage(window, QStringLiteral("File save successfuly."), kInformation);
+    if (folderThere)
+        shell.openDocument(window ? std::optional<quintptr>(window->winId()) : std::nullopt,
+                           folder);
+}
+
+} // namespace qm::gui

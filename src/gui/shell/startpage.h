@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace qm::gui {
+
+// Where the built-in browser starts and what Home opens.
+struct StartPage
+{
+    // The search engine's .com host alone: Home goes there.
+    static QString homeAddress() { return QStringLiteral("www.google.com"); }
+    // The address box's text at start.
+    static QString initialAddressText() { return QStringLiteral("http://") + homeAddress(); }
+    // The engine's home page that keeps it from redirecting to a country site.
+    static QString defaultStartPage()
+    {
+        return QStringLiteral("http://") + homeAddress() + QStringLiteral("/ncr");
+    }
+
+    // "--start-page ADDRESS" (or "--start-page=ADDRESS") on the command line, else
+    // QUILLOMAT_START_PAGE, else the default: so the program can start offline.
+    static QString startPage(const QStringList &arguments)
+    {
+        for (qsizetype i = 0; i < arguments.size(); ++i) {
+            const QString &argument = arguments.at(i);
+            if (argument == QStringLiteral("--start-page") && i + 1 < arguments.size())
+                return arguments.at(i + 1);
+            if (argument.startsWith(QStringLiteral("--start-page=")))
+                return argument.mid(13);
+        }
+        const QString fromEnvironment = qEnvironmentVariable("QUILLOMAT_START_PAGE");
+        return fromEnvironment.isEmpty() ? defaultStartPage() : fromEnvironment;
+    }
+};
+
+} // namespace qm::gui
