@@ -1,7 +1,7 @@
 #include "metatagparser.h"
 
-#include "text/escapes.h"
 #include "text/textsearch.h"
+#include "titledpage.h"
 
 namespace qm::web {
 
@@ -51,25 +51,8 @@ QString valueAfter(const PaddedTag &tag, qsizetype equalsAt)
 
 QString titleToMetaTag(const QString &text)
 {
-    static const QString open = QStringLiteral("<title>");
-    static const QString close = QStringLiteral("</title>");
-    const QString title = qm::text::textBetween(text, open, close);
-    const QString element = open + title + close;
-    const qsizetype first = text.indexOf(element, 0, Qt::CaseInsensitive);
-    if (first < 0)
-        return text;
-    const QString tag = qm::text::expandEscapes(
-        QStringLiteral("<meta name=\\qTitle\\q content=\\q") + title + QStringLiteral("\\q />\\n"));
-    QString result;
-    result.reserve(text.size() - element.size() + tag.size());
-    qsizetype from = 0;
-    for (qsizetype at = first; at >= 0; at = text.indexOf(element, from, Qt::CaseInsensitive)) {
-        result.append(QStringView(text).sliced(from, at - from));
-        result.append(tag);
-        from = at + element.size();
-    }
-    result.append(QStringView(text).sliced(from));
-    return result;
+    const TitledPage page(text);
+    return page.hasTitleTag() ? page.toString() : text;
 }
 
 QString tagAttributeValue(QStringView tagText, QStringView attribute)

@@ -1,6 +1,7 @@
 #include "metatagstore.h"
 
 #include "metatagparser.h"
+#include "titledpage.h"
 
 namespace qm::web {
 
@@ -13,46 +14,18 @@ QString knownTagKey(const MetaEntry &entry)
            entry.content.toCaseFolded();
 }
 
-bool isMetaOpening(QStringView text, qsizetype at)
-{
-    static constexpr char16_t kMeta[] = u"meta";
-    if (text.size() - at < 5)
-        return false;
-    for (int i = 0; i < 4; ++i) {
-        const char16_t c = text[at + 1 + i].unicode();
-        // ASCII letters only: folding with 0x20 maps 'M' to 'm' and leaves no other letter on 'm'.
-        if ((c | 0x20) != kMeta[i])
-            return false;
-    }
-    return true;
-}
-
-// The position of the next "<meta" at or after `from`, letter case ignored, or -1.
-qsizetype nextMetaOpening(QStringView text, qsizetype from)
-{
-    while (from < text.size()) {
-        const qsizetype at = text.indexOf(u'<', from);
-        if (at < 0)
-            return -1;
-        if (isMetaOpening(text, at))
-            return at;
-        from = at + 1;
-    }
-    return -1;
-}
-
 } // namespace
 
 int MetaTagStore::scanMetaTags(const QString &text, const QString &url, ScanForm form)
 {
     m_pageTags.clear();
-    const QString page = titleToMetaTag(text);
-    const QStringView view(page);
+    const TitledPage page(text);
     const qsizetype siteCountBefore = m_siteTags.size();
-    for (qsizetype at = nextMetaOpening(view, 0); at >= 0;) {
-        const qsizetype close = view.indexOf(u'>', at);
-        const qsizetype end = close >= 0 ? close + 1 : view.size();
-        const QStringView tagText = view.sliced(at, end - at);
+    QString scratch;
+    for (qsizetype at = page.nextMetaOpening(0); at >= 0;) {
+        const qsizetype close = page.indexOf(u'>', at);
+        const qsizetype end = close >= 0 ? close + 1 : page.size();
+        const QStringView tagText = page.slice(at, end, scratch);
         MetaEntry entry;
         entry.name = tagAttributeValue(tagText, u"name");
         if (!entry.name.isEmpty()) {
@@ -62,7 +35,7 @@ int MetaTagStore::scanMetaTags(const QString &text, const QString &url, ScanForm
             if (!isKnownTag(entry))
                 keep(std::move(entry), form);
         }
-        at = nextMetaOpening(view, end);
+        at = page.nextMetaOpening(end);
     }
     return int(m_siteTags.size() - siteCountBefore);
 }
