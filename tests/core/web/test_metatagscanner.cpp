@@ -1,3 +1,4 @@
+#include "web/metaopening.h"
 #include "web/metatagparser.h"
 #include "web/metatagstore.h"
 
@@ -43,6 +44,32 @@ class TestMetaTagScanner : public QObject
     Q_OBJECT
 
 private slots:
+    // The search reads eight characters at a time; an opening at any place relative to those
+    // blocks, near look-alikes and at the very end must be found like a plain search finds it.
+    void metaOpeningAtEveryPlace_data()
+    {
+        QTest::addColumn<QString>("noise");
+        QTest::newRow("letters") << u"abcdefghijklmnopqrstuvwxyz0123456789"_s;
+        QTest::newRow("look-alikes") << u"<m<me<met<mEtA<Mxta<<mm<meTx<m"_s;
+        QTest::newRow("non-ASCII") << u"<\u004D\u00ED<\u2C6Deta<\uFF4Deta"_s;
+    }
+    void metaOpeningAtEveryPlace()
+    {
+        QFETCH(QString, noise);
+        for (qsizetype length = 0; length <= noise.size(); ++length) {
+            for (qsizetype place = 0; place <= length; ++place) {
+                const QString text = noise.left(length).insert(place, u"<MeTa"_s);
+                for (const QString &candidate : {text, noise.left(length)}) {
+                    const qsizetype expected =
+                        candidate.indexOf(u"<meta"_s, 0, Qt::CaseInsensitive);
+                    QCOMPARE(nextMetaOpening(candidate, 0), expected);
+                    QCOMPARE(nextMetaOpening(candidate, place + 1),
+                             candidate.indexOf(u"<meta"_s, place + 1, Qt::CaseInsensitive));
+                }
+            }
+        }
+    }
+
     void tagAttributeValue_data()
     {
         QTest::addColumn<QString>("tag");
@@ -160,6 +187,43 @@ private slots:
             QCOMPARE(store.harvestTags()[i].pageUrl, url);
         }
         QVERIFY(store.siteTags().isEmpty());
+    }
+
+    // The title tag is spliced into the page for the scan; tags that run into it, or that it
+    // lands in, read exactly as in the page with the tag written out.
+    void titleTagSplicedIntoThePage_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("title first") << u"<title>Home</title><meta name=\"a\" content=\"b\">"_s
+                                     << QStringList{u"Title | Home"_s, u"a | b"_s};
+        QTest::newRow("title last") << u"<meta name=\"a\" content=\"b\"><title>Home</title>"_s
+                                    << QStringList{u"a | b"_s, u"Title | Home"_s};
+        QTest::newRow("unclosed tag runs into the title tag")
+            << u"<meta name=x <title>Home</title> rest"_s << QStringList{u"x | Home"_s};
+        QTest::newRow("unclosed quoted content swallows the title tag")
+            << u"<meta name=\"a\" content=\"b <title>Home</title> rest"_s
+            << QStringList{u"a | b <meta name="_s};
+        QTest::newRow("title inside a content value")
+            << u"<meta name=\"a\" content=\"<title>T</title>\">"_s
+            << QStringList{u"a | <meta name="_s};
+        QTest::newRow("equal titles give one tag")
+            << u"<title>T</title><p>x</p><TITLE>t</TITLE><meta name=\"a\">"_s
+            << QStringList{u"Title | T"_s, u"a | "_s};
+        QTest::newRow("nothing after the title")
+            << u"<title>T</title>"_s << QStringList{u"Title | T"_s};
+    }
+    void titleTagSplicedIntoThePage()
+    {
+        QFETCH(QString, page);
+        QFETCH(QStringList, expected);
+        MetaTagStore store;
+        store.scanMetaTags(page, u"u"_s, Form::Harvest);
+        QCOMPARE(namesAndContents(store.harvestTags()), expected);
+        // Scanning the page with its title tag written out gives the very same records.
+        MetaTagStore written;
+        written.scanMetaTags(qm::web::titleToMetaTag(page), u"u"_s, Form::Harvest);
+        QCOMPARE(written.harvestTags(), store.harvestTags());
     }
 
     void tagTextIsTheTagAsWritten()
