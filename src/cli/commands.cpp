@@ -8,6 +8,7 @@ QList<Command> allCommands()
         elementsCommand(),
         metaCommand(),
         lumbraCommand(),
+        serpCommand(),
     };
 }
 

@@ -1,0 +1,187 @@
+#include "browser/pageloader.h"
+#include "command.h"
+#include "output.h"
+#include "serp/resultspagesource.h"
+#include "serp/runinput.h"
+#include "serp/searchengines.h"
+#include "serp/serprun.h"
+#include "store/workbookwriter.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace qm::cli {
+
+namespace {
+
+// Loads results pages in the offscreen browser engine on the analysis's behalf.
+class BrowserResultsSource : public serp::ResultsPageSource
+{
+public:
+    explicit BrowserResultsSource(int timeoutSeconds)
+    {
+        m_loader.setTimeoutSeconds(timeoutSeconds);
+        connect(&m_loader, &browser::PageLoader::loaded, this,
+                [this](bool, const web::DocumentElements &elements) { emit loaded(elements); });
+    }
+    void load(const QString &address) override { m_loader.load(QUrl(address)); }
+
+private:
+    browser::PageLoader m_loader;
+};
+
+QJsonArray rowsJson(const serp::GridRows &rows)
+{
+    QJsonArray array;
+    for (const serp::GridRow &row : rows)
+        array.append(QJsonArray::fromStringList(row.cells));
+    return array;
+}
+
+void printResult(const serp::SerpRun &run, bool asJson)
+{
+    if (!asJson) {
+        for (const serp::GridRow &row : run.grid(serp::SerpGrid::Resume)) {
+            QStringList cells;
+            for (const QString &cell : row.cells)
+                cells.append(escapeControlCharacters(cell));
+            printLine(cells.join(u'\t'));
+        }
+        return;
+    }
+    QJsonArray messages;
+    for (const serp::SerpMessage &message : run.messagesShown())
+        messages.append(message.text);
+    printJson(QJsonDocument(QJsonObject{
+        {QStringLiteral("resultset"), rowsJson(run.grid(serp::SerpGrid::ResultSet))},
+        {QStringLiteral("words"), rowsJson(run.grid(serp::SerpGrid::Words))},
+        {QStringLiteral("resume"), rowsJson(run.grid(serp::SerpGrid::Resume))},
+        {QStringLiteral("messages"), messages},
+        {QStringLiteral("caption"), run.caption()},
+    }));
+}
+
+// Saves a grid as the result windows' Save As does; false (with the reason on stderr) on failure.
+bool saveGrid(const QString &path, const serp::GridRows &rows)
+{
+    if (path.isEmpty())
+        return true;
+    const store::WorkbookSaveResult saved = store::saveGridAsWorkbook(path, serp::gridTexts(rows));
+    if (!saved)
+        printErrorLine(QStringLiteral("Error to save. ") + path + QStringLiteral(": ") +
+                       saved.message);
+    return bool(saved);
+}
+
+// Ranges are written FROM-TO and read as the window's range boxes read them.
+std::optional<QString> readRanges(const QStringList &texts, QList<serp::SerpRange> &ranges)
+{
+    for (const QString &text : texts) {
+        const QStringList parts = text.split(u'-');
+        const serp::AddRangeOutcome outcome =
+            parts.size() == 2 ? serp::addRange(parts.at(0), parts.at(1))
+                              : serp::AddRangeOutcome{std::nullopt, serp::messages::kRangeTyping};
+        if (!outcome.range)
+            return outcome.error;
+        ranges.append(*outcome.range);
+    }
+    return std::nullopt;
+}
+
+int runSerp(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Searches a phrase on a results site, counts terms in the result addresses and pages "
+        "per range of results pages, and prints the resume grid as tab-separated rows."));
+    parser.addHelpOption();
+    const QCommandLineOption phrase(QStringLiteral("phrase"), QStringLiteral("The search phrase."),
+                                    QStringLiteral("text"));
+    const QCommandLineOption term(QStringLiteral("term"),
+                                  QStringLiteral("A word or phrase to count (repeatable)."),
+                                  QStringLiteral("text"));
+    const QCommandLineOption range(QStringLiteral("range"),
+                                   QStringLiteral("Results pages FROM-TO, 0-1 being the first ten "
+                                                  "results (repeatable)."),
+                                   QStringLiteral("from-to"));
+    const QCommandLineOption engine(QStringLiteral("engine"),
+                                    QStringLiteral("Results site 0-4: Google.com, Google.co.uk, "
+                                                   "Google.es, Google.com.mx, Google.com.ar."),
+                                    QStringLiteral("index"), QStringLiteral("0"));
+    const QCommandLineOption engineBase(
+        QStringLiteral("engine-base"),
+        QStringLiteral("Base address that replaces the site's (also QUILLOMAT_SERP_BASE)."),
+        QStringLiteral("url"));
+    const QCommandLineOption caseSensitive(QStringLiteral("case-sensitive"),
+                                           QStringLiteral("Count with letter case."));
+    const QCommandLineOption timeout(
+        QStringLiteral("timeout"),
+        QStringLiteral("Seconds to wait for a result page (default 10)."),
+        QStringLiteral("seconds"), QStringLiteral("10"));
+    const QCommandLineOption parallel(QStringLiteral("parallel"),
+                                      QStringLiteral("Result pages fetched at a time (default 4)."),
+                                      QStringLiteral("n"), QStringLiteral("4"));
+    const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Print JSON."));
+    const QCommandLineOption resumeFile(QStringLiteral("resume-file"),
+                                        QStringLiteral("Save the resume grid as a workbook."),
+                                        QStringLiteral("file.xlsx"));
+    const QCommandLineOption resultSetFile(
+        QStringLiteral("resultset-file"), QStringLiteral("Save the result set grid as a workbook."),
+        QStringLiteral("file.xlsx"));
+    parser.addOptions({phrase, term, range, engine, engineBase, caseSensitive, timeout, parallel,
+                       json, resumeFile, resultSetFile});
+    parser.process(arguments);
+
+    serp::SerpRunSettings settings;
+    settings.input.phrase = parser.value(phrase);
+    settings.input.terms = parser.values(term);
+    settings.input.caseSensitive = parser.isSet(caseSensitive);
+    bool engineOk = false;
+    settings.input.engineIndex = parser.value(engine).toInt(&engineOk);
+    if (!engineOk || !serp::isEngineIndex(settings.input.engineIndex)) {
+        printErrorLine(QStringLiteral("serp: --engine takes 0 to 4."));
+        return kExitRefused;
+    }
+    if (const auto refusal = readRanges(parser.values(range), settings.input.ranges)) {
+        printErrorLine(*refusal);
+        return kExitRefused;
+    }
+    if (const auto refusal = serp::validateRun(settings.input)) {
+        printErrorLine(*refusal);
+        return kExitRefused;
+    }
+    settings.baseOverride = parser.value(engineBase);
+    settings.timeoutSeconds = qMax(1, parser.value(timeout).toInt());
+    settings.parallel = qMax(1, parser.value(parallel).toInt());
+
+    BrowserResultsSource source(qMax(60, settings.timeoutSeconds));
+    serp::SerpRun run(&source);
+    if (!parser.isSet(json)) {
+        QObject::connect(&run, &serp::SerpRun::message, &run, [](const serp::SerpMessage &message) {
+            printErrorLine(escapeControlCharacters(message.text));
+        });
+    }
+    QObject::connect(&run, &serp::SerpRun::finished, &run, [] { QCoreApplication::exit(0); });
+    run.start(settings);
+    if (QCoreApplication::exec() != 0)
+        return kExitFailure;
+    printResult(run, parser.isSet(json));
+    const bool saved = saveGrid(parser.value(resumeFile), run.grid(serp::SerpGrid::Resume)) &
+                       saveGrid(parser.value(resultSetFile), run.grid(serp::SerpGrid::ResultSet));
+    // Every range stopped by its search: nothing was analysed.
+    const bool analysed = run.grid(serp::SerpGrid::Resume).size() > 1;
+    return saved && analysed ? kExitOk : kExitFailure;
+}
+
+} // namespace
+
+Command serpCommand()
+{
+    return {QStringLiteral("serp"),
+            QStringLiteral("Count terms in the results of a search, per range of results pages."),
+            true, runSerp};
+}
+
+} // namespace qm::cli
