@@ -6,6 +6,7 @@ QList<Command> allCommands()
 {
     return {
         elementsCommand(),
+        harvestCommand(),
         metaCommand(),
         lumbraCommand(),
         serpCommand(),
