@@ -24,9 +24,9 @@ void printElements(const qm::web::DocumentElements &elements, bool asJson)
         return;
     }
     for (const auto &element : elements) {
-        printLine(escapeControlCharacters(element.tagName) + u'\t'
-                  + escapeControlCharacters(element.className) + u'\t'
-                  + escapeControlCharacters(element.value));
+        printLine(escapeControlCharacters(element.tagName) + u'\t' +
+                  escapeControlCharacters(element.className) + u'\t' +
+                  escapeControlCharacters(element.value));
     }
 }
 
@@ -50,7 +50,8 @@ int runElements(const QStringList &arguments)
     }
     const QUrl url = QUrl::fromUserInput(parser.positionalArguments().constFirst());
     if (!url.isValid()) {
-        printErrorLine(QStringLiteral("elements: not an address: ") + parser.positionalArguments().constFirst());
+        printErrorLine(QStringLiteral("elements: not an address: ") +
+                       parser.positionalArguments().constFirst());
         return kExitRefused;
     }
 
@@ -60,7 +61,8 @@ int runElements(const QStringList &arguments)
     QObject::connect(&loader, &qm::browser::PageLoader::loaded, &loader,
                      [&](bool ok, const qm::web::DocumentElements &elements) {
                          if (!ok) {
-                             printErrorLine(QStringLiteral("elements: could not load ") + url.toString());
+                             printErrorLine(QStringLiteral("elements: could not load ") +
+                                            url.toString());
                              exitCode = kExitFailure;
                          } else {
                              printElements(elements, parser.isSet(json));

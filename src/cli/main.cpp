@@ -14,7 +14,8 @@ namespace {
 
 void printUsage()
 {
-    printLine(QStringLiteral("Usage: quillomat-cli COMMAND [options]   (COMMAND --help for details)"));
+    printLine(
+        QStringLiteral("Usage: quillomat-cli COMMAND [options]   (COMMAND --help for details)"));
     printLine(QString());
     printLine(QStringLiteral("Commands:"));
     for (const Command &command : allCommands())

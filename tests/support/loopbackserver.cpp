@@ -31,21 +31,22 @@ void sendReply(const ScriptedReply &reply, httplib::Response &response)
     // Promise the whole body, deliver a part, then give up: the connection closes early.
     const auto body = std::make_shared<std::string>(toStd(reply.body));
     const auto cut = static_cast<size_t>(reply.dropAfterBytes);
-    response.set_content_provider(
-        body->size(), toStd(reply.contentType).c_str(),
-        [body, cut](size_t offset, size_t, httplib::DataSink &sink) {
-            if (offset >= cut)
-                return false;
-            sink.write(body->data() + offset, cut - offset);
-            return true;
-        });
+    response.set_content_provider(body->size(), toStd(reply.contentType).c_str(),
+                                  [body, cut](size_t offset, size_t, httplib::DataSink &sink) {
+                                      if (offset >= cut)
+                                          return false;
+                                      sink.write(body->data() + offset, cut - offset);
+                                      return true;
+                                  });
 }
 
 } // namespace
 
 LoopbackServer::LoopbackServer() : m_server(std::make_unique<httplib::Server>())
 {
-    m_server->new_task_queue = [] { return new httplib::ThreadPool(kServerThreads); };
+    m_server->new_task_queue = [] {
+        return new httplib::ThreadPool(kServerThreads);
+    };
     m_server->Get(".*", [this](const httplib::Request &request, httplib::Response &response) {
         ScriptedReply reply;
         std::string target = request.path;
@@ -92,7 +93,8 @@ void LoopbackServer::setFallback(Fallback fallback)
     m_fallback = std::move(fallback);
 }
 
-void LoopbackServer::handle(const std::string &path, const std::string &target, ScriptedReply &reply)
+void LoopbackServer::handle(const std::string &path, const std::string &target,
+                            ScriptedReply &reply)
 {
     Fallback fallback;
     {

@@ -70,9 +70,9 @@ public:
     QString baseUrl() const; // "http://127.0.0.1:PORT"
     QString url(const QString &path) const { return baseUrl() + path; }
 
-    int hits(const QString &path) const;  // requests received on that path
+    int hits(const QString &path) const; // requests received on that path
     int totalHits() const;
-    QList<QString> requestLog() const;    // every request target (path and query), in arrival order
+    QList<QString> requestLog() const; // every request target (path and query), in arrival order
 
 private:
     void handle(const std::string &path, const std::string &target, ScriptedReply &reply);

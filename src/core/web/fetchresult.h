@@ -5,7 +5,8 @@
 namespace qm::web {
 
 // Failure numbers of a fetch. Callers test kTimedOut; the others only need to differ.
-enum FetchError : int {
+enum FetchError : int
+{
     kNoError = 0,
     kInvalidAddress = 35750,
     kUnsupportedScheme = 35751,
@@ -24,7 +25,7 @@ enum FetchError : int {
 // The outcome of one page request: the body as text, or a numbered failure.
 struct FetchResult
 {
-    QString address;      // the address as the caller passed it
+    QString address; // the address as the caller passed it
     int errorNumber = kNoError;
     QString errorText;    // a sentence for people, empty on success
     QString text;         // the decoded body; error statuses (404, 500) carry their body here

@@ -22,9 +22,8 @@ bool isNetworkLayerFailure(QNetworkReply::NetworkError error)
 {
     // Errors from 201 upwards describe the HTTP status of a reply that did arrive, except
     // for the protocol failures, which mean the reply could not be read.
-    return (error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied)
-           || error == QNetworkReply::ProtocolUnknownError
-           || error == QNetworkReply::ProtocolFailure;
+    return (error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied) ||
+           error == QNetworkReply::ProtocolUnknownError || error == QNetworkReply::ProtocolFailure;
 }
 
 int errorNumberFor(QNetworkReply::NetworkError error)
@@ -57,9 +56,9 @@ QUrl requestUrlFor(const QString &address, int *errorNumber)
     const QString trimmed = address.trimmed();
     QString full = trimmed;
     const auto scheme = schemePattern.match(trimmed);
-    const bool hasScheme = scheme.hasMatch()
-                           && (trimmed.mid(scheme.capturedEnd(), 2) == QLatin1String("//")
-                               || !trimmed.mid(scheme.capturedEnd(), 1).front().isDigit());
+    const bool hasScheme =
+        scheme.hasMatch() && (trimmed.mid(scheme.capturedEnd(), 2) == QLatin1String("//") ||
+                              !trimmed.mid(scheme.capturedEnd(), 1).front().isDigit());
     if (trimmed.isEmpty()) {
         *errorNumber = kInvalidAddress;
         return {};
@@ -109,7 +108,8 @@ PageFetcher::~PageFetcher()
 
 void PageFetcher::setMaxParallel(int requests)
 {
-    const int wanted = std::max(1, (requests + kConnectionsPerManager - 1) / kConnectionsPerManager);
+    const int wanted =
+        std::max(1, (requests + kConnectionsPerManager - 1) / kConnectionsPerManager);
     while (m_managers.size() < wanted) {
         auto *manager = new QNetworkAccessManager(this);
         manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
@@ -131,10 +131,11 @@ FetchReply *PageFetcher::fetch(const QString &address)
     int errorNumber = kNoError;
     const QUrl url = requestUrlFor(address, &errorNumber);
     if (errorNumber != kNoError) {
-        failLater(reply, errorNumber,
-                  errorNumber == kUnsupportedScheme
-                      ? QStringLiteral("Only http and https addresses can be fetched: %1").arg(address)
-                      : QStringLiteral("Not a web address: %1").arg(address));
+        failLater(
+            reply, errorNumber,
+            errorNumber == kUnsupportedScheme
+                ? QStringLiteral("Only http and https addresses can be fetched: %1").arg(address)
+                : QStringLiteral("Not a web address: %1").arg(address));
         return reply;
     }
     start(reply, url);
@@ -158,7 +159,8 @@ void PageFetcher::start(FetchReply *reply, const QUrl &url)
                     reply->m_reply->abort();
                 }
             });
-    connect(networkReply, &QNetworkReply::finished, this, [this, reply] { onReplyFinished(reply); });
+    connect(networkReply, &QNetworkReply::finished, this,
+            [this, reply] { onReplyFinished(reply); });
 
     if (m_timeoutSeconds > 0) {
         reply->m_timer = new QTimer(reply);
@@ -193,7 +195,8 @@ void PageFetcher::onReplyFinished(FetchReply *reply)
         result.errorNumber = errorNumberFor(error);
         result.errorText = networkReply->errorString();
     } else {
-        const QByteArray contentType = networkReply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+        const QByteArray contentType =
+            networkReply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
         result.text = decodePageBody(networkReply->readAll(), contentType);
     }
     if (reply->m_timer)

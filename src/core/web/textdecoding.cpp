@@ -17,10 +17,9 @@ constexpr std::array<char16_t, 32> kWindows1252High = {
 
 bool isWindows1252Name(const QByteArray &name)
 {
-    static const QByteArrayList names = {"windows-1252", "cp1252",     "x-cp1252",
-                                         "iso-8859-1",   "iso8859-1",  "latin1",
-                                         "us-ascii",     "ascii",      "l1",
-                                         "iso_8859-1",   "iso-ir-100", "ibm819"};
+    static const QByteArrayList names = {"windows-1252", "cp1252",     "x-cp1252",   "iso-8859-1",
+                                         "iso8859-1",    "latin1",     "us-ascii",   "ascii",
+                                         "l1",           "iso_8859-1", "iso-ir-100", "ibm819"};
     // Browsers read every Latin-1 label as Windows-1252; so do we.
     return names.contains(name);
 }
@@ -73,8 +72,9 @@ QString decodeWindows1252(const QByteArray &bytes)
 
 QByteArray charsetFromContentType(const QByteArray &contentType)
 {
-    static const QRegularExpression pattern(QStringLiteral("charset\\s*=\\s*[\"']?([A-Za-z0-9_.:-]+)"),
-                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression pattern(
+        QStringLiteral("charset\\s*=\\s*[\"']?([A-Za-z0-9_.:-]+)"),
+        QRegularExpression::CaseInsensitiveOption);
     const auto match = pattern.match(QString::fromLatin1(contentType));
     return match.hasMatch() ? match.captured(1).toLatin1().toLower() : QByteArray();
 }

@@ -16,7 +16,8 @@ class TestPageFetcher : public QObject
 
 private:
     // Runs one fetch to its end through the event loop and returns what it reported.
-    static FetchResult fetchAndWait(PageFetcher &fetcher, const QString &address, int waitMs = 15000)
+    static FetchResult fetchAndWait(PageFetcher &fetcher, const QString &address,
+                                    int waitMs = 15000)
     {
         FetchResult result;
         bool done = false;
@@ -38,7 +39,8 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::newRow("ok") << 200 << QByteArray("<title>Home</title>");
-        QTest::newRow("missing page keeps its body") << 404 << QByteArray("<title>404 Not Found</title>");
+        QTest::newRow("missing page keeps its body")
+            << 404 << QByteArray("<title>404 Not Found</title>");
         QTest::newRow("server error keeps its body") << 500 << QByteArray("<title>Oops</title>");
         QTest::newRow("bad request keeps its body") << 400 << QByteArray("<title>400 Bad</title>");
         QTest::newRow("empty body") << 200 << QByteArray();
@@ -87,9 +89,11 @@ private slots:
     {
         QTest::addColumn<QString>("address");
         QTest::addColumn<int>("errorNumber");
-        QTest::newRow("local file") << QStringLiteral("file:///etc/passwd") << int(kUnsupportedScheme);
+        QTest::newRow("local file")
+            << QStringLiteral("file:///etc/passwd") << int(kUnsupportedScheme);
         QTest::newRow("ftp") << QStringLiteral("ftp://example.org/x") << int(kUnsupportedScheme);
-        QTest::newRow("javascript") << QStringLiteral("javascript:void(0)") << int(kUnsupportedScheme);
+        QTest::newRow("javascript")
+            << QStringLiteral("javascript:void(0)") << int(kUnsupportedScheme);
         QTest::newRow("mailto") << QStringLiteral("mailto:a@b.example") << int(kUnsupportedScheme);
         QTest::newRow("empty") << QString() << int(kInvalidAddress);
         QTest::newRow("no host") << QStringLiteral("http://") << int(kInvalidAddress);
@@ -222,7 +226,8 @@ private slots:
             connect(fetcher.fetch(server.url(QStringLiteral("/parallel"))), &FetchReply::finished,
                     this, [&](const FetchResult &r) { done += r.ok() ? 1 : 0; });
         }
-        QVERIFY(QTest::qWaitFor([&] { return server.hits(QStringLiteral("/parallel")) == 16; }, 10000));
+        QVERIFY(
+            QTest::qWaitFor([&] { return server.hits(QStringLiteral("/parallel")) == 16; }, 10000));
         QCOMPARE(done, 0);
         QVERIFY(QTest::qWaitFor([&] { return done == 16; }, 10000));
     }
