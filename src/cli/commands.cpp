@@ -8,6 +8,7 @@ QList<Command> allCommands()
         elementsCommand(),
         harvestCommand(),
         metaCommand(),
+        siteCommand(),
         lumbraCommand(),
         serpCommand(),
     };

@@ -1,0 +1,194 @@
+#include "command.h"
+#include "output.h"
+
+#include "site/sitecrawl.h"
+#include "store/workbookwriter.h"
+#include "web/metatagstore.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <cstdio>
+
+namespace qm::cli {
+
+namespace {
+
+using qm::site::SiteCrawl;
+using qm::site::SiteRow;
+using qm::site::SiteRows;
+
+struct SiteArguments
+{
+    QString siteUrl;
+    bool json = false;
+    QString outFile;
+    qm::site::SiteCrawlOptions options;
+};
+
+// Reads the command line; returns false (after saying why) when it cannot be used.
+bool parseArguments(const QStringList &arguments, SiteArguments *parsed)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Crawls a site four levels deep from URL and lists every meta tag of every page "
+        "(Name, Content, Url, tab-separated; a separator row before levels 2 to 4), "
+        "then the broken links. Messages go to standard error."));
+    parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("url"), QStringLiteral("The site's address."));
+    const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Print one JSON object."));
+    const QCommandLineOption out(QStringLiteral("out"),
+                                 QStringLiteral("Also save the result list as a workbook."),
+                                 QStringLiteral("file.xlsx"));
+    const QCommandLineOption parallel(QStringLiteral("parallel"),
+                                      QStringLiteral("Pages fetched at once, 1 to 32 (default 4)."),
+                                      QStringLiteral("n"), QStringLiteral("4"));
+    const QCommandLineOption timeout(QStringLiteral("timeout"),
+                                     QStringLiteral("Seconds to wait for each page (default 30)."),
+                                     QStringLiteral("seconds"), QStringLiteral("30"));
+    parser.addOptions({json, out, parallel, timeout});
+    parser.process(arguments);
+    if (parser.positionalArguments().size() != 1) {
+        printErrorLine(QStringLiteral("site: give exactly one address. See --help."));
+        return false;
+    }
+    bool parallelOk = false;
+    bool timeoutOk = false;
+    parsed->options.parallelRequests = parser.value(parallel).toInt(&parallelOk);
+    parsed->options.timeoutSeconds = parser.value(timeout).toInt(&timeoutOk);
+    if (!parallelOk ||
+        parsed->options.parallelRequests < qm::site::SiteCrawlOptions::kMinParallel ||
+        parsed->options.parallelRequests > qm::site::SiteCrawlOptions::kMaxParallel) {
+        printErrorLine(QStringLiteral("site: --parallel takes a whole number from 1 to 32."));
+        return false;
+    }
+    if (!timeoutOk || parsed->options.timeoutSeconds < 0) {
+        printErrorLine(QStringLiteral("site: --timeout takes a whole number of seconds."));
+        return false;
+    }
+    parsed->siteUrl = parser.positionalArguments().constFirst();
+    parsed->json = parser.isSet(json);
+    parsed->outFile = parser.value(out);
+    return true;
+}
+
+QString rowLine(const SiteRow &row)
+{
+    return escapeControlCharacters(row.name) + u'\t' + escapeControlCharacters(row.content) +
+           u'\t' + escapeControlCharacters(row.url);
+}
+
+void printJsonResult(const SiteCrawl &crawl, const QStringList &messages)
+{
+    QJsonArray rows;
+    for (const SiteRow &row : crawl.rows()) {
+        rows.append(QJsonObject{{QStringLiteral("name"), row.name},
+                                {QStringLiteral("content"), row.content},
+                                {QStringLiteral("url"), row.url}});
+    }
+    printJson(QJsonDocument(QJsonObject{
+        {QStringLiteral("rows"), rows},
+        {QStringLiteral("broken"), QJsonArray::fromStringList(crawl.brokenLinks())},
+        {QStringLiteral("messages"), QJsonArray::fromStringList(messages)},
+        {QStringLiteral("stopped"), crawl.outcome() == SiteCrawl::Outcome::Stopped},
+        {QStringLiteral("fetches"), crawl.fetchCount()},
+    }));
+}
+
+// The result list as the window saves it: one row per listed row, no heading row.
+bool saveRows(const QString &path, const SiteRows &rows)
+{
+    QList<QStringList> cells;
+    cells.reserve(rows.size());
+    for (const SiteRow &row : rows)
+        cells.append({row.name, row.content, row.url});
+    const qm::store::WorkbookSaveResult saved = qm::store::saveListAsWorkbook(path, cells, 3);
+    if (!saved)
+        printErrorLine(QStringLiteral("site: ") + saved.message);
+    return saved.saved;
+}
+
+void showProgress(int level, int pagesDone)
+{
+    const QByteArray line =
+        QStringLiteral("\r%1 pages done, level %2 ").arg(pagesDone).arg(level).toUtf8();
+    std::fputs(line.constData(), stderr);
+    std::fflush(stderr);
+}
+
+int exitCodeFor(SiteCrawl::Outcome outcome)
+{
+    switch (outcome) {
+    case SiteCrawl::Outcome::Finished:
+        return kExitOk;
+    case SiteCrawl::Outcome::NoAddress:
+    case SiteCrawl::Outcome::SiteNotFound:
+        return kExitRefused;
+    default:
+        return kExitFailure;
+    }
+}
+
+int runSite(const QStringList &arguments)
+{
+    SiteArguments parsed;
+    if (!parseArguments(arguments, &parsed))
+        return kExitRefused;
+
+    qm::web::MetaTagStore store;
+    SiteCrawl crawl(store);
+    crawl.setOptions(parsed.options);
+    QStringList messages;
+    const bool progress = stderrIsTerminal();
+    bool progressShown = false;
+    if (!parsed.json) {
+        QObject::connect(&crawl, &SiteCrawl::rowsAdded, &crawl, [](const SiteRows &rows) {
+            for (const SiteRow &row : rows)
+                printLine(rowLine(row));
+        });
+    }
+    if (progress) {
+        QObject::connect(&crawl, &SiteCrawl::progress, &crawl, [&](int level, int pagesDone) {
+            showProgress(level, pagesDone);
+            progressShown = true;
+        });
+    }
+    QObject::connect(&crawl, &SiteCrawl::message, &crawl,
+                     [&](const QString &text, SiteCrawl::MessageKind) {
+                         if (progressShown)
+                             std::fputc('\n', stderr);
+                         progressShown = false;
+                         printErrorLine(text);
+                         messages.append(text);
+                     });
+    QObject::connect(&crawl, &SiteCrawl::finished, &crawl, [] { QCoreApplication::exit(0); });
+    crawl.start(parsed.siteUrl);
+    QCoreApplication::exec();
+    if (progressShown)
+        std::fputc('\n', stderr);
+
+    if (parsed.json) {
+        printJsonResult(crawl, messages);
+    } else {
+        printLine(QStringLiteral("Broken Links:"));
+        for (const QString &address : crawl.brokenLinks())
+            printLine(escapeControlCharacters(address));
+    }
+    std::fflush(stdout);
+    if (!parsed.outFile.isEmpty() && !saveRows(parsed.outFile, crawl.rows()))
+        return kExitFailure;
+    return exitCodeFor(crawl.outcome());
+}
+
+} // namespace
+
+Command siteCommand()
+{
+    return {QStringLiteral("site"),
+            QStringLiteral("Crawl a site four levels deep: its meta tags and broken links."), false,
+            runSite};
+}
+
+} // namespace qm::cli
