@@ -1,5 +1,6 @@
 #include "browser/engineenvironment.h"
 #include "gui/common/appsession.h"
+#include "gui/serp/serpanalysis.h"
 #include "gui/shell/mainwindow.h"
 #include "gui/shell/welcomewindow.h"
 #include "store/desktopshell.h"
@@ -28,6 +29,7 @@ int main(int argc, char *argv[])
     qm::gui::WelcomeWindow welcome(session.executableName());
     QObject::connect(&welcome, &qm::gui::WelcomeWindow::startChosen, &app, [&] {
         mainWindow = std::make_unique<qm::gui::MainWindow>(shell, registry);
+        qm::gui::installSerpAnalysis(*mainWindow, shell);
         mainWindow->startUp();
     });
     QObject::connect(&welcome, &qm::gui::WelcomeWindow::dismissed, &app, &QApplication::quit);

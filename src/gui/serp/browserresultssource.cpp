@@ -16,11 +16,6 @@ BrowserResultsSource::BrowserResultsSource(MainWindow *mainWindow, QObject *pare
             &BrowserResultsSource::onDocumentComplete);
 }
 
-BrowserResultsSource::~BrowserResultsSource()
-{
-    release();
-}
-
 void BrowserResultsSource::load(const QString &address)
 {
     if (!m_main)

@@ -16,7 +16,6 @@ class BrowserResultsSource : public serp::ResultsPageSource
     Q_OBJECT
 public:
     explicit BrowserResultsSource(MainWindow *mainWindow, QObject *parent = nullptr);
-    ~BrowserResultsSource() override;
 
     void load(const QString &address) override;
     // Gives the browser back (a Run that ends or is closed).

@@ -134,8 +134,8 @@ void SerpAnalysisWindow::buildControls(QWidget *area)
 
 void SerpAnalysisWindow::buildMenus()
 {
-    m_search = menuBar()->addAction(QStringLiteral("S&earch"), this,
-                                    &SerpAnalysisWindow::searchRequested);
+    m_search =
+        menuBar()->addAction(QStringLiteral("S&earch"), this, &SerpAnalysisWindow::searchRequested);
     m_items = menuBar()->addMenu(QStringLiteral("&Items"));
     m_items->addAction(QStringLiteral("Add Item"), this, &SerpAnalysisWindow::addItem);
     m_items->addAction(QStringLiteral("Remove Item"), this, &SerpAnalysisWindow::removeItem);
@@ -167,8 +167,8 @@ QList<serp::SerpRange> SerpAnalysisWindow::listedRanges() const
 {
     QList<serp::SerpRange> ranges;
     for (int row = 0; row < m_from->count() && row < m_to->count(); ++row)
-        ranges.append({leadingNumber(m_from->item(row)->text()),
-                       leadingNumber(m_to->item(row)->text())});
+        ranges.append(
+            {leadingNumber(m_from->item(row)->text()), leadingNumber(m_to->item(row)->text())});
     return ranges;
 }
 
@@ -252,8 +252,8 @@ void SerpAnalysisWindow::setControlsEnabled(bool enabled)
 
 void SerpAnalysisWindow::setRunButtonShown(bool shown)
 {
+    // Cancel lies under Run: hiding Run uncovers it.
     m_run->setVisible(shown);
-    m_cancel->setVisible(!shown);
 }
 
 void SerpAnalysisWindow::setCancelEnabled(bool enabled)
@@ -365,7 +365,6 @@ bool SerpAnalysisWindow::eventFilter(QObject *watched, QEvent *event)
     }
     return QMainWindow::eventFilter(watched, event);
 }
-
 
 void SerpAnalysisWindow::closeEvent(QCloseEvent *event)
 {

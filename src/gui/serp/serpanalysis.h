@@ -1,0 +1,93 @@
+#pragma once
+
+#include "serp/serpmessages.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+
+namespace qm::serp {
+class SerpRun;
+enum class SerpGrid;
+} // namespace qm::serp
+
+namespace qm::store {
+class ShellPort;
+}
+
+namespace qm::gui {
+
+class BrowserResultsSource;
+class MainWindow;
+class ResultSetWindow;
+class ResumeWindow;
+class SerpAnalysisWindow;
+
+// The SERP analysis of the desktop program: opens the analysis window from the main window's
+// Rankodex action, runs the analysis through the main window's browser and shows its results
+// in the result set and resume windows, in the states each step of a Run gives them.
+class SerpAnalysis : public QObject
+{
+    Q_OBJECT
+public:
+    SerpAnalysis(MainWindow &mainWindow, store::ShellPort &shell);
+    ~SerpAnalysis() override;
+
+    // The analysis window, opened (or brought to the front) as the Rankodex action does.
+    SerpAnalysisWindow *openWindow();
+
+    SerpAnalysisWindow *analysisWindow() const { return m_window; }
+    ResultSetWindow *resultSetWindow() const { return m_resultSet; }
+    ResumeWindow *resumeWindow() const { return m_resume; }
+    serp::SerpRun *run() const { return m_run; }
+    bool running() const;
+
+    // Starts a Run over the listed ranges, as Enter in the phrase or the Run button does.
+    void runRanges();
+    void cancel();
+
+signals:
+    // The Run has done everything it shows (its last message included).
+    void runEnded();
+
+private:
+    SerpAnalysisWindow *ensureWindow();
+    ResultSetWindow *ensureResultSet();
+    void connectRun();
+    void onRangeStarted();
+    void onSearchPhaseEnded();
+    void onRangeEnded();
+    void onRowsAppended(serp::SerpGrid grid, qsizetype first, qsizetype count);
+    void onRunFinished();
+    void showResume();
+    void restoreAfterRun();
+    void onResultSetClosed();
+    void setBusyCursor(bool busy);
+    void setMainEnabled(bool enabled);
+    void closeAll();
+
+    // Messages and the end of a Run are shown one after the other, outside the Run's own
+    // steps, so a message box never opens inside the analysis's call chain.
+    void queueStep(std::function<void()> step);
+    void drainSteps();
+
+    MainWindow &m_main;
+    store::ShellPort &m_shell;
+    BrowserResultsSource *m_source = nullptr;
+    serp::SerpRun *m_run = nullptr;
+    QPointer<SerpAnalysisWindow> m_window;
+    QPointer<ResultSetWindow> m_resultSet;
+    QPointer<ResumeWindow> m_resume;
+    QList<std::function<void()>> m_steps;
+    bool m_draining = false;
+    bool m_busyCursor = false;
+    bool m_searchEnded = false;
+    qsizetype m_rangeIndex = -1;
+};
+
+// Wires the SERP analysis to the main window: the Rankodex action (menu, tool bar, start
+// action) opens its window, and the options' time-out reaches it.
+SerpAnalysis *installSerpAnalysis(MainWindow &mainWindow, store::ShellPort &shell);
+
+} // namespace qm::gui
