@@ -24,8 +24,9 @@ void PageAnalysis::start(const QStringList &addresses, int parallel)
         QTimer::singleShot(0, this, &PageAnalysis::finish);
         return;
     }
-    emit pageStarted(0);
+    // Requested before it is announced, so a Cancel at the announcement still finishes it.
     requestMore();
+    emit pageStarted(0);
     handOnReady();
 }
 
@@ -73,8 +74,8 @@ void PageAnalysis::handOnReady()
             finish();
             break;
         }
-        emit pageStarted(m_nextHandOn);
         requestMore();
+        emit pageStarted(m_nextHandOn);
     }
     m_handingOn = false;
 }

@@ -203,8 +203,17 @@ private slots:
             QCOMPARE(grids[1][g], grids[0][g]);
     }
 
+    void cancelEndsOnlyTheFirstRangesAnalysis_data()
+    {
+        QTest::addColumn<int>("parallel");
+        QTest::newRow("one page at a time") << 1;
+        QTest::newRow("four at a time") << 4;
+    }
     void cancelEndsOnlyTheFirstRangesAnalysis()
     {
+        // The address shown as in progress when Cancel comes is still finished, however
+        // many pages are fetched at a time.
+        QFETCH(int, parallel);
         serveTenResults();
         ScriptedResultsSource source(engine);
         SerpRun run(&source);
@@ -216,7 +225,7 @@ private slots:
                 run.cancel();
             }
         });
-        QVERIFY(runToEnd(run, settings({{0, 1}, {0, 1}})));
+        QVERIFY(runToEnd(run, settings({{0, 1}, {0, 1}}, parallel)));
         QVERIFY(cancelled);
         QStringList ranks;
         for (const GridRow &row : run.grid(SerpGrid::ResultSet)) {
