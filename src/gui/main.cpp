@@ -3,6 +3,7 @@
 #include "gui/serp/serpanalysis.h"
 #include "gui/shell/mainwindow.h"
 #include "gui/shell/welcomewindow.h"
+#include "gui/site/siteanalysis.h"
 #include "store/desktopshell.h"
 #include "store/registrystore.h"
 
@@ -30,6 +31,7 @@ int main(int argc, char *argv[])
     QObject::connect(&welcome, &qm::gui::WelcomeWindow::startChosen, &app, [&] {
         mainWindow = std::make_unique<qm::gui::MainWindow>(shell, registry);
         qm::gui::installSerpAnalysis(*mainWindow, shell);
+        qm::gui::installSiteAnalysis(*mainWindow, shell);
         mainWindow->startUp();
     });
     QObject::connect(&welcome, &qm::gui::WelcomeWindow::dismissed, &app, &QApplication::quit);

@@ -1,0 +1,66 @@
+#include "gui/site/siteanalysis.h"
+
+#include "gui/shell/mainwindow.h"
+#include "gui/site/siteanalysiswindow.h"
+#include "web/metatagstore.h"
+
+#include <QAction>
+
+namespace qm::gui {
+
+namespace {
+
+web::MetaTagStore &storeOrOwn(web::MetaTagStore *given, std::unique_ptr<web::MetaTagStore> &own)
+{
+    if (given)
+        return *given;
+    own = std::make_unique<web::MetaTagStore>();
+    return *own;
+}
+
+} // namespace
+
+SiteAnalysis::SiteAnalysis(MainWindow &mainWindow, store::ShellPort &shell,
+                           web::MetaTagStore *tagStore)
+    : QObject(&mainWindow), m_mainWindow(mainWindow), m_shell(shell),
+      m_tagStore(storeOrOwn(tagStore, m_ownStore))
+{
+}
+
+// The window is a child of the main window and goes with it; the store it uses must outlive
+// it, so it is closed first.
+SiteAnalysis::~SiteAnalysis()
+{
+    delete m_window.data();
+}
+
+SiteAnalysisWindow *SiteAnalysis::open()
+{
+    if (m_window) {
+        m_window->raise();
+        m_window->activateWindow();
+        return m_window;
+    }
+    m_window = new SiteAnalysisWindow(m_shell, m_tagStore, &m_mainWindow);
+    m_window->setWindowModality(Qt::WindowModal);
+    m_window->show();
+    m_window->activateWindow();
+    emit windowOpened(m_window);
+    return m_window;
+}
+
+SiteAnalysis *installSiteAnalysis(MainWindow &mainWindow, store::ShellPort &shell,
+                                  web::MetaTagStore *tagStore)
+{
+    auto *analysis = new SiteAnalysis(mainWindow, shell, tagStore);
+    QAction *command = mainWindow.pathomirAction();
+    QObject::connect(command, &QAction::triggered, analysis, &SiteAnalysis::open);
+    QObject::connect(&mainWindow, &MainWindow::closing, analysis, [analysis] {
+        if (SiteAnalysisWindow *window = analysis->window())
+            window->close();
+    });
+    command->setEnabled(true);
+    return analysis;
+}
+
+} // namespace qm::gui

@@ -1,0 +1,332 @@
+#include "gui/site/siteanalysiswindow.h"
+
+#include "gui/common/appsession.h"
+#include "gui/common/userprompts.h"
+#include "gui/shell/twips.h"
+#include "gui/site/brokenlinkmodel.h"
+#include "gui/site/siterowmodel.h"
+#include "site/savefilename.h"
+#include "store/programinfo.h"
+#include "store/shellport.h"
+#include "store/workbookwriter.h"
+#include "text/messagebox.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace qm::gui {
+
+namespace {
+
+constexpr int kWindowWidth = 780;
+constexpr int kWindowHeight = 600;
+constexpr int kBrokenColumnTwips = 6180;
+
+int buttonsValue(qm::site::SiteCrawl::MessageKind kind)
+{
+    return int(kind == qm::site::SiteCrawl::MessageKind::Warning ? text::MessageIcon::Exclamation
+                                                                 : text::MessageIcon::Information);
+}
+
+// A frame with a bold caption whose contents keep the window's own font.
+QGroupBox *frame(const QString &caption, const QString &name, QWidget *contents, QWidget *parent)
+{
+    auto *box = new QGroupBox(caption, parent);
+    box->setObjectName(name);
+    QFont bold = parent->font();
+    bold.setBold(true);
+    box->setFont(bold);
+    contents->setFont(parent->font());
+    auto *layout = new QVBoxLayout(box);
+    layout->addWidget(contents);
+    return box;
+}
+
+QTreeView *listView(const QString &name, QAbstractItemModel *model, QWidget *parent)
+{
+    auto *view = new QTreeView(parent);
+    view->setObjectName(name);
+    view->setModel(model);
+    view->setRootIsDecorated(false);
+    view->setUniformRowHeights(true);
+    view->setAlternatingRowColors(true);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->header()->setSectionsMovable(false);
+    return view;
+}
+
+} // namespace
+
+SiteAnalysisWindow::SiteAnalysisWindow(store::ShellPort &shell, web::MetaTagStore &tagStore,
+                                       QWidget *owner)
+    : QWidget(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      m_shell(shell), m_crawl(new qm::site::SiteCrawl(tagStore, this)),
+      m_rowModel(new SiteRowModel(this)), m_brokenModel(new BrokenLinkModel(this))
+{
+    setObjectName(QStringLiteral("frmSiteCrawler"));
+    setWindowTitle(QStringLiteral("Pathomir"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSizeF(8.25);
+    setFont(font);
+
+    buildControls();
+    buildMenu();
+    connectCrawl();
+    setFixedSize(kWindowWidth, kWindowHeight);
+    if (const QScreen *where = owner ? owner->screen() : screen()) {
+        QRect placed(QPoint(), size());
+        placed.moveCenter(where->availableGeometry().center());
+        move(placed.topLeft());
+    }
+}
+
+SiteAnalysisWindow::~SiteAnalysisWindow() = default;
+
+QString SiteAnalysisWindow::dataFolder()
+{
+    return store::programFolder() + QStringLiteral("Pathomir/");
+}
+
+void SiteAnalysisWindow::buildControls()
+{
+    auto *layout = new QVBoxLayout(this);
+
+    auto *analyzeRow = new QWidget(this);
+    auto *analyzeLayout = new QHBoxLayout(analyzeRow);
+    analyzeLayout->setContentsMargins(0, 0, 0, 0);
+    analyzeLayout->addWidget(new QLabel(QStringLiteral("Site URL:"), analyzeRow));
+    m_url = new QLineEdit(analyzeRow);
+    m_url->setObjectName(QStringLiteral("txtUrl"));
+    analyzeLayout->addWidget(m_url, 1);
+    layout->addWidget(
+        frame(QStringLiteral("Analyze"), QStringLiteral("fmeAnalyze"), analyzeRow, this));
+
+    m_results = listView(QStringLiteral("lstView"), m_rowModel, this);
+    m_results->header()->setSectionsClickable(true);
+    m_results->header()->setSortIndicatorShown(false);
+    connect(m_results->header(), &QHeaderView::sectionClicked, this,
+            &SiteAnalysisWindow::onHeadingClicked);
+    layout->addWidget(
+        frame(QStringLiteral("Results"), QStringLiteral("fmeResults"), m_results, this), 3);
+
+    m_broken = listView(QStringLiteral("LstView1"), m_brokenModel, this);
+    m_broken->header()->setStretchLastSection(false);
+    m_broken->header()->resizeSection(0, twips(kBrokenColumnTwips));
+    layout->addWidget(
+        frame(QStringLiteral("Broken Links"), QStringLiteral("fmeBrokenLinks"), m_broken, this), 1);
+
+    auto *statusRow = new QHBoxLayout;
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("lblStatus"));
+    QFont statusFont(QStringLiteral("Tahoma"));
+    statusFont.setPointSizeF(9.75);
+    statusFont.setBold(true);
+    m_status->setFont(statusFont);
+    m_status->hide();
+    m_progress = new QLabel(this);
+    m_progress->setObjectName(QStringLiteral("lblProgress"));
+    m_progress->hide();
+    statusRow->addWidget(m_status);
+    statusRow->addSpacing(12);
+    statusRow->addWidget(m_progress, 1);
+    layout->addLayout(statusRow);
+
+    auto *line = new QFrame(this);
+    line->setObjectName(QStringLiteral("Line1"));
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    line->setLineWidth(1);
+    line->setMidLineWidth(1);
+    line->setFixedHeight(3);
+    layout->addWidget(line);
+
+    auto *buttons = new QHBoxLayout;
+    m_close = new QPushButton(QStringLiteral("&Close"), this);
+    m_close->setObjectName(QStringLiteral("cmdClose"));
+    m_analyze = new QPushButton(QStringLiteral("Analyze"), this);
+    m_analyze->setObjectName(QStringLiteral("cmdSpider"));
+    m_stop = new QPushButton(QStringLiteral("Stop"), this);
+    m_stop->setObjectName(QStringLiteral("cmdStop"));
+    m_stop->setEnabled(false);
+    for (QPushButton *button : {m_close, m_analyze, m_stop})
+        button->setMinimumWidth(twips(1215));
+    buttons->addWidget(m_close);
+    buttons->addStretch(1);
+    buttons->addWidget(m_analyze);
+    buttons->addWidget(m_stop);
+    layout->addLayout(buttons);
+
+    connect(m_analyze, &QPushButton::clicked, this, &SiteAnalysisWindow::analyze);
+    connect(m_stop, &QPushButton::clicked, this, &SiteAnalysisWindow::stopRun);
+    connect(m_close, &QPushButton::clicked, this, &SiteAnalysisWindow::closeWindow);
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, m_close, &QPushButton::click);
+}
+
+void SiteAnalysisWindow::buildMenu()
+{
+    auto *bar = new QMenuBar(this);
+    QMenu *file = bar->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("mnuFile"));
+    m_save = file->addAction(QStringLiteral("&Save"));
+    m_save->setObjectName(QStringLiteral("mnuSave"));
+    m_save->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
+    m_save->setEnabled(false);
+    addAction(m_save);
+    file->addSeparator();
+    QAction *close = file->addAction(QStringLiteral("Close"));
+    close->setObjectName(QStringLiteral("mnuClose"));
+    connect(m_save, &QAction::triggered, this, &SiteAnalysisWindow::save);
+    connect(close, &QAction::triggered, m_close, &QPushButton::click);
+    layout()->setMenuBar(bar);
+}
+
+void SiteAnalysisWindow::connectCrawl()
+{
+    connect(m_crawl, &qm::site::SiteCrawl::rowsAdded, m_rowModel, &SiteRowModel::appendRows);
+    connect(m_crawl, &qm::site::SiteCrawl::brokenLinksAdded, m_brokenModel,
+            &BrokenLinkModel::appendAddresses);
+    connect(m_crawl, &qm::site::SiteCrawl::progress, this, &SiteAnalysisWindow::onProgress);
+    // The crawl ends with its messages; they are shown once the window has left its run state.
+    connect(m_crawl, &qm::site::SiteCrawl::message, this,
+            [this](const QString &text, qm::site::SiteCrawl::MessageKind kind) {
+                m_pendingMessages.append({text, kind});
+            });
+    connect(m_crawl, &qm::site::SiteCrawl::finished, this, &SiteAnalysisWindow::onRunFinished);
+}
+
+void SiteAnalysisWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_columnsFitted) {
+        m_columnsFitted = true;
+        fitResultColumns();
+    }
+}
+
+void SiteAnalysisWindow::fitResultColumns()
+{
+    const int width = m_results->viewport()->width();
+    QHeaderView *header = m_results->header();
+    header->resizeSection(SiteRowModel::NameColumn, width * 30 / 100);
+    header->resizeSection(SiteRowModel::ContentColumn, width * 40 / 100);
+    header->resizeSection(SiteRowModel::UrlColumn, width * 30 / 100);
+}
+
+void SiteAnalysisWindow::analyze()
+{
+    if (m_crawl->isRunning())
+        return;
+    m_analyze->setEnabled(false);
+    const QString siteUrl = m_url->text();
+    if (siteUrl.isEmpty()) {
+        showMessage(this, QStringLiteral("A URL must enter"), int(text::MessageIcon::Information));
+        m_url->setFocus();
+        m_analyze->setEnabled(true);
+        return;
+    }
+    m_status->setText(QStringLiteral("Parsing site, please wait..."));
+    m_status->show();
+    m_progress->clear();
+    m_progress->show();
+    m_save->setEnabled(false);
+    m_rowModel->clear();
+    m_brokenModel->clear();
+    m_pendingMessages.clear();
+    m_stop->setEnabled(true);
+
+    qm::site::SiteCrawlOptions options = m_crawl->options();
+    options.parallelRequests = AppSession::instance().harvestSettings().parallelRequests;
+    m_crawl->setOptions(options);
+    m_crawl->start(siteUrl);
+}
+
+void SiteAnalysisWindow::stopRun()
+{
+    m_crawl->stop();
+}
+
+void SiteAnalysisWindow::onProgress(int level, int pagesDone)
+{
+    m_progress->setText(QStringLiteral("Level %1: %2 pages done").arg(level).arg(pagesDone));
+}
+
+void SiteAnalysisWindow::onRunFinished()
+{
+    m_status->hide();
+    m_progress->hide();
+    m_stop->setEnabled(false);
+    const auto messages = std::exchange(m_pendingMessages, {});
+    // A message box runs while the window waits; the window may be gone when it returns.
+    const QPointer<SiteAnalysisWindow> alive(this);
+    for (const auto &[text, kind] : messages) {
+        showMessage(this, text, buttonsValue(kind));
+        if (!alive)
+            return;
+    }
+    m_save->setEnabled(true);
+    m_analyze->setEnabled(true);
+    emit runEnded();
+}
+
+void SiteAnalysisWindow::onHeadingClicked(int column)
+{
+    const Qt::SortOrder order = m_nextSortOrder;
+    m_nextSortOrder = order == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    m_rowModel->sort(column, order);
+    m_results->header()->setSortIndicator(column, order);
+    m_results->header()->setSortIndicatorShown(true);
+}
+
+void SiteAnalysisWindow::save()
+{
+    if (!m_save->isEnabled())
+        return;
+    const QString folder = dataFolder();
+    // The data folder is never created here: without it the dialog opens where the
+    // platform chooses and no folder is shown afterwards.
+    const bool folderExists = QFileInfo(folder).isDir();
+    const QString name = qm::site::proposedSaveFileName(m_url->text());
+    const QString path =
+        askSaveFileName(this, QStringLiteral("Save"), folderExists ? folder + name : name,
+                        QStringLiteral("Excel Files (*.xlsx)"));
+    if (path.isEmpty())
+        return;
+    const store::WorkbookSaveResult result =
+        store::saveListAsWorkbook(path, m_rowModel->textRows(), SiteRowModel::ColumnCount);
+    if (!result) {
+        showMessage(this, result.message, int(text::MessageIcon::Exclamation));
+        return;
+    }
+    const QPointer<SiteAnalysisWindow> alive(this);
+    showMessage(this, QStringLiteral("Data save successfuly."),
+                int(text::MessageIcon::Information));
+    if (alive && QFileInfo(folder).isDir())
+        m_shell.openDocument(std::optional<quintptr>(winId()), folder);
+}
+
+void SiteAnalysisWindow::closeWindow()
+{
+    if (QWidget *owner = parentWidget())
+        owner->show();
+    close();
+}
+
+} // namespace qm::gui

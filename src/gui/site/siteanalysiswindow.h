@@ -1,0 +1,101 @@
+#pragma once
+
+#include "site/sitecrawl.h"
+
+#include <QStringList>
+#include <QWidget>
+
+#include <utility>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeView;
+
+namespace qm::store {
+class ShellPort;
+}
+
+namespace qm::web {
+class MetaTagStore;
+}
+
+namespace qm::gui {
+
+class BrokenLinkModel;
+class SiteRowModel;
+
+// The site analysis window (frmSiteCrawler): the Site URL box, the crawl's result list and
+// broken links, Analyze and Stop, sorting by a column heading and Save as a workbook.
+// It unloads when closed; each opening starts with empty lists.
+class SiteAnalysisWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    SiteAnalysisWindow(store::ShellPort &shell, web::MetaTagStore &tagStore, QWidget *owner);
+    ~SiteAnalysisWindow() override;
+
+    // The folder the Save dialog opens in and the desktop shows after a save.
+    static QString dataFolder();
+
+    QLineEdit *urlBox() const { return m_url; }
+    QTreeView *resultView() const { return m_results; }
+    QTreeView *brokenLinkView() const { return m_broken; }
+    SiteRowModel *resultModel() const { return m_rowModel; }
+    BrokenLinkModel *brokenLinkModel() const { return m_brokenModel; }
+    QPushButton *analyzeButton() const { return m_analyze; }
+    QPushButton *stopButton() const { return m_stop; }
+    QPushButton *closeButton() const { return m_close; }
+    QAction *saveAction() const { return m_save; }
+    QLabel *statusLabel() const { return m_status; }
+    QLabel *progressLabel() const { return m_progress; }
+    qm::site::SiteCrawl *crawl() const { return m_crawl; }
+
+    bool isRunning() const { return m_crawl->isRunning(); }
+    // The order the next heading click sorts in.
+    Qt::SortOrder nextSortOrder() const { return m_nextSortOrder; }
+
+public slots:
+    void analyze();
+    void stopRun();
+    void save();
+    void closeWindow();
+
+signals:
+    // After a run's end and its messages.
+    void runEnded();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildControls();
+    void buildMenu();
+    void connectCrawl();
+    void onHeadingClicked(int column);
+    void onProgress(int level, int pagesDone);
+    void onRunFinished();
+    void fitResultColumns();
+
+    store::ShellPort &m_shell;
+    qm::site::SiteCrawl *m_crawl = nullptr;
+    SiteRowModel *m_rowModel = nullptr;
+    BrokenLinkModel *m_brokenModel = nullptr;
+
+    QLineEdit *m_url = nullptr;
+    QTreeView *m_results = nullptr;
+    QTreeView *m_broken = nullptr;
+    QLabel *m_status = nullptr;
+    QLabel *m_progress = nullptr;
+    QPushButton *m_analyze = nullptr;
+    QPushButton *m_stop = nullptr;
+    QPushButton *m_close = nullptr;
+    QAction *m_save = nullptr;
+
+    QList<std::pair<QString, qm::site::SiteCrawl::MessageKind>> m_pendingMessages;
+    Qt::SortOrder m_nextSortOrder = Qt::DescendingOrder;
+    bool m_columnsFitted = false;
+};
+
+} // namespace qm::gui
