@@ -3,13 +3,25 @@
 #include "serpmessages.h"
 #include "text/localenumbers.h"
 
+#include <algorithm>
+
 namespace qm::serp {
 
 namespace {
 
+// Empty or nothing but blanks; a tab or a line break is a character like any other here.
 bool isBlank(const QString &text)
 {
-    return text.trimmed().isEmpty();
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c == u' '; });
+}
+
+// The leading number of a range box. A number longer than the boxes allow (a command line
+// can give one) is held to a bound far past any results page, so page × 10 and the widths
+// worked out from it stay within int.
+int rangeNumber(const QString &text)
+{
+    constexpr double kBound = 100'000'000;
+    return int(std::clamp(text::leadingNumber(text), -kBound, kBound));
 }
 
 } // namespace
@@ -25,7 +37,7 @@ std::optional<QString> validateRun(const RunInput &input)
     for (const SerpRange &range : input.ranges) {
         if (range.to < range.from)
             return messages::kInvalidRange;
-        if (range.to - range.from > kMaxPagesPerRange)
+        if (qint64(range.to) - range.from > kMaxPagesPerRange)
             return messages::kRangeTooWide;
     }
     for (const QString &term : input.terms) {
@@ -44,8 +56,8 @@ AddItemOutcome addItem(const QString &typed)
 
 AddRangeOutcome addRange(const QString &fromText, const QString &toText)
 {
-    const int from = int(text::leadingNumber(fromText));
-    const int to = int(text::leadingNumber(toText));
+    const int from = rangeNumber(fromText);
+    const int to = rangeNumber(toText);
     if (!(to > from))
         return {std::nullopt, messages::kRangeTyping};
     return {SerpRange{from, to}, QString()};

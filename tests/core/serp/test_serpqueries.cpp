@@ -192,6 +192,11 @@ private slots:
             << ranges << QStringLiteral("No empty line is valid in the Add Word/Phrase field.");
         QTest::newRow("valid") << QStringLiteral("p") << terms << QList<SerpRange>{{0, 10}}
                                << QString();
+        // Only the blank itself makes a phrase or a term empty; a tab is a character to count.
+        QTest::newRow("tab phrase is not blank")
+            << QStringLiteral(" \t ") << terms << ranges << QString();
+        QTest::newRow("tab term is not blank")
+            << QStringLiteral("p") << QStringList{QStringLiteral("\t")} << ranges << QString();
     }
     void validateRun()
     {
@@ -209,6 +214,14 @@ private slots:
                  QStringLiteral("Error on typing the page range."));
         QCOMPARE(addRange(QStringLiteral("3"), QStringLiteral("14")).range, (SerpRange{3, 14}));
         QCOMPARE(addRange(QString(), QStringLiteral("2x")).range, (SerpRange{0, 2}));
+        // A number too long for the boxes, as a command line can give it: still a range whose
+        // To is above its From, refused as too wide when the Run starts.
+        const AddRangeOutcome huge = addRange(QStringLiteral("0"), QStringLiteral("99999999999"));
+        QVERIFY(huge.range.has_value());
+        QVERIFY(huge.range->to > huge.range->from);
+        QCOMPARE(qm::serp::validateRun(RunInput{
+                     QStringLiteral("p"), {QStringLiteral("seo")}, {*huge.range}, 0, false}),
+                 messages::kRangeTooWide);
         QCOMPARE(addItem(QString()).error, QStringLiteral("Error on typing value."));
         QCOMPARE(addItem(QStringLiteral("   ")).term, QStringLiteral("   "));
     }
