@@ -58,13 +58,18 @@ QString titleToMetaTag(const QString &text)
 QString tagAttributeValue(QStringView tagText, QStringView attribute)
 {
     const PaddedTag tag{tagText};
-    for (qsizetype equalsAt = tag.indexOf(u'=', 0); equalsAt >= 0;
-         equalsAt = tag.indexOf(u'=', equalsAt + 1)) {
-        const qsizetype blank = equalsAt > 0 ? tagText.lastIndexOf(u' ', equalsAt - 1) : -1;
-        const qsizetype nameStart = blank >= 0 ? blank : 0;
-        const QStringView name = qm::text::trimBlanks(tag.slice(nameStart, equalsAt));
-        if (name.compare(attribute, Qt::CaseInsensitive) == 0)
-            return valueAfter(tag, equalsAt);
+    // The last blank before each "=" is tracked on the way, not searched back for: a long run
+    // of "=" without blanks would otherwise cost time in the square of its length.
+    qsizetype nameStart = 0;
+    for (qsizetype at = 0; at < tagText.size(); ++at) {
+        const QChar c = tagText[at];
+        if (c == u' ') {
+            nameStart = at;
+        } else if (c == u'=') {
+            const QStringView name = qm::text::trimBlanks(tag.slice(nameStart, at));
+            if (name.compare(attribute, Qt::CaseInsensitive) == 0)
+                return valueAfter(tag, at);
+        }
     }
     return {};
 }

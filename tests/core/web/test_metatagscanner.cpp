@@ -113,6 +113,12 @@ private slots:
         QTest::newRow("first of two equal attributes")
             << u"<meta name=\"one\" name=\"two\">"_s << u"name"_s << u"one"_s;
         QTest::newRow("no = at all") << u"<meta>"_s << u"name"_s << QString();
+        // Within a run without blanks every "=" reads its name back to the run's start.
+        QTest::newRow("name= inside a blank-less run is no attribute")
+            << u"<meta x=name=y content=z>"_s << u"name"_s << QString();
+        QTest::newRow("attribute after a long run of =")
+            << u"<meta "_s + u"a="_s.repeated(5000) + u" name=\"robots\">"_s << u"name"_s
+            << u"robots"_s;
     }
     void tagAttributeValue()
     {
