@@ -15,13 +15,20 @@ int countMatches(QString content, const QString &keyword)
 {
     if (keyword.isEmpty())
         return 0;
+    // Removing the first occurrence again and again removes, in turn, the occurrence that is
+    // completed first when the text is read from the left. So one pass suffices: each
+    // character joins what is kept, and when that then ends with the keyword, the keyword
+    // comes off. Cutting and closing the text for every removal would cost time in the
+    // square of its length.
+    QString kept;
+    kept.reserve(content.size());
     int count = 0;
-    qsizetype at = content.indexOf(keyword);
-    while (at >= 0) {
-        content.remove(at, keyword.size());
-        ++count;
-        // A new occurrence can only start where the joined pieces meet.
-        at = content.indexOf(keyword, std::max<qsizetype>(0, at - keyword.size() + 1));
+    for (const QChar c : std::as_const(content)) {
+        kept.append(c);
+        if (kept.endsWith(keyword)) {
+            kept.chop(keyword.size());
+            ++count;
+        }
     }
     return count;
 }

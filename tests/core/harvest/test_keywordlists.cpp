@@ -200,6 +200,15 @@ void TestKeywordLists::matchesKeyword_data()
         << QStringList{u"1"_s, u"0"_s} << QStringList{u"100"_s, u"0"_s};
     QTest::newRow("removals can join pieces")
         << QStringList{u"aabb"_s} << u"ab"_s << QStringList{u"2"_s} << QStringList{u"100"_s};
+    QTest::newRow("joins nested three deep, beside plain occurrences")
+        << QStringList{u"aaabbb"_s, u"aabcbc abc"_s, u"aaa"_s} << u"ab"_s
+        << QStringList{u"3"_s, u"2"_s, u"0"_s} << QStringList{u"60"_s, u"40"_s, u"0"_s};
+    QTest::newRow("a joined piece must match letter case too")
+        << QStringList{u"aABb"_s, u"xAAByBy"_s, u"aaa"_s} << u"AB"_s
+        << QStringList{u"1"_s, u"1"_s, u"0"_s} << QStringList{u"50"_s, u"50"_s, u"0"_s};
+    QTest::newRow("overlapping occurrences are removed one at a time")
+        << QStringList{u"aaa"_s, u"aaaa"_s, u"abcabc"_s} << u"aa"_s
+        << QStringList{u"1"_s, u"2"_s, u"0"_s} << QStringList{u"33.333"_s, u"66.667"_s, u"0"_s};
     QTest::newRow("only a name and equals counts nothing")
         << QStringList{u"seo"_s, u"a=b"_s} << u"name="_s << QStringList{u"0"_s, u"0"_s}
         << QStringList{u"0"_s, u"0"_s};
