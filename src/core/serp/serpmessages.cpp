@@ -21,7 +21,10 @@ QString searchFailureMessage(qint64 collectedUrls, const QString &source,
 
 QString resultsFoundCaption(qint64 total)
 {
-    return QStringLiteral("Rankodex Analyzer Engine: ") + QLocale().toString(total) +
+    // Grouped in every locale: Qt's C locale would leave the separator out by default.
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
+    return QStringLiteral("Rankodex Analyzer Engine: ") + locale.toString(total) +
            QStringLiteral(" pages found.");
 }
 

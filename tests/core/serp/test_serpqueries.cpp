@@ -5,6 +5,7 @@
 #include "serp/serpgrids.h"
 #include "serp/serpmessages.h"
 
+#include <QLocale>
 #include <QTest>
 
 using namespace qm::serp;
@@ -244,6 +245,31 @@ private slots:
             messages::kNoResults,
             QStringLiteral("Google no encontró ningún resultado.\r\nLa operacion se cancelará."));
         QCOMPARE(rangeLabel(0, 3), QStringLiteral("SERP Range: 0 To 3"));
+    }
+
+    void resultsFoundCaption_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("english") << QLocale(QLocale::English, QLocale::UnitedStates)
+                                 << QStringLiteral(
+                                        "Rankodex Analyzer Engine: 1,234,567 pages found.");
+        QTest::newRow("german") << QLocale(QLocale::German, QLocale::Germany)
+                                << QStringLiteral(
+                                       "Rankodex Analyzer Engine: 1.234.567 pages found.");
+        // The plain C locale of a server or a script still groups the digits.
+        QTest::newRow("c") << QLocale::c()
+                           << QStringLiteral("Rankodex Analyzer Engine: 1,234,567 pages found.");
+    }
+    void resultsFoundCaption()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, caption);
+        const QLocale before;
+        QLocale::setDefault(locale);
+        const QString shown = qm::serp::resultsFoundCaption(1234567);
+        QLocale::setDefault(before);
+        QCOMPARE(shown, caption);
     }
 
     void gridHeaders()
