@@ -36,8 +36,13 @@ void FlatComboBox::applyStyle()
     }
     setCurrentIndex(-1);
     blockSignals(wasBlocked);
-    updateGeometry();
+    keepComboHeight();
     update();
+}
+
+void FlatComboBox::keepComboHeight()
+{
+    setFixedHeight(QComboBox::sizeHint().height());
 }
 
 void FlatComboBox::setListIndex(int index)
@@ -122,6 +127,8 @@ void FlatComboBox::changeEvent(QEvent *event)
     QComboBox::changeEvent(event);
     if (event->type() == QEvent::EnabledChange)
         update();
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        keepComboHeight();
 }
 
 } // namespace qm::gui

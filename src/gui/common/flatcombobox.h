@@ -44,6 +44,8 @@ protected:
 
 private:
     void applyStyle();
+    // The control always has the height of one combo box.
+    void keepComboHeight();
 
     int m_style = kDropDownCombo;
 };

@@ -207,7 +207,8 @@ void OptionsDialog::cancel()
     m_unloading = true;
     // Unloaded, the dialog's defaults are in force again.
     AppSession::instance().setHarvestSettings(harvest::HarvestSettings::defaults());
-    QDialog::close();
+    QDialog::reject();
+    deleteLater();
 }
 
 void OptionsDialog::reject()
@@ -217,11 +218,8 @@ void OptionsDialog::reject()
 
 void OptionsDialog::closeEvent(QCloseEvent *event)
 {
-    if (!m_unloading) {
-        m_unloading = true;
-        AppSession::instance().setHarvestSettings(harvest::HarvestSettings::defaults());
-    }
-    QDialog::closeEvent(event);
+    cancel();
+    event->accept();
 }
 
 void OptionsDialog::selectNextTab()

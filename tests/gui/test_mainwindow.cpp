@@ -1,0 +1,391 @@
+#include "browser/engineenvironment.h"
+#include "gui/common/appsession.h"
+#include "gui/common/flatcombobox.h"
+#include "gui/common/userprompts.h"
+#include "gui/common/weblinks.h"
+#include "gui/shell/aboutbox.h"
+#include "gui/shell/browserpane.h"
+#include "gui/shell/leftpanel.h"
+#include "gui/shell/logviewer.h"
+#include "gui/shell/mainactions.h"
+#include "gui/shell/mainwindow.h"
+#include "gui/shell/rightpanel.h"
+#include "gui/shell/statuspanels.h"
+#include "store/recordingshell.h"
+#include "store/registrystore.h"
+#include "support/loopbackserver.h"
+
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeView>
+#include <QWebEngineView>
+
+#include <memory>
+
+using qm::gui::AppSession;
+using qm::gui::MainWindow;
+using qm::store::RecordingShell;
+using qm::store::RegistryHive;
+using qm::store::RegistryStore;
+using qm::testing::LoopbackServer;
+
+Q_DECLARE_METATYPE(qm::store::StartAction)
+
+namespace {
+
+const QString kInstallKey = QStringLiteral("Software\\Vandrel\\Quillomat");
+const QString kLumbraKey = QStringLiteral("Software\\Vandrel\\Lumbra");
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void startUpWritesTheRecordAndShowsTheStartPage();
+    void startUpSiblingPanel_data();
+    void startUpSiblingPanel();
+    void returnMarkerRenamesExit();
+    void controlsAtStart();
+    void startPageThatCannotLoadEndsTheWait();
+    void startActionRunsAfterTheStartPage_data();
+    void startActionRunsAfterTheStartPage();
+    void addressBoxOpensAndListsWhatWasTyped();
+    void panelToggleWidths();
+    void statusPanelClicks_data();
+    void statusPanelClicks();
+    void helpContentsOpensTheHelpPage();
+    void logViewerAndClear();
+    void closingClosesTheDialogs();
+
+private:
+    std::unique_ptr<MainWindow> startedWindow();
+
+    LoopbackServer m_server;
+    RecordingShell m_shell;
+    std::unique_ptr<RegistryStore> m_registry;
+};
+
+void TestMainWindow::initTestCase()
+{
+    m_server.routeHtml(QStringLiteral("/start"),
+                       "<html><head><title>Start Page</title></head><body>start</body></html>");
+    m_server.routeHtml(QStringLiteral("/other"),
+                       "<html><head><title>Other Page</title></head><body>other</body></html>");
+    QVERIFY(!qEnvironmentVariable("QUILLOMAT_REGISTRY_DIR").isEmpty());
+}
+
+void TestMainWindow::init()
+{
+    // Every case starts from an empty registry and a fresh session.
+    QDir(qEnvironmentVariable("QUILLOMAT_REGISTRY_DIR")).removeRecursively();
+    QDir().mkpath(qEnvironmentVariable("QUILLOMAT_REGISTRY_DIR"));
+    m_registry = std::make_unique<RegistryStore>();
+    AppSession::instance().reset();
+    AppSession::instance().setPersonaTitle(QStringLiteral("Harvena"));
+    AppSession::instance().setExecutableName(QStringLiteral("harvena"));
+    qputenv("QUILLOMAT_START_PAGE", m_server.url(QStringLiteral("/start")).toUtf8());
+    m_shell.clear();
+}
+
+void TestMainWindow::cleanup()
+{
+    qm::gui::setMessageResponder({});
+}
+
+std::unique_ptr<MainWindow> TestMainWindow::startedWindow()
+{
+    auto window = std::make_unique<MainWindow>(m_shell, *m_registry);
+    QSignalSpy shown(window.get(), &MainWindow::browserShown);
+    window->startUp();
+    if (!shown.wait(30000))
+        return nullptr;
+    return window;
+}
+
+void TestMainWindow::startUpWritesTheRecordAndShowsTheStartPage()
+{
+    // An existing marker key stays as it is.
+    m_registry->createKey(RegistryHive::CurrentUser, QStringLiteral("Software\\Harvena"));
+    auto window = std::make_unique<MainWindow>(m_shell, *m_registry);
+    QSignalSpy shown(window.get(), &MainWindow::browserShown);
+    window->startUp();
+    // The record is written before the browser is sent anywhere.
+    QCOMPARE(m_registry->readValue(RegistryHive::LocalMachine, kInstallKey, QStringLiteral("Owner"))
+                 .toString(),
+             QStringLiteral("harvena.exe"));
+    QVERIFY(!window->browserReady());
+    QCOMPARE(window->browserPane()->maskLabel()->isVisible(), true);
+    QVERIFY(shown.wait(30000));
+
+    QVERIFY(window->browserReady());
+    QVERIFY(m_registry->keyExists(RegistryHive::CurrentUser, QStringLiteral("Software\\Harvena")));
+    QVERIFY(
+        !m_registry->readValue(RegistryHive::LocalMachine, kInstallKey, QStringLiteral("Version"))
+             .toString()
+             .isEmpty());
+    QVERIFY(
+        m_registry->readValue(RegistryHive::LocalMachine, kInstallKey, QStringLiteral("InstallDir"))
+            .toString()
+            .endsWith(QLatin1Char('/')));
+    QCOMPARE(m_server.hits(QStringLiteral("/start")), 1);
+    QTRY_COMPARE(window->windowTitle(), QStringLiteral("Start Page - Harvena"));
+    QCOMPARE(window->addressBox()->currentText(), m_server.url(QStringLiteral("/start")));
+}
+
+void TestMainWindow::startUpSiblingPanel_data()
+{
+    QTest::addColumn<QVariant>("installed");
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<QString>("panel");
+    QTest::addColumn<bool>("menuShown");
+    QTest::newRow("not registered")
+        << QVariant() << QString() << "Lumbra was not detected on your system. What is Lumbra?"
+        << false;
+    QTest::newRow("installed 1") << QVariant(QStringLiteral("1")) << "2.5.1"
+                                 << "Lumbra Version 2.5.1 was detected on your system ! " << true;
+    QTest::newRow("installed 0") << QVariant(QStringLiteral("0")) << "2.5.1"
+                                 << "Lumbra was not detected on your system. What is Lumbra?"
+                                 << false;
+}
+
+void TestMainWindow::startUpSiblingPanel()
+{
+    QFETCH(QVariant, installed);
+    QFETCH(QString, version);
+    QFETCH(QString, panel);
+    QFETCH(bool, menuShown);
+    if (installed.isValid()) {
+        m_registry->writeValue(RegistryHive::LocalMachine, kLumbraKey, QStringLiteral("Installed"),
+                               installed);
+        m_registry->writeValue(RegistryHive::LocalMachine, kLumbraKey, QStringLiteral("CurVer"),
+                               version);
+    }
+    MainWindow window(m_shell, *m_registry);
+    window.startUp();
+    QCOMPARE(window.statusPanels()->panelText(QStringLiteral("Lumbra")), panel);
+    QCOMPARE(window.actions()->lumbraExecAction->isVisible(), menuShown);
+    QCOMPARE(window.actions()->lumbraSeparator->isVisible(), menuShown);
+    QCOMPARE(window.statusPanels()->panelText(QStringLiteral("WEB")),
+             qm::gui::WebLinks::makerSiteText());
+}
+
+void TestMainWindow::returnMarkerRenamesExit()
+{
+    AppSession::instance().setArguments(
+        {QStringLiteral("harvena"), QStringLiteral("/SOURCE:LUMBRA")});
+    MainWindow window(m_shell, *m_registry);
+    window.startUp();
+    QCOMPARE(window.actions()->exitAction->text(), QStringLiteral("Return to Lumbra"));
+}
+
+void TestMainWindow::controlsAtStart()
+{
+    MainWindow window(m_shell, *m_registry);
+    window.startUp();
+    QCOMPARE(window.objectName(), QStringLiteral("frmPrinci"));
+    QVERIFY(window.isMaximized());
+    QVERIFY(!window.stopButton()->isEnabled());
+    QVERIFY(!window.rightPanel()->viewLogButton()->isEnabled());
+    QVERIFY(!window.rightPanel()->clearLogButton()->isEnabled());
+    QVERIFY(!window.leftPanel()->analyzeButton()->isEnabled());
+    for (int index = 0; index < 9; ++index)
+        QCOMPARE(window.leftPanel()->metaViewCheck(index)->isChecked(), index == 0 || index == 7);
+    QCOMPARE(window.leftPanel()->metaViewCheck(7)->text(), QStringLiteral("Description"));
+    const QAbstractItemModel *titles = window.metaTagView()->model();
+    QCOMPARE(titles->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Metatag Content"));
+    QCOMPARE(window.addressBox()->currentText(), QStringLiteral("http://www.google.com"));
+    QCOMPARE(window.browserPane()->maskLabel()->text(),
+             QStringLiteral("     Iniatilizing Browser...."));
+    // Commands whose windows are not connected stay disabled rather than doing nothing.
+    QCOMPARE(window.actions()->toolButtonAction(QStringLiteral("home"))->toolTip(),
+             QStringLiteral("Go home"));
+    for (QAction *action : {window.rankodexAction(), window.pathomirAction(), window.runAction(),
+                            window.spiderAction(), window.exportAction()})
+        QVERIFY(!action->isEnabled());
+}
+
+void TestMainWindow::startPageThatCannotLoadEndsTheWait()
+{
+    // A port nobody listens on: the load fails and the wait ends all the same.
+    qputenv("QUILLOMAT_START_PAGE", "http://127.0.0.1:1/");
+    auto window = startedWindow();
+    QVERIFY(window);
+    QVERIFY(window->browserReady());
+}
+
+void TestMainWindow::startActionRunsAfterTheStartPage_data()
+{
+    QTest::addColumn<QString>("startAction");
+    QTest::addColumn<QString>("triggered");
+    QTest::newRow("none") << ""
+                          << "";
+    QTest::newRow("A opens the search-results analysis") << "a"
+                                                         << "MnuRankodex";
+    QTest::newRow("M opens the site analysis") << "M"
+                                               << "MnuPathomir";
+}
+
+void TestMainWindow::startActionRunsAfterTheStartPage()
+{
+    QFETCH(QString, startAction);
+    QFETCH(QString, triggered);
+    AppSession::instance().setStartAction(startAction);
+    auto window = std::make_unique<MainWindow>(m_shell, *m_registry);
+    QStringList fired;
+    bool readyWhenFired = true;
+    for (QAction *action : {window->rankodexAction(), window->pathomirAction()}) {
+        action->setEnabled(true);
+        connect(action, &QAction::triggered, this, [&, action] {
+            fired.append(action->objectName());
+            readyWhenFired = readyWhenFired && window->browserReady();
+        });
+    }
+    QSignalSpy requested(window.get(), &MainWindow::startActionRequested);
+    QSignalSpy shown(window.get(), &MainWindow::browserShown);
+    window->startUp();
+    QVERIFY(fired.isEmpty());
+    QVERIFY(shown.wait(30000));
+    QCOMPARE(fired, triggered.isEmpty() ? QStringList() : QStringList{triggered});
+    QVERIFY(readyWhenFired);
+    QCOMPARE(requested.count(), triggered.isEmpty() ? 0 : 1);
+}
+
+void TestMainWindow::addressBoxOpensAndListsWhatWasTyped()
+{
+    auto window = startedWindow();
+    QVERIFY(window);
+    const QString address = m_server.url(QStringLiteral("/other"));
+    for (int round = 1; round <= 2; ++round) {
+        QSignalSpy loaded(window->browserView(), &QWebEngineView::loadFinished);
+        window->addressBox()->lineEdit()->clear();
+        QTest::keyClicks(window->addressBox(), address);
+        QTest::keyClick(window->addressBox(), Qt::Key_Return);
+        QVERIFY(loaded.wait(30000));
+        QCOMPARE(window->addressBox()->count(), round);
+        QCOMPARE(window->addressBox()->itemText(round - 1), address);
+    }
+    QCOMPARE(window->browserView()->url().toString(), address);
+    QVERIFY(m_server.hits(QStringLiteral("/other")) >= 2);
+    QTRY_COMPARE(window->windowTitle(), QStringLiteral("Other Page - Harvena"));
+}
+
+void TestMainWindow::panelToggleWidths()
+{
+    MainWindow window(m_shell, *m_registry);
+    window.startUp();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.leftPanel()->width(), 3930 / 15);
+    const int browserAtStart = window.browserPane()->width();
+    QTest::mouseClick(window.panelToggle(), Qt::LeftButton);
+    QVERIFY(window.leftPanelCollapsed());
+    QTRY_COMPARE(window.leftPanel()->width(), 40 / 15);
+    QTRY_VERIFY(window.browserPane()->width() > browserAtStart + 200);
+    QTest::mouseClick(window.panelToggle(), Qt::LeftButton);
+    QVERIFY(!window.leftPanelCollapsed());
+    QTRY_COMPARE(window.leftPanel()->width(), 3885 / 15);
+    QTRY_COMPARE(window.browserPane()->width(), browserAtStart + (3930 - 3885) / 15);
+}
+
+void TestMainWindow::statusPanelClicks_data()
+{
+    QTest::addColumn<QString>("panel");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<int>("showMode");
+    QTest::newRow("web panel") << "web" << qm::gui::WebLinks::makerSite() << 4;
+    QTest::newRow("date panel does nothing") << "DATE"
+                                             << "" << 0;
+}
+
+void TestMainWindow::statusPanelClicks()
+{
+    QFETCH(QString, panel);
+    QFETCH(QString, target);
+    QFETCH(int, showMode);
+    MainWindow window(m_shell, *m_registry);
+    window.statusPanels()->clickPanel(panel);
+    if (target.isEmpty()) {
+        QVERIFY(m_shell.requests().isEmpty());
+        return;
+    }
+    QCOMPARE(m_shell.requests().size(), 1);
+    QCOMPARE(m_shell.requests().at(0).target, target);
+    QCOMPARE(m_shell.requests().at(0).showMode, showMode);
+}
+
+void TestMainWindow::helpContentsOpensTheHelpPage()
+{
+    MainWindow window(m_shell, *m_registry);
+    window.actions()->contentsAction->trigger();
+    QCOMPARE(m_shell.requests().size(), 1);
+    QCOMPARE(m_shell.requests().at(0).kind, RecordingShell::Request::Kind::OpenDocument);
+    QCOMPARE(m_shell.requests().at(0).target, qm::gui::WebLinks::helpPage());
+    QVERIFY(m_shell.requests().at(0).target.endsWith(QStringLiteral("/help.htm")));
+}
+
+void TestMainWindow::logViewerAndClear()
+{
+    MainWindow window(m_shell, *m_registry);
+    window.show();
+    window.logBox()->setPlainText(QStringLiteral("  Start\nProcess Complete \n\n   "));
+    window.rightPanel()->viewLogButton()->setEnabled(true);
+    window.rightPanel()->clearLogButton()->setEnabled(true);
+    QTest::mouseClick(window.rightPanel()->viewLogButton(), Qt::LeftButton);
+    QVERIFY(window.logViewer());
+    QCOMPARE(window.logViewer()->windowTitle(), QStringLiteral("Log for the Spider Process"));
+    QCOMPARE(window.logViewer()->shownText(), QStringLiteral("Start\nProcess Complete \n\n"));
+    // The viewer shows the log as it was when it opened.
+    window.logBox()->appendPlainText(QStringLiteral("later"));
+    QVERIFY(!window.logViewer()->shownText().contains(QStringLiteral("later")));
+    QTest::keyClick(window.logViewer(), Qt::Key_Escape);
+    QTRY_VERIFY(!window.logViewer());
+
+    window.progressBar()->setValue(60);
+    QTest::mouseClick(window.rightPanel()->clearLogButton(), Qt::LeftButton);
+    QCOMPARE(window.logBox()->toPlainText(), QString());
+    QCOMPARE(window.progressBar()->value(), 0);
+    QVERIFY(!window.rightPanel()->viewLogButton()->isEnabled());
+    QVERIFY(!window.rightPanel()->clearLogButton()->isEnabled());
+}
+
+void TestMainWindow::closingClosesTheDialogs()
+{
+    auto window = std::make_unique<MainWindow>(m_shell, *m_registry);
+    window->show();
+    window->showOptions();
+    window->showAbout();
+    QVERIFY(window->optionsDialog() && window->aboutBox());
+    QSignalSpy closing(window.get(), &MainWindow::closing);
+    bool stopPressed = false;
+    window->stopButton()->setEnabled(true);
+    connect(window->stopButton(), &QPushButton::clicked, this, [&] { stopPressed = true; });
+    window->close();
+    QVERIFY(stopPressed);
+    QCOMPARE(closing.count(), 1);
+    QTRY_VERIFY(!window->optionsDialog());
+    QTRY_VERIFY(!window->aboutBox());
+}
+
+int main(int argc, char *argv[])
+{
+    qm::browser::prepareEngineEnvironment();
+    QApplication app(argc, argv);
+    TestMainWindow test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_mainwindow.moc"
