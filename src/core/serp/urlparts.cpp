@@ -6,8 +6,24 @@
 
 namespace qm::serp {
 
-UrlParts splitUrlParts(const QString &address)
+namespace {
+
+// Results name host and path; an http or https address that is accepted as well is split
+// after its scheme, so its host is not taken for "https:".
+QString withoutScheme(const QString &address)
 {
+    for (const QString &scheme : {QStringLiteral("http://"), QStringLiteral("https://")}) {
+        if (address.startsWith(scheme, Qt::CaseInsensitive))
+            return address.mid(scheme.size());
+    }
+    return address;
+}
+
+} // namespace
+
+UrlParts splitUrlParts(const QString &fullAddress)
+{
+    const QString address = withoutScheme(fullAddress);
     UrlParts parts;
     const qsizetype firstSlash = address.indexOf(u'/');
     const qsizetype lastSlash = address.lastIndexOf(u'/');

@@ -30,6 +30,7 @@ struct UrlParts
     QString pageName;            // after the last "/"
 };
 
+// An http or https scheme in front of the host is passed over.
 UrlParts splitUrlParts(const QString &address);
 
 // Counts one term in the parts of an address; letters compared as cs says.

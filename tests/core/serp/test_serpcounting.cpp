@@ -143,6 +143,13 @@ private slots:
         QTest::newRow("subdomain words")
             << QStringLiteral("my-red_shop.example.com/") << QStringLiteral("red") << true
             << QList<qint64>{1, 0, 1, 0, 0} << qint64(3);
+        // An accepted address that carries its scheme splits like the same address without it.
+        QTest::newRow("scheme before the host")
+            << QStringLiteral("HTTPS://www.news.example.com/shop/red/shoes.html")
+            << QStringLiteral("shoe") << true << QList<qint64>{1, 0, 0, 0, 1} << qint64(1);
+        QTest::newRow("scheme, host without subdomain")
+            << QStringLiteral("http://red.com/red/b/red.html") << QStringLiteral("red") << false
+            << QList<qint64>{3, 1, 0, 1, 1} << qint64(0);
         QTest::newRow("no slash") << QStringLiteral("shoes.com") << QStringLiteral("shoes") << false
                                   << QList<qint64>{1, 1, 0, 0, 0} << qint64(0);
     }
