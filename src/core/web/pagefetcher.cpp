@@ -56,9 +56,11 @@ QUrl requestUrlFor(const QString &address, int *errorNumber)
     const QString trimmed = address.trimmed();
     QString full = trimmed;
     const auto scheme = schemePattern.match(trimmed);
+    // "host:8080/page" is a host with a port, not a scheme; "mailto:" alone is a scheme.
+    const QStringView afterColon = QStringView(trimmed).mid(scheme.capturedEnd());
     const bool hasScheme =
-        scheme.hasMatch() && (trimmed.mid(scheme.capturedEnd(), 2) == QLatin1String("//") ||
-                              !trimmed.mid(scheme.capturedEnd(), 1).front().isDigit());
+        scheme.hasMatch() &&
+        (afterColon.startsWith(u"//") || afterColon.isEmpty() || !afterColon.front().isDigit());
     if (trimmed.isEmpty()) {
         *errorNumber = kInvalidAddress;
         return {};

@@ -95,6 +95,8 @@ private slots:
         QTest::newRow("javascript")
             << QStringLiteral("javascript:void(0)") << int(kUnsupportedScheme);
         QTest::newRow("mailto") << QStringLiteral("mailto:a@b.example") << int(kUnsupportedScheme);
+        QTest::newRow("scheme and nothing else")
+            << QStringLiteral("mailto:") << int(kUnsupportedScheme);
         QTest::newRow("empty") << QString() << int(kInvalidAddress);
         QTest::newRow("no host") << QStringLiteral("http://") << int(kInvalidAddress);
     }
