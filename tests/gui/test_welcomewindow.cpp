@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 using qm::gui::AppSession;
 using qm::gui::WelcomeWindow;
@@ -102,7 +103,7 @@ void TestWelcomeWindow::buttonsSetTheStartAction()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QSignalSpy chosen(&window, &WelcomeWindow::startChosen);
     QSignalSpy dismissed(&window, &WelcomeWindow::dismissed);
-    QTest::mouseClick(window.findChild<QPushButton *>(button), Qt::LeftButton);
+    QTest::mouseClick(window.findChild<QAbstractButton *>(button), Qt::LeftButton);
     QCOMPARE(chosen.count(), 1);
     QCOMPARE(chosen.at(0).at(0).value<StartAction>(), action);
     QCOMPARE(AppSession::instance().startAction(), actionText);
@@ -127,12 +128,12 @@ void TestWelcomeWindow::hoverShowsTheBlockBehindTheButton()
     WelcomeWindow window(QStringLiteral("rankodex"));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    const QList<QPushButton *> buttons = {window.rankodexButton(), window.runButton(),
-                                          window.pathomirButton()};
-    for (QPushButton *button : buttons) {
+    const QList<QAbstractButton *> buttons = {window.rankodexButton(), window.runButton(),
+                                              window.pathomirButton()};
+    for (QAbstractButton *button : buttons) {
         QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), button->mapToGlobal(QPointF(5, 5)));
         QCoreApplication::sendEvent(button, &enter);
-        for (QPushButton *other : buttons)
+        for (QAbstractButton *other : buttons)
             QCOMPARE(window.highlightFor(other)->isVisible(), other == button);
         // The block sticks out past its button as a dark red edge.
         QVERIFY(!button->geometry().contains(window.highlightFor(button)->geometry()));
@@ -140,7 +141,7 @@ void TestWelcomeWindow::hoverShowsTheBlockBehindTheButton()
     QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), window.mapToGlobal(QPointF(2, 2)),
                      Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&window, &move);
-    for (QPushButton *button : buttons)
+    for (QAbstractButton *button : buttons)
         QVERIFY(!window.highlightFor(button)->isVisible());
 }
 

@@ -12,6 +12,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace qm::gui {
 
 namespace {
@@ -64,15 +66,19 @@ AboutBox::AboutBox(store::ShellPort &shell, QWidget *parent) : QDialog(parent), 
     etch->setFrameShadow(QFrame::Sunken);
     etch->setGeometry(twips(120), twips(3000) - 1, twips(5520), 3);
 
-    placeLabel(QStringLiteral("Label2"), QStringLiteral("Programmers:"), 210, 3015,
-               QStringLiteral("font-size: 8.25pt;"));
+    QLabel *caption = placeLabel(QStringLiteral("Label2"), QStringLiteral("Programmers:"), 210,
+                                 3015, QStringLiteral("font-size: 8.25pt;"));
     const QStringList programmers = {
         QStringLiteral("Ines Valdorra"), QStringLiteral("Tomas Brekke"),
         QStringLiteral("Olaya Quintel"), QStringLiteral("Ruben Marsk")};
     const int heights[] = {3015, 3285, 3555, 3780};
-    for (int i = 0; i < programmers.size(); ++i)
-        placeLabel(QStringLiteral("lblProgrammer_%1").arg(i), programmers.at(i), 1305, heights[i],
-                   QStringLiteral("font-size: 8.25pt; font-weight: bold;"));
+    for (int i = 0; i < programmers.size(); ++i) {
+        QLabel *name =
+            placeLabel(QStringLiteral("lblProgrammer_%1").arg(i), programmers.at(i), 1305,
+                       heights[i], QStringLiteral("font-size: 8.25pt; font-weight: bold;"));
+        // A wider substitute font must not run the caption into the names.
+        name->move(std::max(name->x(), caption->geometry().right() + 6), name->y());
+    }
     placeLabel(QStringLiteral("Label10"), QStringLiteral("Version:  Apr 30 - 2007"), 3480, 3000,
                QStringLiteral("font-size: 8.25pt; font-weight: bold;"));
 

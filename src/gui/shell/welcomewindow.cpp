@@ -6,11 +6,13 @@
 
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QFrame>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QToolButton>
 
 namespace qm::gui {
 
@@ -22,6 +24,16 @@ QPixmap personaPicture(const QString &pictureName)
     if (pictureName.isEmpty())
         return {};
     return loadPicture(QFileInfo(pictureName).completeBaseName() + QStringLiteral(".png"));
+}
+
+// The design font where the system has it, else a narrow sans serif of the same size.
+QString welcomeFont()
+{
+    const QString design = QStringLiteral("MS Sans Serif");
+    if (QFontDatabase::hasFamily(design))
+        return design;
+    const QString narrow = QStringLiteral("DejaVu Sans Condensed");
+    return QFontDatabase::hasFamily(narrow) ? narrow : QStringLiteral("Sans Serif");
 }
 
 QString colourFromNumber(const QString &number)
@@ -53,8 +65,9 @@ void WelcomeWindow::build()
     auto *welcome = new QLabel(QStringLiteral("Welcome to"), this);
     welcome->setObjectName(QStringLiteral("Label1"));
     welcome->setStyleSheet(
-        QStringLiteral("QLabel { color: #800000; font-family: 'MS Sans Serif';"
-                       " font-size: 24pt; font-weight: bold; background: transparent; }"));
+        QStringLiteral("QLabel { color: #800000; font-family: '%1';"
+                       " font-size: 24pt; font-weight: bold; background: transparent; }")
+            .arg(welcomeFont()));
     welcome->move(twips(3510), twips(540));
     welcome->adjustSize();
 
@@ -101,43 +114,46 @@ void WelcomeWindow::build()
         highlights.append(label);
     }
 
-    m_rankodex = pictureButton(QStringLiteral("Command2"), QStringLiteral("Rankodex"),
-                               QStringLiteral("#C0FFC0"), 10);
+    m_rankodex = pictureButton(QStringLiteral("Command2"), QStringLiteral("Rankodex"), 10);
     m_rankodex->setGeometry(twips(270), twips(3870), twips(1590), twips(1950));
     m_rankodex->setIcon(loadPicture(QStringLiteral("button-rankodex.png")));
-    m_run = pictureButton(QStringLiteral("cmdRun"), QString(), QString(), 24);
-    m_run->setGeometry(twips(2385), twips(4050), twips(5325), twips(825));
-    m_run->setIcon(loadPicture(QStringLiteral("run.png")));
-    m_pathomir = pictureButton(QStringLiteral("Command1"), QStringLiteral("Pathomir"),
-                               QStringLiteral("#C0FFC0"), 8);
+    m_pathomir = pictureButton(QStringLiteral("Command1"), QStringLiteral("Pathomir"), 8);
     m_pathomir->setGeometry(twips(8145), twips(3870), twips(1590), twips(1950));
     m_pathomir->setIcon(loadPicture(QStringLiteral("button-pathomir.png")));
+
+    m_run = new QPushButton(this);
+    m_run->setObjectName(QStringLiteral("cmdRun"));
+    m_run->setStyleSheet(
+        QStringLiteral("QPushButton { border: 2px outset #A0A0A0; background: palette(button); }"
+                       "QPushButton:pressed { border-style: inset; }"));
+    m_run->setGeometry(twips(2385), twips(4050), twips(5325), twips(825));
+    m_run->setIcon(loadPicture(QStringLiteral("run.png")));
+    m_run->setIconSize(m_run->size() - QSize(6, 6));
+    m_run->installEventFilter(this);
     m_highlights = {
         {m_rankodex, highlights.at(0)}, {m_run, highlights.at(1)}, {m_pathomir, highlights.at(2)}};
 
-    m_rankodex->setIconSize(QSize(72, 72));
-    m_pathomir->setIconSize(QSize(72, 72));
-    m_run->setIconSize(m_run->size() - QSize(6, 6));
-
     connect(m_run, &QPushButton::clicked, this, [this] { choose(store::StartAction::None); });
-    connect(m_rankodex, &QPushButton::clicked, this,
+    connect(m_rankodex, &QToolButton::clicked, this,
             [this] { choose(store::StartAction::SerpAnalysis); });
-    connect(m_pathomir, &QPushButton::clicked, this,
+    connect(m_pathomir, &QToolButton::clicked, this,
             [this] { choose(store::StartAction::SiteAnalysis); });
 }
 
-QPushButton *WelcomeWindow::pictureButton(const QString &name, const QString &caption,
-                                          const QString &colour, int pointSize)
+// A light green button with its picture above its caption.
+QToolButton *WelcomeWindow::pictureButton(const QString &name, const QString &caption,
+                                          int pointSize)
 {
-    auto *button = new QPushButton(caption, this);
+    auto *button = new QToolButton(this);
     button->setObjectName(name);
-    const QString background = colour.isEmpty() ? QStringLiteral("palette(button)") : colour;
+    button->setText(caption);
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setIconSize(QSize(72, 72));
     button->setStyleSheet(
-        QStringLiteral(
-            "QPushButton { background: %1; font-family: 'MS Sans Serif'; font-size: %2pt;"
-            " font-weight: bold; border: 2px outset #A0A0A0; }"
-            "QPushButton:pressed { border-style: inset; }")
-            .arg(background)
+        QStringLiteral("QToolButton { background: #C0FFC0; font-family: '%1'; font-size: %2pt;"
+                       " font-weight: bold; border: 2px outset #A0A0A0; }"
+                       "QToolButton:pressed { border-style: inset; }")
+            .arg(welcomeFont())
             .arg(pointSize));
     button->installEventFilter(this);
     return button;
@@ -169,15 +185,16 @@ void WelcomeWindow::formatWelcomeLabel(const QString &title, QLabel *label,
     setWindowTitle(title);
     const bool isBold = bold.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0;
     label->setStyleSheet(
-        QStringLiteral("QLabel { color: %1; font-family: 'MS Sans Serif';"
+        QStringLiteral("QLabel { color: %1; font-family: '%4';"
                        " font-size: %2pt; font-weight: %3; background: transparent; }")
             .arg(colourFromNumber(colourNumber))
             .arg(pointSize)
-            .arg(isBold ? QStringLiteral("bold") : QStringLiteral("normal")));
+            .arg(isBold ? QStringLiteral("bold") : QStringLiteral("normal"))
+            .arg(welcomeFont()));
     label->adjustSize();
 }
 
-QLabel *WelcomeWindow::highlightFor(QPushButton *button) const
+QLabel *WelcomeWindow::highlightFor(QAbstractButton *button) const
 {
     for (const auto &pair : m_highlights) {
         if (pair.first == button)
@@ -203,7 +220,7 @@ void WelcomeWindow::hideHighlights()
 bool WelcomeWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Enter || event->type() == QEvent::MouseMove) {
-        if (QLabel *block = highlightFor(qobject_cast<QPushButton *>(watched))) {
+        if (QLabel *block = highlightFor(qobject_cast<QAbstractButton *>(watched))) {
             hideHighlights();
             block->show();
         }

@@ -5,7 +5,9 @@
 #include <QWidget>
 
 class QLabel;
+class QAbstractButton;
 class QPushButton;
+class QToolButton;
 
 namespace qm::gui {
 
@@ -19,10 +21,10 @@ public:
 
     const store::Persona &persona() const { return m_persona; }
     QPushButton *runButton() const { return m_run; }
-    QPushButton *rankodexButton() const { return m_rankodex; }
-    QPushButton *pathomirButton() const { return m_pathomir; }
+    QToolButton *rankodexButton() const { return m_rankodex; }
+    QToolButton *pathomirButton() const { return m_pathomir; }
     // The dark red block behind a button, shown while the mouse is over that button.
-    QLabel *highlightFor(QPushButton *button) const;
+    QLabel *highlightFor(QAbstractButton *button) const;
 
     // Sets the label's and the window's caption, the label's colour (a decimal colour number,
     // blue-green-red from the high byte down), boldness ("True"/"False") and size in points.
@@ -45,8 +47,7 @@ private:
     void applyPersona();
     void choose(store::StartAction action);
     void hideHighlights();
-    QPushButton *pictureButton(const QString &name, const QString &caption, const QString &colour,
-                               int pointSize);
+    QToolButton *pictureButton(const QString &name, const QString &caption, int pointSize);
 
     store::Persona m_persona;
     QPixmap m_backdrop;
@@ -54,9 +55,9 @@ private:
     QLabel *m_banner = nullptr;
     QLabel *m_title = nullptr;
     QPushButton *m_run = nullptr;
-    QPushButton *m_rankodex = nullptr;
-    QPushButton *m_pathomir = nullptr;
-    QList<QPair<QPushButton *, QLabel *>> m_highlights;
+    QToolButton *m_rankodex = nullptr;
+    QToolButton *m_pathomir = nullptr;
+    QList<QPair<QAbstractButton *, QLabel *>> m_highlights;
     bool m_chosen = false;
 };
 
