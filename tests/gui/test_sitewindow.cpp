@@ -252,6 +252,11 @@ private slots:
         // The last column takes what the rounding of the first two left over.
         QCOMPARE(results->header()->sectionSize(2), width - width * 30 / 100 - width * 40 / 100);
         QTreeView *broken = window->findChild<QTreeView *>(QStringLiteral("LstView1"));
+        // Only the frame captions are bold, not what the frames hold.
+        for (const QWidget *inside :
+             {static_cast<QWidget *>(window->urlBox()), static_cast<QWidget *>(results),
+              static_cast<QWidget *>(broken)})
+            QVERIFY2(!inside->font().bold(), qPrintable(inside->objectName()));
         QCOMPARE(broken->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("URL"));
         QCOMPARE(broken->header()->sectionSize(0), gui::twips(6180));
     }

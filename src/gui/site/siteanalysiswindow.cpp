@@ -50,7 +50,9 @@ QGroupBox *frame(const QString &caption, const QString &name, QWidget *contents,
     QFont bold = parent->font();
     bold.setBold(true);
     box->setFont(bold);
-    contents->setFont(parent->font());
+    QFont normal = parent->font();
+    normal.setBold(false); // stated outright, or the caption's weight would pass down
+    contents->setFont(normal);
     auto *layout = new QVBoxLayout(box);
     layout->addWidget(contents);
     return box;
