@@ -529,8 +529,10 @@ private slots:
         QCOMPARE(resumeModel->data(resumeModel->index(3, 5), Qt::BackgroundRole).value<QColor>(),
                  QColor(0, 255, 255));
         // Columns fitted to 8 pixels a character of their longest text.
-        QCOMPARE(resume->grid()->columnWidth(3), 8 * int(qstrlen("In Description Metatag")));
-        QCOMPARE(resume->grid()->columnWidth(0), 8 * int(qstrlen("SERP Range: 0 To 1")));
+        const int padding = gui::ResumeWindow::kCellPadding;
+        QCOMPARE(resume->grid()->columnWidth(3),
+                 8 * int(qstrlen("In Description Metatag")) + padding);
+        QCOMPARE(resume->grid()->columnWidth(0), 8 * int(qstrlen("SERP Range: 0 To 1")) + padding);
         // The chart shows the last range's shares, as the grid gives them.
         const gui::ResumeChartData chart = resume->chart()->chartData();
         QCOMPARE(chart.rangeLabel, QStringLiteral("SERP Range: 1 To 3"));

@@ -8,12 +8,15 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTableView>
+
+#include <algorithm>
 
 namespace qm::gui {
 
@@ -64,6 +67,14 @@ ResultSetWindow::ResultSetWindow(store::ShellPort &shell, std::function<QString(
     m_resultGrid->raise();
     m_resultGrid->setColumnWidth(0, twips(780));
     m_resultGrid->setColumnWidth(1, twips(1770));
+    // Headings are read whole: a column is at least as wide as its heading.
+    QHeaderView *headings = m_resultGrid->horizontalHeader();
+    for (int column = 0; column < serp::kResultSetColumns; ++column) {
+        const int heading = headings->sectionSizeHint(column);
+        m_resultGrid->setColumnWidth(column, qMax(m_resultGrid->columnWidth(column), heading));
+    }
+    connect(m_resultModel, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex &, int first, int last) { layOutResultRows(first, last); });
     m_wordGrid->setColumnWidth(0, twips(1770));
     m_wordGrid->setColumnWidth(1, twips(3090));
     m_wordGrid->setColumnWidth(2, twips(3030));
@@ -101,6 +112,30 @@ void ResultSetWindow::buildMenus()
     m_popup = new QMenu(QStringLiteral("Edicion"), this);
     m_popup->setObjectName(QStringLiteral("Edicion"));
     m_copy = m_popup->addAction(QStringLiteral("Copiar"), this, &ResultSetWindow::copyCurrentCell);
+}
+
+void ResultSetWindow::layOutResultRows(int first, int last)
+{
+    const QFontMetrics bold(
+        QFont(m_resultGrid->font().family(), m_resultGrid->font().pointSize(), QFont::Bold));
+    for (int row = first; row <= last; ++row) {
+        const serp::GridRow &shown = m_resultModel->rows().at(row + 2);
+        const QString word = shown.cells.value(1);
+        if (word.isEmpty())
+            continue;
+        const bool addressRow = shown.mark == serp::RowMark::None &&
+                                shown.cells.value(0).isEmpty() &&
+                                std::all_of(shown.cells.cbegin() + 2, shown.cells.cend(),
+                                            [](const QString &cell) { return cell.isEmpty(); });
+        if (addressRow) {
+            // An address row holds nothing beside the address: it reads across the grid.
+            m_resultGrid->setSpan(row, 1, 1, serp::kResultSetColumns - 1);
+            continue;
+        }
+        const int wanted = bold.horizontalAdvance(word) + 12;
+        if (wanted > m_resultGrid->columnWidth(1))
+            m_resultGrid->setColumnWidth(1, wanted);
+    }
 }
 
 void ResultSetWindow::setStatus(const QString &text)

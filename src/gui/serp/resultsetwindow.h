@@ -61,6 +61,7 @@ protected:
 private:
     void buildMenus();
     void placeChildren();
+    void layOutResultRows(int first, int last);
     void setPanelHeight(int twipsHigh, int labelTopTwips);
     void openPopup(QTableView *grid, const QPoint &globalPos);
     void copyCurrentCell();

@@ -84,8 +84,10 @@ void ResumeChart::setData(const ResumeChartData &data)
     chart->addAxis(places, Qt::AlignBottom);
     series->attachAxis(places);
     auto *percent = new QValueAxis;
-    percent->setRange(0, highest > 0 ? highest * 1.1 : 1.0);
-    percent->setLabelFormat(QStringLiteral("%.1f"));
+    // Shares are percentages: the axis runs to 100 unless a share goes beyond it.
+    percent->setRange(0, std::max(100.0, highest));
+    percent->setTickCount(6);
+    percent->setLabelFormat(QStringLiteral("%g"));
     chart->addAxis(percent, Qt::AlignLeft);
     series->attachAxis(percent);
     QChart *old = this->chart();

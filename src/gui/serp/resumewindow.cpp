@@ -60,8 +60,7 @@ ResumeWindow::ResumeWindow(store::ShellPort &shell, const serp::GridRows &rows, 
     auto *split = new QSplitter(Qt::Vertical);
     split->addWidget(m_grid);
     split->addWidget(m_chart);
-    split->setStretchFactor(0, 1);
-    split->setStretchFactor(1, 2);
+    split->setSizes({twips(4200), twips(4200)});
     auto *centre = new QWidget;
     auto *layout = new QVBoxLayout(centre);
     layout->addWidget(buildInputCopies());
@@ -88,7 +87,7 @@ QWidget *ResumeWindow::buildInputCopies()
     m_from = disabledList(box, QStringLiteral("List2"));
     m_to = disabledList(box, QStringLiteral("List3"));
     for (QListWidget *list : {m_terms, m_from, m_to})
-        list->setFixedHeight(twips(1200));
+        list->setFixedHeight(twips(900));
     grid->addWidget(new QLabel(QStringLiteral("Query Search Engine for:")), 0, 0, 1, 3);
     grid->addWidget(m_phrase, 1, 0, 1, 3);
     grid->addWidget(new QLabel(QStringLiteral("Word / Phrase to Count:")), 2, 0);
@@ -125,7 +124,7 @@ void ResumeWindow::fitColumns()
         QStringList texts;
         for (const serp::GridRow &row : rows)
             texts.append(row.cells.value(column));
-        m_grid->setColumnWidth(column, text::fitColumnWidthPixels(texts));
+        m_grid->setColumnWidth(column, text::fitColumnWidthPixels(texts) + kCellPadding);
     }
 }
 

@@ -39,8 +39,10 @@ public:
     QAction *closeAction() const { return m_close; }
     QLineEdit *phraseBox() const { return m_phrase; }
 
-    // Each column as wide as 120 twips per character of its longest text, headings included.
+    // Each column as wide as 120 twips per character of its longest text, headings included,
+    // and the cell's own margins.
     void fitColumns();
+    static constexpr int kCellPadding = 10;
     void saveAs();
 
 signals:

@@ -84,34 +84,38 @@ void SerpAnalysisWindow::buildControls(QWidget *area)
 
     label(area, QStringLiteral("Add  Word / Phrase to Count:"), 8, 80);
     m_term = placed(new QLineEdit(area), QStringLiteral("TexPalabraK"), {8, 96, 200, 24});
-    m_terms = placed(new QListWidget(area), QStringLiteral("List1"), {8, 124, 200, 120});
+    m_terms = placed(new QListWidget(area), QStringLiteral("List1"), {8, 124, 200, 168});
 
-    label(area, QStringLiteral("Add  SERP Range"), 222, 80);
-    label(area, QStringLiteral("From"), 222, 100);
-    label(area, QStringLiteral("To"), 272, 100);
-    m_fromBox = placed(new QLineEdit(area), QStringLiteral("desdeTxt"), {222, 116, 44, 24});
-    m_toBox = placed(new QLineEdit(area), QStringLiteral("finTxt"), {272, 116, 44, 24});
+    label(area, QStringLiteral("Add  SERP Range"), 218, 80);
+    label(area, QStringLiteral("From"), 218, 100);
+    label(area, QStringLiteral("To"), 268, 100);
+    m_fromBox = placed(new QLineEdit(area), QStringLiteral("desdeTxt"), {218, 116, 44, 24});
+    m_toBox = placed(new QLineEdit(area), QStringLiteral("finTxt"), {268, 116, 44, 24});
     for (QLineEdit *box : {m_fromBox, m_toBox})
         box->setMaxLength(2);
-    m_from = placed(new QListWidget(area), QStringLiteral("List2"), {222, 144, 44, 100});
-    m_to = placed(new QListWidget(area), QStringLiteral("List3"), {272, 144, 44, 100});
-    m_runFrom = placed(new QListWidget(area), QStringLiteral("List4"), {222, 144, 44, 100});
-    m_runTo = placed(new QListWidget(area), QStringLiteral("List5"), {272, 144, 44, 100});
+    const QRect fromPlace(218, 144, 44, 148);
+    const QRect toPlace(268, 144, 44, 148);
+    m_from = placed(new QListWidget(area), QStringLiteral("List2"), fromPlace);
+    m_to = placed(new QListWidget(area), QStringLiteral("List3"), toPlace);
+    m_runFrom = placed(new QListWidget(area), QStringLiteral("List4"), fromPlace);
+    m_runTo = placed(new QListWidget(area), QStringLiteral("List5"), toPlace);
     m_runFrom->hide();
     m_runTo->hide();
 
-    label(area, QStringLiteral("Requested Timeout (Sec.):"), 330, 80);
-    label(area, QStringLiteral("Elapsed Time:"), 330, 104);
-    m_timeout = placed(new QLabel(area), QStringLiteral("tmOut"), {420, 100, 40, 22});
+    QLabel *requested = label(area, QStringLiteral("Requested Timeout (Sec.):"), 330, 80, 130);
+    requested->setWordWrap(true);
+    requested->adjustSize();
+    label(area, QStringLiteral("Elapsed Time:"), 330, 124);
+    m_timeout = placed(new QLabel(area), QStringLiteral("tmOut"), {420, 120, 40, 22});
     m_timeout->setFrameShape(QFrame::Box);
     m_timeout->setAlignment(Qt::AlignCenter);
     m_timeout->setText(QStringLiteral("10"));
 
     m_cancel = placed(new QPushButton(QStringLiteral("&Cancel"), area), QStringLiteral("Cmd"),
-                      {330, 150, 130, 44});
+                      {330, 170, 130, 44});
     m_cancel->setEnabled(false);
     m_run = placed(new QPushButton(QStringLiteral("Run"), area), QStringLiteral("cmdRun"),
-                   {330, 150, 130, 44});
+                   {330, 170, 130, 44});
     QFont bold = m_run->font();
     bold.setBold(true);
     bold.setPointSize(12);
