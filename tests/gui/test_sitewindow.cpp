@@ -307,8 +307,16 @@ private slots:
     }
 
     // Stop ends the run at once; the rows so far stay and Save is enabled as after any end.
+    // Closing the window ends it the same way.
+    void stopDuringRun_data()
+    {
+        QTest::addColumn<bool>("byClosing");
+        QTest::newRow("Stop button") << false;
+        QTest::newRow("window closed") << true;
+    }
     void stopDuringRun()
     {
+        QFETCH(bool, byClosing);
         LoopbackServer server;
         server.routeHtml(QStringLiteral("/"),
                          sitePage(QStringLiteral("Home"),
@@ -330,7 +338,10 @@ private slots:
         QVERIFY2(window->progressLabel()->text().startsWith(QStringLiteral("Level 1: ")),
                  qPrintable(window->progressLabel()->text()));
 
-        window->stopButton()->click();
+        if (byClosing)
+            window->close();
+        else
+            window->stopButton()->click();
         QCOMPARE(ended.count(), 1);
         QVERIFY(!window->isRunning());
         QCOMPARE(window->resultModel()->rows(), window->crawl()->rows());

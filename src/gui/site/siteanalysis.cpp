@@ -56,8 +56,11 @@ SiteAnalysis *installSiteAnalysis(MainWindow &mainWindow, store::ShellPort &shel
     QAction *command = mainWindow.pathomirAction();
     QObject::connect(command, &QAction::triggered, analysis, &SiteAnalysis::open);
     QObject::connect(&mainWindow, &MainWindow::closing, analysis, [analysis] {
-        if (SiteAnalysisWindow *window = analysis->window())
+        // Gone at once, not at the next turn of the event loop: the program may be ending.
+        if (SiteAnalysisWindow *window = analysis->window()) {
             window->close();
+            delete window;
+        }
     });
     command->setEnabled(true);
     return analysis;

@@ -12,6 +12,7 @@
 #include "text/messagebox.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
@@ -221,6 +222,14 @@ void SiteAnalysisWindow::showEvent(QShowEvent *event)
         m_columnsFitted = true;
         fitResultColumns();
     }
+}
+
+// A window that unloads takes its run with it.
+void SiteAnalysisWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_crawl->isRunning())
+        m_crawl->stop();
+    QWidget::closeEvent(event);
 }
 
 void SiteAnalysisWindow::fitResultColumns()
