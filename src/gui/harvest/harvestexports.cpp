@@ -1,0 +1,54 @@
+#include "gui/harvest/harvestexports.h"
+
+#include "gui/common/userprompts.h"
+#include "harvest/harvestsession.h"
+#include "sibling/lumbralink.h"
+#include "store/programinfo.h"
+#include "store/shellport.h"
+
+#include <QWidget>
+
+namespace qm::gui {
+
+namespace {
+
+constexpr int kExclamation = 0;
+
+std::optional<quintptr> ownerId(QWidget *owner)
+{
+    return owner ? std::optional<quintptr>(owner->winId()) : std::nullopt;
+}
+
+} // namespace
+
+void exportHarvestFile(QWidget *owner, store::ShellPort &shell, const sibling::LumbraLink &lumbra,
+                       harvest::HarvestSession &session, harvest::HarvestFileKind kind)
+{
+    const harvest::ExportTexts texts = harvest::exportTexts(kind);
+    const QString folder = harvest::exportStartFolder(
+        kind, lumbra.lumbraProjectDir(), lumbra.handOverFolder(), store::programFolder());
+    const QString path =
+        askSaveFileName(owner, texts.dialogTitle, folder + texts.fileName, texts.filter);
+    if (path.isEmpty())
+        return;
+    if (!harvest::writeHarvestFile(path, kind, session.keywordTally().entries(),
+                                   session.harvestTags(), session.nowText()))
+        return;
+    showMessage(owner, texts.successMessage, kExclamation);
+    shell.openDocument(ownerId(owner), folder);
+}
+
+void exportSelectedKeywordRows(QWidget *owner, harvest::HarvestSession &session)
+{
+    const harvest::ExportTexts texts = harvest::selectedKeywordsExportTexts();
+    const QString path = askSaveFileName(owner, texts.dialogTitle,
+                                         store::programFolder() + texts.fileName, texts.filter);
+    if (path.isEmpty())
+        return;
+    const QString failure = harvest::exportSelectedKeywords(
+        path, session.keywordList().selectedRows(), session.nowText());
+    if (!failure.isEmpty())
+        showMessage(owner, failure, kExclamation);
+}
+
+} // namespace qm::gui

@@ -1,0 +1,371 @@
+#include "gui/harvest/statswindow.h"
+
+#include "gui/common/flatcombobox.h"
+#include "gui/common/userprompts.h"
+#include "gui/harvest/keywordchart.h"
+#include "gui/harvest/textrowsmodel.h"
+#include "gui/shell/twips.h"
+#include "harvest/harvestsession.h"
+#include "harvest/keywordstatistics.h"
+#include "store/programinfo.h"
+#include "store/shellport.h"
+#include "store/workbookwriter.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTableView>
+#include <QTreeView>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace qm::gui {
+
+namespace {
+
+constexpr int kInformation = 64;
+constexpr int kWindowWidth = 6945;
+constexpr int kWindowHeight = 7500;
+constexpr int kChartWidth = 330; // pixels, beside the window's own controls
+constexpr int kChartGap = 8;
+constexpr int kCaptionGap = 5;
+
+QString programFolder()
+{
+    return store::programFolder();
+}
+
+bool isWebAddress(const QString &text)
+{
+    const QString scheme = QUrl(text.trimmed()).scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
+} // namespace
+
+StatsWindow *StatsWindow::open(harvest::HarvestSession &session, store::ShellPort &shell,
+                               QWidget *owner)
+{
+    if (session.keywordTally().keywordCount() == 0) {
+        showMessage(owner, harvest::KeywordStatistics::noKeywordMessage(), kInformation,
+                    harvest::KeywordStatistics::noKeywordTitle());
+        return nullptr;
+    }
+    auto *window = new StatsWindow(session, shell, owner);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowModality(Qt::WindowModal);
+    if (owner) {
+        const QPoint centre = owner->frameGeometry().center();
+        window->move(centre - QPoint(window->width() / 2, window->height() / 2));
+    }
+    window->show();
+    window->activateWindow();
+    return window;
+}
+
+StatsWindow::StatsWindow(harvest::HarvestSession &session, store::ShellPort &shell, QWidget *owner)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      m_session(session), m_shell(shell),
+      m_statistics(std::make_unique<harvest::KeywordStatistics>(
+          session.harvestTags(), session.keywordTally().entries(), session.pagesFetched(),
+          session.locale()))
+{
+    setObjectName(QStringLiteral("frmStats"));
+    setWindowTitle(windowTitleText());
+    setFont(QFont(QStringLiteral("Tahoma"), 8));
+    m_figures.resize(FigureCount);
+    buildKeyInfoFrame();
+    setFixedSize(twips(kWindowWidth) + m_extraWidth + kChartWidth + kChartGap,
+                 twips(kWindowHeight));
+
+    auto *line = new QFrame(this);
+    line->setObjectName(QStringLiteral("Line1"));
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    line->setGeometry(twips(90), twips(4545) - 1, twips(6210 - 90) + m_extraWidth, 3);
+
+    m_save = new QPushButton(QStringLiteral("&Save data"), this);
+    m_save->setObjectName(QStringLiteral("cmdsavedata"));
+    m_save->setGeometry(twips(3735) + m_extraWidth, twips(4635), twips(1230), twips(375));
+    m_save->setAutoDefault(false);
+    m_ok = new QPushButton(QStringLiteral("&Ok"), this);
+    m_ok->setObjectName(QStringLiteral("cmdClose"));
+    m_ok->setGeometry(twips(4995) + m_extraWidth, twips(4635), twips(1230), twips(375));
+    m_ok->setDefault(true);
+    connect(m_save, &QPushButton::clicked, this, &StatsWindow::saveData);
+    connect(m_ok, &QPushButton::clicked, this, &QDialog::close);
+
+    buildGridFrame();
+    buildChartFrame();
+
+    // The load: the keywords, the top figures, the first keyword and its first container.
+    for (const harvest::KeywordEntry &entry : session.keywordTally().entries())
+        m_keywords->addItem(entry.keyword, entry.sequence);
+    connect(m_keywords, &QComboBox::currentIndexChanged, this, &StatsWindow::selectKeyword);
+    showInfo();
+    m_keywords->setListIndex(0);
+    if (m_keywords->currentIndex() == 0 && m_keywordIndex != 0)
+        selectKeyword(0);
+}
+
+StatsWindow::~StatsWindow() = default;
+
+QLabel *StatsWindow::addCaption(int index, const QString &text, int left, int top, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QStringLiteral("lblCaption_%1").arg(index));
+    label->move(twips(left), twips(top));
+    label->adjustSize();
+    return label;
+}
+
+QLabel *StatsWindow::addFigure(int index, const QLabel *caption, int left, int top, QWidget *parent)
+{
+    auto *label = new QLabel(QStringLiteral("#"), parent);
+    label->setObjectName(QStringLiteral("lblInfo_%1").arg(index));
+    // A figure keeps its place unless the caption before it runs longer on this system.
+    label->move(std::max(twips(left), caption->geometry().right() + kCaptionGap), twips(top));
+    label->adjustSize();
+    m_figures[index] = label;
+    return label;
+}
+
+void StatsWindow::buildKeyInfoFrame()
+{
+    m_keyInfo = new QGroupBox(this);
+    m_keyInfo->setObjectName(QStringLiteral("fmeKeyInfo"));
+    m_keyInfo->setGeometry(twips(90), twips(45), twips(6135), twips(4380));
+    QWidget *frame = m_keyInfo;
+
+    addFigure(PagesCrawled, addCaption(6, QStringLiteral("Total pages crawled:"), 180, 315, frame),
+              1800, 315, frame);
+    addFigure(MetatagCount, addCaption(9, QStringLiteral("Number of Metatags:"), 3465, 315, frame),
+              5130, 315, frame);
+    addFigure(KeywordCount, addCaption(7, QStringLiteral("Number of Keywords:"), 180, 630, frame),
+              1845, 630, frame);
+    addCaption(8, QStringLiteral("Select a Keyword:"), 180, 945, frame);
+
+    m_keywords = new FlatComboBox(frame);
+    m_keywords->setObjectName(QStringLiteral("cbxKeywords"));
+    m_keywords->setComboStyle(FlatComboBox::kDropDownList);
+    m_keywords->setGeometry(twips(180), twips(1170), twips(2985), m_keywords->height());
+    m_keywords->setFixedWidth(twips(2985));
+
+    addFigure(TotalAppears,
+              addCaption(0, QStringLiteral("Total appears in metatags:"), 180, 1845, frame), 2250,
+              1845, frame);
+    addFigure(TotalPercent, addCaption(2, QStringLiteral("Total percent:"), 3780, 1845, frame),
+              4905, 1845, frame);
+    QLabel *source = addFigure(Source, addCaption(10, QStringLiteral("Source:"), 180, 2160, frame),
+                               810, 2160, frame);
+    source->setStyleSheet(QStringLiteral("QLabel { color: #0000C0; font-weight: bold; }"));
+    source->setCursor(Qt::PointingHandCursor);
+    source->installEventFilter(this);
+    addCaption(1, QStringLiteral("Container metatags:"), 180, 2475, frame);
+
+    m_containers = new QTreeView(frame);
+    m_containers->setObjectName(QStringLiteral("lstMetatags"));
+    m_containers->setGeometry(twips(180), twips(2700), twips(3570), twips(1560));
+    m_containers->setRootIsDecorated(false);
+    m_containers->setAllColumnsShowFocus(true);
+    m_containers->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_containers->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_containerModel =
+        new TextRowsModel({QStringLiteral("Type"), QStringLiteral("Content")}, m_containers);
+    m_containers->setModel(m_containerModel);
+    m_containers->header()->resizeSection(0, twips(1100));
+    connect(m_containers, &QTreeView::clicked, this,
+            [this](const QModelIndex &index) { selectContainer(index.row()); });
+
+    addFigure(AppearsInMetatag,
+              addCaption(3, QStringLiteral("Appears in metatag:"), 3825, 2700, frame), 5400, 2700,
+              frame);
+    addFigure(KeywordDensity, addCaption(4, QStringLiteral("Keyword density:"), 3825, 3015, frame),
+              5220, 3015, frame);
+    addFigure(PercentInMetatag,
+              addCaption(5, QStringLiteral("Percent in this metatag:"), 3825, 3330, frame), 5670,
+              3330, frame);
+    widenForText();
+}
+
+void StatsWindow::widenForText()
+{
+    // The places are those of a narrow system font; a wider font widens the window instead of
+    // cutting figures off.
+    const int widestFigure = fontMetrics().horizontalAdvance(QStringLiteral("100.00%"));
+    int needed = 0;
+    for (const QLabel *label : m_keyInfo->findChildren<QLabel *>()) {
+        if (label == m_figures.value(Source))
+            continue;
+        const bool figure = m_figures.contains(const_cast<QLabel *>(label));
+        needed = std::max(needed, label->x() + (figure ? widestFigure : label->width()));
+    }
+    m_extraWidth = std::max(0, needed + kCaptionGap * 2 - m_keyInfo->width());
+    m_keyInfo->resize(m_keyInfo->width() + m_extraWidth, m_keyInfo->height());
+}
+
+void StatsWindow::buildGridFrame()
+{
+    auto *frame = new QGroupBox(this);
+    frame->setObjectName(QStringLiteral("Frame1"));
+    frame->setGeometry(twips(135), twips(5175), twips(6090) + m_extraWidth, twips(2220));
+    m_grid = new QTableView(frame);
+    m_grid->setObjectName(QStringLiteral("flxdatos"));
+    m_grid->setGeometry(twips(135), twips(180), twips(5640) + m_extraWidth, twips(1860));
+    m_grid->verticalHeader()->hide();
+    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 4);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_gridModel = new TextRowsModel(harvest::KeywordStatistics::gridHeader(), m_grid);
+    // Until the first activation the grid shows its header over one empty row.
+    m_gridModel->setRows({QStringList(harvest::KeywordStatistics::kGridColumnCount, QString())});
+    m_grid->setModel(m_gridModel);
+}
+
+void StatsWindow::buildChartFrame()
+{
+    auto *frame = new QGroupBox(QStringLiteral("Total appears in metatags"), this);
+    frame->setObjectName(QStringLiteral("fmeChart"));
+    frame->setGeometry(twips(6225) + m_extraWidth + kChartGap, twips(45), kChartWidth,
+                       twips(kWindowHeight) - twips(45) - kChartGap);
+    auto *layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(4, 4, 4, 4);
+    auto *scroller = new QScrollArea(frame);
+    scroller->setObjectName(QStringLiteral("scrChart"));
+    scroller->setWidgetResizable(true);
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_chart = new KeywordChart(scroller);
+    scroller->setWidget(m_chart);
+    layout->addWidget(scroller);
+}
+
+QList<QStringList> StatsWindow::gridRows() const
+{
+    QList<QStringList> rows{m_gridModel->titles()};
+    rows.append(m_gridModel->rows());
+    return rows;
+}
+
+void StatsWindow::setFigure(int figure, const QString &text)
+{
+    QLabel *label = m_figures.value(figure);
+    if (!label)
+        return;
+    label->setText(text);
+    label->adjustSize();
+}
+
+void StatsWindow::showInfo()
+{
+    const harvest::TopFigures top = m_statistics->topFigures();
+    setFigure(PagesCrawled, top.pagesCrawled);
+    setFigure(KeywordCount, top.keywordCount);
+    setFigure(MetatagCount, top.metatagCount);
+}
+
+void StatsWindow::clearFigures()
+{
+    for (int figure = 0; figure < FigureCount; ++figure)
+        setFigure(figure, QString());
+}
+
+void StatsWindow::selectKeyword(int index)
+{
+    if (index < 0 || index >= m_statistics->keywords().size())
+        return;
+    if (m_keywords->currentIndex() != index) {
+        m_keywords->setCurrentIndex(index); // comes back here through the signal
+        return;
+    }
+    m_keywordIndex = index;
+    clearFigures();
+    QList<QStringList> rows;
+    for (const harvest::ContainerRow &row : m_statistics->containerRows(index))
+        rows.append({row.name, row.content});
+    m_containerModel->setRows(rows);
+    setFigure(Source, m_statistics->source(index));
+    if (!rows.isEmpty())
+        selectContainer(0);
+    showInfo();
+}
+
+void StatsWindow::selectContainer(int row)
+{
+    if (m_keywordIndex < 0 || row < 0 || row >= m_containerModel->rowCount())
+        return;
+    m_containers->setCurrentIndex(m_containerModel->index(row, 0));
+    const harvest::ContainerFigures figures = m_statistics->containerFigures(m_keywordIndex, row);
+    setFigure(TotalAppears, figures.totalAppears);
+    setFigure(TotalPercent, figures.totalPercent);
+    setFigure(AppearsInMetatag, figures.appearsInMetatag);
+    setFigure(KeywordDensity, figures.keywordDensity);
+    setFigure(PercentInMetatag, figures.percentInMetatag);
+}
+
+void StatsWindow::fillOnActivation()
+{
+    if (m_filled)
+        return;
+    m_filled = true;
+    m_statistics->writeBack(m_session.keywordList());
+    const QList<QStringList> grid = m_statistics->grid();
+    m_gridModel->setRows(grid.mid(1));
+    m_grid->resizeColumnsToContents();
+    m_chart->setGridRows(grid);
+    selectKeyword(int(m_statistics->keywords().size()) - 1);
+}
+
+bool StatsWindow::event(QEvent *event)
+{
+    // The first activation fills; the window is opened anew for every harvest, so it fills
+    // once and its grid never repeats a keyword.
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::Show)
+        QMetaObject::invokeMethod(this, &StatsWindow::fillOnActivation, Qt::QueuedConnection);
+    return QDialog::event(event);
+}
+
+bool StatsWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_figures.value(Source) && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        openSource();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void StatsWindow::openSource()
+{
+    const QString address = m_figures.value(Source)->text();
+    // Page addresses come from fetched pages: only web addresses go to the desktop.
+    if (isWebAddress(address))
+        m_shell.openWithShell(address.trimmed(), store::kShowNoActivate);
+}
+
+void StatsWindow::saveData()
+{
+    const QString folder = programFolder();
+    const QString path =
+        askSaveFileName(this, QStringLiteral("Save Data"), folder + proposedFileName(),
+                        QStringLiteral("Excel Files (*.xlsx)"));
+    if (path.isEmpty())
+        return;
+    // The writer replaces an existing file only once the new one is complete.
+    if (!store::saveGridAsWorkbook(path, gridRows())) {
+        showMessage(this, QStringLiteral("Error to save."), kInformation);
+        return;
+    }
+    showMessage(this, QStringLiteral("File save successfuly."), kInformation);
+    m_shell.openDocument(winId(), folder);
+}
+
+} // namespace qm::gui
