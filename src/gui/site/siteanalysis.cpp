@@ -34,6 +34,11 @@ SiteAnalysis::~SiteAnalysis()
     delete m_window.data();
 }
 
+SiteAnalysisWindow *SiteAnalysis::window() const
+{
+    return m_window;
+}
+
 SiteAnalysisWindow *SiteAnalysis::open()
 {
     if (m_window) {

@@ -33,7 +33,7 @@ public:
     // Opens a fresh window, or brings the open one forward.
     SiteAnalysisWindow *open();
     // The window while it is open, else nullptr.
-    SiteAnalysisWindow *window() const { return m_window; }
+    SiteAnalysisWindow *window() const;
 
 signals:
     void windowOpened(qm::gui::SiteAnalysisWindow *window);
