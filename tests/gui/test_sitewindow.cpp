@@ -274,6 +274,9 @@ private slots:
 
         const auto opened = openWindow();
         SiteAnalysisWindow *window = opened->window.get();
+        harvest::HarvestSettings settings;
+        settings.parallelRequests = 2; // the program's setting, not the crawl's default
+        gui::AppSession::instance().setHarvestSettings(settings);
         window->urlBox()->setText(start);
         QSignalSpy ended(window, &SiteAnalysisWindow::runEnded);
         window->analyzeButton()->click();
@@ -283,6 +286,7 @@ private slots:
         QVERIFY(window->stopButton()->isEnabled());
         QVERIFY(window->statusLabel()->isVisible());
         QCOMPARE(window->statusLabel()->text(), QStringLiteral("Parsing site, please wait..."));
+        QCOMPARE(window->crawl()->options().parallelRequests, 2);
         QVERIFY(ended.wait(60000));
 
         QCOMPARE(window->resultModel()->rows(), expected.rows);
@@ -675,7 +679,9 @@ private slots:
         QVERIFY(coreRun(server.baseUrl()).rows.contains(zebra));
         QVERIFY(!window->resultModel()->rows().contains(zebra));
         QVERIFY(!store.siteTags().isEmpty());
-        window->close();
+        // The main window takes the site analysis with it when it closes.
+        mainWindow.close();
+        QVERIFY(analysis->window() == nullptr);
     }
 };
 
