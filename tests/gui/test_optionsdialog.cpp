@@ -96,6 +96,7 @@ void TestOptionsDialog::cancelUnloadsAndRestoresTheDefaults_data()
     QTest::newRow("cancel button") << "button";
     QTest::newRow("escape") << "escape";
     QTest::newRow("close box") << "close";
+    QTest::newRow("escape in the time-out field") << "escape in field";
 }
 
 void TestOptionsDialog::cancelUnloadsAndRestoresTheDefaults()
@@ -119,6 +120,8 @@ void TestOptionsDialog::cancelUnloadsAndRestoresTheDefaults()
                           Qt::LeftButton);
     else if (how == QStringLiteral("escape"))
         QTest::keyClick(dialog, Qt::Key_Escape);
+    else if (how == QStringLiteral("escape in field"))
+        QTest::keyClick(dialog->timeoutEdit(), Qt::Key_Escape);
     else
         dialog->close();
     QTRY_VERIFY(!dialog);
@@ -177,6 +180,13 @@ void TestOptionsDialog::timeoutKeyFilter_data()
                                       << "1" << false;
     QTest::newRow("enter passes") << "12" << int(Qt::Key_Return) << "\r"
                                   << "12" << false;
+    // Keys that move the focus or delete are no typed characters: no message.
+    QTest::newRow("tab passes") << "12" << int(Qt::Key_Tab) << "\t"
+                                << "12" << false;
+    QTest::newRow("back tab passes") << "12" << int(Qt::Key_Backtab) << "\t"
+                                     << "12" << false;
+    QTest::newRow("delete passes") << "12" << int(Qt::Key_Delete) << "\x7f"
+                                   << "12" << false;
 }
 
 void TestOptionsDialog::timeoutKeyFilter()

@@ -23,6 +23,27 @@
 
 namespace qm::gui {
 
+namespace {
+
+// Only keys that type a character go through the digits filter. Tab and Escape move the focus
+// and cancel the dialog, Delete edits: none of them is typed, though each carries a text.
+bool typesCharacter(const QKeyEvent &key)
+{
+    if (key.text().isEmpty() || (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return false;
+    switch (key.key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Escape:
+    case Qt::Key_Delete:
+        return false;
+    default:
+        return true;
+    }
+}
+
+} // namespace
+
 OptionsDialog::OptionsDialog(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmOptions"));
@@ -231,8 +252,7 @@ bool OptionsDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_timeout && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
-        // Only keys that type a character pass through the filter.
-        if (!key->text().isEmpty() && !(key->modifiers() & Qt::ControlModifier)) {
+        if (typesCharacter(*key)) {
             const harvest::KeyVerdict verdict = harvest::digitsOnlyKey(key->key());
             if (!verdict.passes) {
                 showMessage(this, verdict.message, 64);
