@@ -65,6 +65,8 @@ private slots:
     void startActionRunsAfterTheStartPage_data();
     void startActionRunsAfterTheStartPage();
     void addressBoxOpensAndListsWhatWasTyped();
+    void enterReleasedInTheKeywordBoxRunsAnalyze_data();
+    void enterReleasedInTheKeywordBoxRunsAnalyze();
     void panelToggleWidths();
     void statusPanelClicks_data();
     void statusPanelClicks();
@@ -282,6 +284,35 @@ void TestMainWindow::addressBoxOpensAndListsWhatWasTyped()
     QCOMPARE(window->browserView()->url().toString(), address);
     QVERIFY(m_server.hits(QStringLiteral("/other")) >= 2);
     QTRY_COMPARE(window->windowTitle(), QStringLiteral("Other Page - Harvena"));
+}
+
+void TestMainWindow::enterReleasedInTheKeywordBoxRunsAnalyze_data()
+{
+    QTest::addColumn<bool>("matchingConnected");
+    QTest::addColumn<QString>("keyword");
+    QTest::addColumn<bool>("analyzeEnabled");
+    QTest::addColumn<int>("runs");
+    // An empty box still runs the command: the shares are worked out anew.
+    QTest::newRow("empty box") << true << "" << false << 1;
+    QTest::newRow("keyword typed") << true << "seo" << true << 1;
+    QTest::newRow("matching not connected") << false << "seo" << false << 0;
+}
+
+void TestMainWindow::enterReleasedInTheKeywordBoxRunsAnalyze()
+{
+    QFETCH(bool, matchingConnected);
+    QFETCH(QString, keyword);
+    QFETCH(bool, analyzeEnabled);
+    QFETCH(int, runs);
+    MainWindow window(m_shell, *m_registry);
+    window.show();
+    qm::gui::LeftPanel *left = window.leftPanel();
+    left->setAnalyzeAvailable(matchingConnected);
+    left->keywordEdit()->setText(keyword);
+    QCOMPARE(left->analyzeButton()->isEnabled(), analyzeEnabled);
+    QSignalSpy analyze(left, &qm::gui::LeftPanel::analyzeRequested);
+    QTest::keyClick(left->keywordEdit(), Qt::Key_Return);
+    QCOMPARE(analyze.count(), runs);
 }
 
 void TestMainWindow::panelToggleWidths()

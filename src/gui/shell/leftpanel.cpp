@@ -136,7 +136,8 @@ bool LeftPanel::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_keyword && event->type() == QEvent::KeyRelease) {
         const auto *key = static_cast<QKeyEvent *>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && m_analyze->isEnabled())
+        // Enter runs the matching also in an empty box: the shares are worked out anew.
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && m_analyzeAvailable)
             emit analyzeRequested();
     }
     return QWidget::eventFilter(watched, event);

@@ -33,7 +33,8 @@ public:
     static constexpr int kDesignWidth = 3930;
 
 signals:
-    // The button, or Enter released in the keyword box, while Analyze is enabled.
+    // The button while it is enabled, or Enter released in the keyword box (also when empty)
+    // once matching is connected.
     void analyzeRequested();
 
 protected:
