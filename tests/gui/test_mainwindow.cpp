@@ -211,6 +211,10 @@ void TestMainWindow::controlsAtStart()
     const QAbstractItemModel *titles = window.metaTagView()->model();
     QCOMPARE(titles->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Metatag Content"));
     QCOMPARE(window.addressBox()->currentText(), QStringLiteral("http://www.google.com"));
+    const auto *band = window.addressBox()->parentWidget();
+    const QList<QLabel *> bandCaptions = band->findChildren<QLabel *>();
+    QCOMPARE(bandCaptions.size(), 1);
+    QCOMPARE(bandCaptions.at(0)->text(), QStringLiteral("Address"));
     QCOMPARE(window.browserPane()->maskLabel()->text(),
              QStringLiteral("     Iniatilizing Browser...."));
     // Commands whose windows are not connected stay disabled rather than doing nothing.

@@ -60,7 +60,8 @@ void MainWindow::buildAddressBand()
     auto *band = new QToolBar(QStringLiteral("Address"), this);
     band->setObjectName(QStringLiteral("Bandas"));
     band->setMovable(false);
-    auto *caption = new QLabel(QStringLiteral("Address "), band);
+    auto *caption = new QLabel(QStringLiteral("Address"), band);
+    caption->setContentsMargins(0, 0, 4, 0);
     m_address = new FlatComboBox(band);
     m_address->setObjectName(QStringLiteral("Direccion"));
     m_address->setMinimumWidth(twips(6000));
