@@ -11,6 +11,7 @@
 #include "gui/shell/mainwindow.h"
 #include "gui/shell/rightpanel.h"
 #include "gui/shell/statuspanels.h"
+#include "sibling/lumbralink.h"
 #include "store/recordingshell.h"
 #include "store/registrystore.h"
 #include "support/loopbackserver.h"
@@ -342,6 +343,8 @@ void TestMainWindow::statusPanelClicks_data()
     QTest::addColumn<QString>("target");
     QTest::addColumn<int>("showMode");
     QTest::newRow("web panel") << "web" << qm::gui::WebLinks::makerSite() << 4;
+    QTest::newRow("Lumbra panel without Lumbra")
+        << "LUMBRA" << qm::sibling::lumbraWebAddress().toString() << 4;
     QTest::newRow("date panel does nothing") << "DATE"
                                              << "" << 0;
 }

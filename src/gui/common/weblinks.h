@@ -5,7 +5,8 @@
 namespace qm::gui {
 
 // The maker's addresses. They are configuration of the product; these are placeholders
-// under the reserved example domain until the maker's real ones are filled in.
+// under the reserved example domain until the maker's real ones are filled in. Lumbra's page
+// is the sibling link's own (sibling::lumbraWebAddress()).
 struct WebLinks
 {
     static QString makerSite() { return QStringLiteral("http://www.vandrel.example/"); }
@@ -13,7 +14,6 @@ struct WebLinks
     static QString helpPage() { return makerSite() + QStringLiteral("help.htm"); }
     static QString supportAddress() { return QStringLiteral("support@vandrel.example"); }
     static QString supportMailTarget() { return QStringLiteral("mailto:") + supportAddress(); }
-    static QString lumbraPage() { return QStringLiteral("http://www.vandrel.example/lumbra/"); }
 };
 
 } // namespace qm::gui
