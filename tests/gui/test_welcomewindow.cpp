@@ -28,6 +28,8 @@ private slots:
     void buttonsSetTheStartAction();
     void closeBoxDismissesWithoutStartAction();
     void hoverShowsTheBlockBehindTheButton();
+    void buttonCaptionSizes_data();
+    void buttonCaptionSizes();
     void missingPicturesLeaveTheirPlaceEmpty();
 };
 
@@ -143,6 +145,32 @@ void TestWelcomeWindow::hoverShowsTheBlockBehindTheButton()
     QCoreApplication::sendEvent(&window, &move);
     for (QAbstractButton *button : buttons)
         QVERIFY(!window.highlightFor(button)->isVisible());
+}
+
+void TestWelcomeWindow::buttonCaptionSizes_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<qreal>("pointSize");
+    QTest::newRow("Rankodex") << "Command2"
+                              << "Rankodex" << 9.75;
+    QTest::newRow("Pathomir") << "Command1"
+                              << "Pathomir" << 8.25;
+}
+
+void TestWelcomeWindow::buttonCaptionSizes()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, caption);
+    QFETCH(qreal, pointSize);
+    WelcomeWindow window(QStringLiteral("quillomat"));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *found = window.findChild<QToolButton *>(button);
+    QVERIFY(found);
+    QCOMPARE(found->text(), caption);
+    QCOMPARE(found->font().pointSizeF(), pointSize);
+    QVERIFY(found->font().bold());
 }
 
 void TestWelcomeWindow::missingPicturesLeaveTheirPlaceEmpty()

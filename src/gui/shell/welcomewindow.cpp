@@ -114,10 +114,10 @@ void WelcomeWindow::build()
         highlights.append(label);
     }
 
-    m_rankodex = pictureButton(QStringLiteral("Command2"), QStringLiteral("Rankodex"), 10);
+    m_rankodex = pictureButton(QStringLiteral("Command2"), QStringLiteral("Rankodex"), 9.75);
     m_rankodex->setGeometry(twips(270), twips(3870), twips(1590), twips(1950));
     m_rankodex->setIcon(loadPicture(QStringLiteral("button-rankodex.png")));
-    m_pathomir = pictureButton(QStringLiteral("Command1"), QStringLiteral("Pathomir"), 8);
+    m_pathomir = pictureButton(QStringLiteral("Command1"), QStringLiteral("Pathomir"), 8.25);
     m_pathomir->setGeometry(twips(8145), twips(3870), twips(1590), twips(1950));
     m_pathomir->setIcon(loadPicture(QStringLiteral("button-pathomir.png")));
 
@@ -142,7 +142,7 @@ void WelcomeWindow::build()
 
 // A light green button with its picture above its caption.
 QToolButton *WelcomeWindow::pictureButton(const QString &name, const QString &caption,
-                                          int pointSize)
+                                          qreal pointSize)
 {
     auto *button = new QToolButton(this);
     button->setObjectName(name);

@@ -47,7 +47,7 @@ private:
     void applyPersona();
     void choose(store::StartAction action);
     void hideHighlights();
-    QToolButton *pictureButton(const QString &name, const QString &caption, int pointSize);
+    QToolButton *pictureButton(const QString &name, const QString &caption, qreal pointSize);
 
     store::Persona m_persona;
     QPixmap m_backdrop;
