@@ -111,6 +111,11 @@ void TestFlatComboBox::borderRisesUnderMouseAndGreysWhenDisabled()
     QVERIFY(hot != flat);
     box->setEnabled(false);
     QCOMPARE(box->look(), FlatComboBox::Look::Disabled);
+    // The mouse over the box draws the raised border whatever its state.
+    QTest::mouseMove(&host, box->geometry().center());
+    QTRY_COMPARE(box->look(), FlatComboBox::Look::Hot);
+    QTest::mouseMove(&host, QPoint(250, 100));
+    QTRY_COMPARE(box->look(), FlatComboBox::Look::Disabled);
 }
 
 QTEST_MAIN(TestFlatComboBox)

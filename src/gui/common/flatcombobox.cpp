@@ -54,11 +54,13 @@ void FlatComboBox::setListIndex(int index)
 
 FlatComboBox::Look FlatComboBox::look() const
 {
+    // The mouse over the box raises it, also while it is disabled.
+    if (underMouse())
+        return Look::Hot;
     if (!isEnabled())
         return Look::Disabled;
-    if (underMouse() || view()->isVisible())
-        return Look::Hot;
-    return Look::Normal;
+    // An open list keeps the border it had when it dropped down: raised by the click.
+    return view()->isVisible() ? Look::Hot : Look::Normal;
 }
 
 void FlatComboBox::paintEvent(QPaintEvent *)
