@@ -66,6 +66,7 @@ private slots:
     void startActionRunsAfterTheStartPage_data();
     void startActionRunsAfterTheStartPage();
     void addressBoxOpensAndListsWhatWasTyped();
+    void homeOpensTheHomeAddress();
     void enterReleasedInTheKeywordBoxRunsAnalyze_data();
     void enterReleasedInTheKeywordBoxRunsAnalyze();
     void panelToggleWidths();
@@ -89,6 +90,8 @@ void TestMainWindow::initTestCase()
                        "<html><head><title>Start Page</title></head><body>start</body></html>");
     m_server.routeHtml(QStringLiteral("/other"),
                        "<html><head><title>Other Page</title></head><body>other</body></html>");
+    m_server.routeHtml(QStringLiteral("/"),
+                       "<html><head><title>Home Page</title></head><body>home</body></html>");
     QVERIFY(!qEnvironmentVariable("QUILLOMAT_REGISTRY_DIR").isEmpty());
 }
 
@@ -107,6 +110,7 @@ void TestMainWindow::init()
 
 void TestMainWindow::cleanup()
 {
+    qunsetenv("QUILLOMAT_HOME_ADDRESS");
     qm::gui::setMessageResponder({});
 }
 
@@ -289,6 +293,21 @@ void TestMainWindow::addressBoxOpensAndListsWhatWasTyped()
     QCOMPARE(window->browserView()->url().toString(), address);
     QVERIFY(m_server.hits(QStringLiteral("/other")) >= 2);
     QTRY_COMPARE(window->windowTitle(), QStringLiteral("Other Page - Harvena"));
+}
+
+void TestMainWindow::homeOpensTheHomeAddress()
+{
+    // The home address is a host alone; configured, it keeps the program off the network.
+    const QString home = QStringLiteral("127.0.0.1:%1").arg(m_server.port());
+    qputenv("QUILLOMAT_HOME_ADDRESS", home.toUtf8());
+    auto window = startedWindow();
+    QVERIFY(window);
+    QSignalSpy loaded(window->browserView(), &QWebEngineView::loadFinished);
+    window->actions()->toolButtonAction(QStringLiteral("HOME"))->trigger();
+    QVERIFY(loaded.wait(30000));
+    QCOMPARE(m_server.hits(QStringLiteral("/")), 1);
+    QCOMPARE(window->browserView()->url().toString(), m_server.url(QStringLiteral("/")));
+    QTRY_COMPARE(window->windowTitle(), QStringLiteral("Home Page - Harvena"));
 }
 
 void TestMainWindow::enterReleasedInTheKeywordBoxRunsAnalyze_data()

@@ -8,14 +8,21 @@ namespace qm::gui {
 // Where the built-in browser starts and what Home opens.
 struct StartPage
 {
-    // The search engine's .com host alone: Home goes there.
-    static QString homeAddress() { return QStringLiteral("www.google.com"); }
+    // The search engine's .com host alone.
+    static QString engineHost() { return QStringLiteral("www.google.com"); }
+    // Where Home goes: QUILLOMAT_HOME_ADDRESS (a host, optionally with a port) when set, so
+    // the program can work offline, else the engine's host.
+    static QString homeAddress()
+    {
+        const QString fromEnvironment = qEnvironmentVariable("QUILLOMAT_HOME_ADDRESS");
+        return fromEnvironment.isEmpty() ? engineHost() : fromEnvironment;
+    }
     // The address box's text at start.
     static QString initialAddressText() { return QStringLiteral("http://") + homeAddress(); }
     // The engine's home page that keeps it from redirecting to a country site.
     static QString defaultStartPage()
     {
-        return QStringLiteral("http://") + homeAddress() + QStringLiteral("/ncr");
+        return QStringLiteral("http://") + engineHost() + QStringLiteral("/ncr");
     }
 
     // "--start-page ADDRESS" (or "--start-page=ADDRESS") on the command line, else
