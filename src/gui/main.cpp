@@ -1,5 +1,6 @@
 #include "browser/engineenvironment.h"
 #include "gui/common/appsession.h"
+#include "gui/harvest/harvestcontroller.h"
 #include "gui/serp/serpanalysis.h"
 #include "gui/shell/mainwindow.h"
 #include "gui/shell/welcomewindow.h"
@@ -30,8 +31,9 @@ int main(int argc, char *argv[])
     qm::gui::WelcomeWindow welcome(session.executableName());
     QObject::connect(&welcome, &qm::gui::WelcomeWindow::startChosen, &app, [&] {
         mainWindow = std::make_unique<qm::gui::MainWindow>(shell, registry);
+        qm::gui::HarvestController *harvest = qm::gui::installHarvest(*mainWindow, shell, registry);
         qm::gui::installSerpAnalysis(*mainWindow, shell);
-        qm::gui::installSiteAnalysis(*mainWindow, shell);
+        qm::gui::installSiteAnalysis(*mainWindow, shell, &harvest->tagStore());
         mainWindow->startUp();
     });
     QObject::connect(&welcome, &qm::gui::WelcomeWindow::dismissed, &app, &QApplication::quit);

@@ -87,6 +87,11 @@ web::MetaTagStore &HarvestController::tagStore() const
     return m_session->tagStore();
 }
 
+StatsWindow *HarvestController::statsWindow() const
+{
+    return m_statsWindow.data();
+}
+
 bool HarvestController::isBusy() const
 {
     return m_readingDocument || m_run->isRunning() || m_fullHarvest->isRunning();
@@ -130,7 +135,8 @@ void HarvestController::connectLists()
     m_metaTagModel = new MetaTagListModel(m_session->metaTagList(), this);
     QTreeView *titles = m_mainWindow.metaTagView();
     showModel(titles, m_metaTagModel);
-    titles->header()->resizeSection(harvest::MetaTagList::AppearsColumn, 60);
+    titles->header()->resizeSection(harvest::MetaTagList::AppearsColumn, 55);
+    titles->header()->resizeSection(harvest::MetaTagList::ShareColumn, 55);
     sortOnTitleClick(titles, m_session->metaTagList(), this);
 
     m_keywordModel = new KeywordListModel(m_session->keywordList(), this);
@@ -217,6 +223,8 @@ void HarvestController::appendToLogBox(const QString &text)
     // The caret goes to the end, so the box shows its last line.
     box->setTextCursor(cursor);
     box->ensureCursorVisible();
+    // Lines are read from their start; the caret's place must not scroll them sideways.
+    box->horizontalScrollBar()->setValue(0);
 }
 
 void HarvestController::runFullHarvest()

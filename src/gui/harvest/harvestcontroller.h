@@ -51,7 +51,7 @@ public:
     MetaTagListModel *metaTagModel() const { return m_metaTagModel; }
     KeywordListModel *keywordModel() const { return m_keywordModel; }
     // The statistics window while it is open, else nullptr.
-    StatsWindow *statsWindow() const { return m_statsWindow; }
+    StatsWindow *statsWindow() const;
     // Whether a run is going on or about to start (the document is being read).
     bool isBusy() const;
 

@@ -24,7 +24,9 @@ int MetaTagListModel::columnCount(const QModelIndex &parent) const
 
 QVariant MetaTagListModel::data(const QModelIndex &index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid) || role != Qt::DisplayRole)
+    // The tip shows a cell whole where the narrow column cuts it off.
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid) ||
+        (role != Qt::DisplayRole && role != Qt::ToolTipRole))
         return {};
     return harvest::MetaTagList::cell(m_list.row(index.row()), index.column());
 }
