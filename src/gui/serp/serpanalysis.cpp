@@ -51,6 +51,21 @@ SerpAnalysis::SerpAnalysis(MainWindow &mainWindow, store::ShellPort &shell)
             [this](const QString &text) { ensureWindow()->setTimeoutText(text); });
 }
 
+SerpAnalysisWindow *SerpAnalysis::analysisWindow() const
+{
+    return m_window;
+}
+
+ResultSetWindow *SerpAnalysis::resultSetWindow() const
+{
+    return m_resultSet;
+}
+
+ResumeWindow *SerpAnalysis::resumeWindow() const
+{
+    return m_resume;
+}
+
 SerpAnalysis::~SerpAnalysis()
 {
     setBusyCursor(false);

@@ -37,9 +37,9 @@ public:
     // The analysis window, opened (or brought to the front) as the Rankodex action does.
     SerpAnalysisWindow *openWindow();
 
-    SerpAnalysisWindow *analysisWindow() const { return m_window; }
-    ResultSetWindow *resultSetWindow() const { return m_resultSet; }
-    ResumeWindow *resumeWindow() const { return m_resume; }
+    SerpAnalysisWindow *analysisWindow() const;
+    ResultSetWindow *resultSetWindow() const;
+    ResumeWindow *resumeWindow() const;
     serp::SerpRun *run() const { return m_run; }
     bool running() const;
 
