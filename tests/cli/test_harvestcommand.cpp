@@ -1,4 +1,5 @@
 // quillomat-cli harvest against a loopback results page, through the real browser engine.
+#include "support/clirunner.h"
 #include "support/loopbackserver.h"
 #include "support/workbookreader.h"
 
@@ -14,29 +15,10 @@
 using namespace Qt::StringLiterals;
 using qm::testing::LoopbackServer;
 
+using qm::testing::CliRun;
+using qm::testing::runCli;
+
 namespace {
-
-struct CliRun
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-CliRun runCli(const QStringList &arguments)
-{
-    QProcess process;
-    process.setProgram(QStringLiteral(QUILLOMAT_CLI));
-    process.setArguments(arguments);
-    QSignalSpy finished(&process, &QProcess::finished);
-    process.start();
-    if (!finished.wait(120000))
-        qFatal("quillomat-cli %s never finished", qPrintable(arguments.join(u' ')));
-    if (process.exitStatus() != QProcess::NormalExit)
-        qFatal("quillomat-cli crashed");
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
-}
 
 // The results page links to three result pages, to an excluded address and to page 1 again.
 void routeResults(LoopbackServer &server)

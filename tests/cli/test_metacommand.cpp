@@ -1,3 +1,4 @@
+#include "support/clirunner.h"
 #include "support/loopbackserver.h"
 
 #include <QJsonArray>
@@ -12,29 +13,10 @@ using namespace Qt::StringLiterals;
 using qm::testing::LoopbackServer;
 using qm::testing::ScriptedReply;
 
+using qm::testing::CliRun;
+using qm::testing::runCli;
+
 namespace {
-
-struct CliRun
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-CliRun runCli(const QStringList &arguments)
-{
-    QProcess process;
-    process.setProgram(QStringLiteral(QUILLOMAT_CLI));
-    process.setArguments(arguments);
-    QSignalSpy finished(&process, &QProcess::finished);
-    process.start();
-    if (!finished.wait(60000))
-        qFatal("quillomat-cli %s never finished", qPrintable(arguments.join(u' ')));
-    if (process.exitStatus() != QProcess::NormalExit)
-        qFatal("quillomat-cli crashed");
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
-}
 
 const QByteArray kShopPage = "<html><head>\n<TITLE>Shoes &amp; boots</TITLE>\n"
                              "<meta http-equiv=\"Content-Type\" content=\"text/html\">\n"

@@ -1,3 +1,4 @@
+#include "support/clirunner.h"
 #include "support/resultspageserver.h"
 #include "support/workbookreader.h"
 
@@ -11,29 +12,10 @@
 
 using qm::testing::ResultsPageServer;
 
+using qm::testing::CliRun;
+using qm::testing::runCli;
+
 namespace {
-
-struct CliRun
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-CliRun runCli(const QStringList &arguments)
-{
-    QProcess process;
-    process.setProgram(QStringLiteral(QUILLOMAT_CLI));
-    process.setArguments(arguments);
-    QSignalSpy finished(&process, &QProcess::finished);
-    process.start();
-    if (!finished.wait(120000))
-        qFatal("quillomat-cli %s never finished", qPrintable(arguments.join(u' ')));
-    if (process.exitStatus() != QProcess::NormalExit)
-        qFatal("quillomat-cli crashed");
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
-}
 
 QByteArray resultPage(int n)
 {
