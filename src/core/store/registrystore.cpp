@@ -3,6 +3,8 @@
 #include "registryfile.h"
 #include "text/localenumbers.h"
 
+#include "text/textsearch.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -149,18 +151,6 @@ std::optional<qint32> numberFor(const QVariant &value, const QLocale &locale)
     return qint32(rounded);
 }
 
-// Leading and trailing spaces go; tabs and other blanks stay.
-QString withoutOuterSpaces(const QString &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin) == u' ')
-        ++begin;
-    while (end > begin && text.at(end - 1) == u' ')
-        --end;
-    return text.mid(begin, end - begin);
-}
-
 } // namespace
 
 RegistryStore::RegistryStore()
@@ -235,7 +225,7 @@ void RegistryStore::writeValue(RegistryHive hive, const QString &path, const QSt
     const std::optional<qint32> number = numberFor(value, m_locale);
     const RegistryValue stored =
         number ? RegistryValue::fromNumber(*number)
-               : RegistryValue::fromText(withoutOuterSpaces(value.toString()));
+               : RegistryValue::fromText(text::trimBlanks(value.toString()).toString());
     modifyHive(hiveFilePath(hive), [&](RegistryDocument &document) {
         document.ensureKey(fullKeyPath(hive, path)).setEntry(name, stored);
     });

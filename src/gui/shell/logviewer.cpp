@@ -2,6 +2,8 @@
 
 #include "gui/shell/twips.h"
 
+#include "text/textsearch.h"
+
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -23,7 +25,8 @@ LogViewer::LogViewer(const QString &logText, QWidget *parent)
     m_text->setReadOnly(true);
     m_text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_text->setPlainText(withoutOuterBlanks(logText));
+    // Only spaces are trimmed: the log's own line breaks stay.
+    m_text->setPlainText(text::trimBlanks(logText).toString());
 
     auto *explanation = new QLabel(this);
     explanation->setObjectName(QStringLiteral("Label1"));
@@ -46,17 +49,6 @@ LogViewer::LogViewer(const QString &logText, QWidget *parent)
 QString LogViewer::shownText() const
 {
     return m_text->toPlainText();
-}
-
-QString LogViewer::withoutOuterBlanks(const QString &text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first) == u' ')
-        ++first;
-    while (last > first && text.at(last - 1) == u' ')
-        --last;
-    return text.mid(first, last - first);
 }
 
 } // namespace qm::gui

@@ -16,9 +16,6 @@ public:
 
     QString shownText() const;
 
-    // Only blanks go; line breaks at the ends stay.
-    static QString withoutOuterBlanks(const QString &text);
-
 private:
     QPlainTextEdit *m_text = nullptr;
 };
