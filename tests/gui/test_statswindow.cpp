@@ -30,6 +30,7 @@ using qm::gui::StatsWindow;
 namespace {
 
 constexpr int kInformation = 64;
+constexpr int kWarning = 48;
 
 struct Page
 {
@@ -379,28 +380,47 @@ private slots:
         m_saveAnswer = folder.filePath(QStringLiteral("missing/sub/stats.xlsx"));
         const auto opened = openWorked();
         opened->window->saveButton()->click();
-        QCOMPARE(m_messages.size(), 1);
-        QCOMPARE(m_messages.first().text, QStringLiteral("Error to save."));
-        QCOMPARE(m_messages.first().buttonsValue, kInformation);
+        // The writer's own reason (warning icon) comes first, then the window's failure message.
+        QCOMPARE(m_messages.size(), 2);
+        QVERIFY(!m_messages.at(0).text.isEmpty());
+        QCOMPARE(m_messages.at(0).buttonsValue, kWarning);
+        QCOMPARE(m_messages.at(1).text, QStringLiteral("Error to save."));
+        QCOMPARE(m_messages.at(1).buttonsValue, kInformation);
         QVERIFY(m_shell.requests().isEmpty());
     }
 
-    // "&Ok" and Escape close the window and unload it.
+    // "&Ok", Escape and Enter close the window and unload it, wherever the focus stands.
     void closes_data()
     {
-        QTest::addColumn<bool>("escape");
-        QTest::newRow("Ok") << false;
-        QTest::newRow("Escape") << true;
+        QTest::addColumn<int>("key"); // 0: a click on "&Ok"
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("Ok") << 0 << QString();
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << QString();
+        QTest::newRow("Enter in the keyword box") << int(Qt::Key_Return) << "cbxKeywords";
+        QTest::newRow("Enter in the container list") << int(Qt::Key_Return) << "lstMetatags";
+        QTest::newRow("Escape in the container list") << int(Qt::Key_Escape) << "lstMetatags";
     }
     void closes()
     {
-        QFETCH(bool, escape);
+        QFETCH(int, key);
+        QFETCH(QString, focus);
         const auto opened = openWorked();
         QPointer<StatsWindow> window = opened->window;
         QVERIFY(window->isVisible());
         QCOMPARE(window->windowTitle(), QStringLiteral("Metatags & Keywords Stats"));
-        if (escape)
-            QTest::keyClick(window, Qt::Key_Escape);
+        QCOMPARE(window->font().family(), QStringLiteral("Tahoma"));
+        QCOMPARE(window->font().pointSizeF(), 8.25);
+        QCOMPARE(window->okButton()->text(), QStringLiteral("&Ok"));
+        QVERIFY(window->okButton()->isDefault());
+        QCOMPARE(window->saveButton()->text(), QStringLiteral("&Save data"));
+        QWidget *target = window;
+        if (!focus.isEmpty()) {
+            target = window->findChild<QWidget *>(focus);
+            QVERIFY(target);
+            target->setFocus();
+        }
+        if (key != 0)
+            QTest::keyClick(target, Qt::Key(key));
         else
             window->okButton()->click();
         QVERIFY(QTest::qWaitFor([&] { return window.isNull(); }));

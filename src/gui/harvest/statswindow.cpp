@@ -31,6 +31,7 @@ namespace qm::gui {
 namespace {
 
 constexpr int kInformation = 64;
+constexpr int kWarning = 48;
 constexpr int kWindowWidth = 6945;
 constexpr int kWindowHeight = 7500;
 constexpr int kChartWidth = 330; // pixels, beside the window's own controls
@@ -79,7 +80,9 @@ StatsWindow::StatsWindow(harvest::HarvestSession &session, store::ShellPort &she
 {
     setObjectName(QStringLiteral("frmStats"));
     setWindowTitle(windowTitleText());
-    setFont(QFont(QStringLiteral("Tahoma"), 8));
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSizeF(8.25);
+    setFont(font);
     m_figures.resize(FigureCount);
     buildKeyInfoFrame();
     setFixedSize(twips(kWindowWidth) + m_extraWidth + kChartWidth + kChartGap,
@@ -360,7 +363,11 @@ void StatsWindow::saveData()
     if (path.isEmpty())
         return;
     // The writer replaces an existing file only once the new one is complete.
-    if (!store::saveGridAsWorkbook(path, gridRows())) {
+    const store::WorkbookSaveResult saved = store::saveGridAsWorkbook(path, gridRows());
+    if (!saved) {
+        // The writer's reason first, then the window's own failure message.
+        if (!saved.message.isEmpty())
+            showMessage(this, saved.message, kWarning);
         showMessage(this, QStringLiteral("Error to save."), kInformation);
         return;
     }
