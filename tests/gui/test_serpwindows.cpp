@@ -383,19 +383,23 @@ private slots:
         QTest::addColumn<QStringList>("terms");
         QTest::addColumn<QList<serp::SerpRange>>("ranges");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("enter"); // Enter in the phrase instead of the Run button
         const QStringList shoe{QStringLiteral("shoe")};
         const QList<serp::SerpRange> first{{0, 1}};
         QTest::newRow("nothing typed") << QString() << QStringList() << QList<serp::SerpRange>()
-                                       << serp::messages::kMissingPhrase;
-        QTest::newRow("blank phrase") << "   " << shoe << first << serp::messages::kMissingPhrase;
+                                       << serp::messages::kMissingPhrase << false;
+        QTest::newRow("no term, Enter in the phrase")
+            << "red shoes" << QStringList() << first << serp::messages::kMissingTerm << true;
+        QTest::newRow("blank phrase")
+            << "   " << shoe << first << serp::messages::kMissingPhrase << false;
         QTest::newRow("no range") << "red shoes" << shoe << QList<serp::SerpRange>()
-                                  << serp::messages::kMissingRange;
+                                  << serp::messages::kMissingRange << false;
         QTest::newRow("no term") << "red shoes" << QStringList() << first
-                                 << serp::messages::kMissingTerm;
+                                 << serp::messages::kMissingTerm << false;
         QTest::newRow("eleven pages") << "red shoes" << shoe << QList<serp::SerpRange>{{3, 14}}
-                                      << serp::messages::kRangeTooWide;
+                                      << serp::messages::kRangeTooWide << false;
         QTest::newRow("blank term") << "red shoes" << QStringList{QStringLiteral("   ")} << first
-                                    << serp::messages::kBlankTerm;
+                                    << serp::messages::kBlankTerm << false;
     }
 
     void refusedRuns()
@@ -404,10 +408,14 @@ private slots:
         QFETCH(QStringList, terms);
         QFETCH(QList<serp::SerpRange>, ranges);
         QFETCH(QString, message);
+        QFETCH(bool, enter);
         const int searches = engine.searchHits();
         typeInput(phrase, terms, ranges);
         QVERIFY(prompts.isEmpty());
-        window()->runButton()->click();
+        if (enter)
+            QTest::keyClick(window()->phraseBox(), Qt::Key_Return);
+        else
+            window()->runButton()->click();
         QCOMPARE(promptTexts(), QStringList{message});
         QCOMPARE(prompts.first().buttonsValue, 64);
         QVERIFY(!analysis->running());
@@ -693,6 +701,7 @@ private slots:
         QVERIFY(!window()->searchAction()->isEnabled());
         QVERIFY(window()->termList()->isEnabled());
         QVERIFY(!main->isEnabled());
+        QCOMPARE(window()->cursor().shape(), Qt::BusyCursor);
         window()->cancelButton()->click();
         QVERIFY(window()->runButton()->isVisible());
         QVERIFY(QTest::qWaitFor(
@@ -706,6 +715,8 @@ private slots:
         for (const QList<QVariant> &shown : status)
             canceling = canceling || shown.first().toString() == u"Canceling...";
         QVERIFY(canceling);
+        QCOMPARE(window()->cursor().shape(), Qt::ArrowCursor);
+        QVERIFY(!window()->cancelButton()->isEnabled());
         // The first range stopped after the address in progress; the second was searched and
         // analysed whole.
         gui::SerpGridModel *grid = analysis->resultSetWindow()->resultModel();

@@ -201,6 +201,8 @@ void SerpAnalysis::onSearchPhaseEnded()
         m_window->setControlsEnabled(true);
         m_window->setSearchMenuEnabled(false);
         m_window->setCancelEnabled(true);
+        // The page analysis goes on behind a usable window: its pointer says so.
+        m_window->setCursor(Qt::BusyCursor);
     }
     ResultSetWindow *resultSet = ensureResultSet();
     resultSet->wordGrid()->show();
@@ -215,6 +217,7 @@ void SerpAnalysis::onRangeEnded()
     m_window->setEnabled(true);
     m_window->setControlsEnabled(true);
     m_window->setCancelEnabled(false);
+    m_window->unsetCursor();
     const QList<serp::SerpMessage> &shown = m_run->messagesShown();
     const int lastPage = m_window->listedRanges().value(0).to;
     if (!m_searchEnded && !shown.isEmpty() && isNoResultsMessage(shown.last().text, lastPage))
