@@ -158,7 +158,7 @@ void PageFetcher::start(FetchReply *reply, const QUrl &url)
             [this, reply](qint64 received, qint64 total) {
                 if (received > m_bodyLimit || total > m_bodyLimit) {
                     reply->m_tooLarge = true;
-                    reply->m_reply->abort();
+                    abortReply(reply);
                 }
             });
     connect(networkReply, &QNetworkReply::finished, this,
@@ -167,9 +167,9 @@ void PageFetcher::start(FetchReply *reply, const QUrl &url)
     if (m_timeoutSeconds > 0) {
         reply->m_timer = new QTimer(reply);
         reply->m_timer->setSingleShot(true);
-        connect(reply->m_timer, &QTimer::timeout, reply, [reply] {
+        connect(reply->m_timer, &QTimer::timeout, reply, [this, reply] {
             reply->m_timedOut = true;
-            reply->m_reply->abort();
+            abortReply(reply);
         });
         reply->m_timer->start(m_timeoutSeconds * 1000);
     }
@@ -208,6 +208,21 @@ void PageFetcher::onReplyFinished(FetchReply *reply)
     reply->finish();
 }
 
+// A network reply can hold its error while its own end is still on its way (a missing page,
+// a cut connection); aborting it then would record a second error. Such a reply is ended
+// here at once, and its own end passes unheard.
+void PageFetcher::abortReply(FetchReply *reply)
+{
+    QNetworkReply *networkReply = reply->m_reply;
+    if (networkReply->error() == QNetworkReply::NoError) {
+        networkReply->abort();
+        return;
+    }
+    networkReply->disconnect(this);
+    networkReply->disconnect(reply);
+    onReplyFinished(reply);
+}
+
 void PageFetcher::failLater(FetchReply *reply, int errorNumber, const QString &errorText)
 {
     reply->m_result.errorNumber = errorNumber;
@@ -227,7 +242,7 @@ void PageFetcher::cancel()
             continue;
         reply->m_cancelled = true;
         if (reply->m_reply) {
-            reply->m_reply->abort();
+            abortReply(reply);
         } else {
             reply->m_result.errorNumber = kCancelled;
             reply->m_result.errorText = QStringLiteral("The request was cancelled");

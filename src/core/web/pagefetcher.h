@@ -75,6 +75,7 @@ signals:
 private:
     void start(FetchReply *reply, const QUrl &url);
     void onReplyFinished(FetchReply *reply);
+    void abortReply(FetchReply *reply);
     void failLater(FetchReply *reply, int errorNumber, const QString &errorText);
     void track(FetchReply *reply);
     void untrack(FetchReply *reply);

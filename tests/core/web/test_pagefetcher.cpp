@@ -1,6 +1,9 @@
 #include "support/loopbackserver.h"
 #include "web/pagefetcher.h"
 
+#include <QNetworkReply>
+#include <QPointer>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -9,6 +12,7 @@ using qm::testing::LoopbackServer;
 using qm::testing::ScriptedReply;
 
 Q_DECLARE_METATYPE(qm::web::FetchResult)
+Q_DECLARE_METATYPE(qm::testing::ScriptedReply)
 
 class TestPageFetcher : public QObject
 {
@@ -213,6 +217,45 @@ private slots:
         QCOMPARE(busy.size(), 2);
         QCOMPARE(busy.at(0).at(0).toBool(), true);
         QCOMPARE(busy.at(1).at(0).toBool(), false);
+    }
+
+    // A reply can hold its error before it finishes (a missing page, a cut connection);
+    // cancelling it then must report once, at once, and leave the network layer quiet.
+    void cancelAfterTheErrorBeforeTheEnd_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<ScriptedReply>("reply");
+        QTest::newRow("missing page") << QStringLiteral("/gone-then-cancelled")
+                                      << ScriptedReply::html("<title>404 Not Found</title>", 404);
+        ScriptedReply cut = ScriptedReply::html(QByteArray(100000, 'x'));
+        cut.dropAfterBytes = 1000;
+        QTest::newRow("cut connection") << QStringLiteral("/cut-then-cancelled") << cut;
+    }
+    void cancelAfterTheErrorBeforeTheEnd()
+    {
+        QFETCH(QString, path);
+        QFETCH(ScriptedReply, reply);
+        server.route(path, reply);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("QNetworkReply")));
+        PageFetcher fetcher;
+        QList<FetchResult> results;
+        FetchReply *fetch = fetcher.fetch(server.url(path));
+        connect(fetch, &FetchReply::finished, this,
+                [&](const FetchResult &r) { results.append(r); });
+        const QPointer<QNetworkReply> network = fetch->findChild<QNetworkReply *>();
+        QVERIFY(network);
+        qsizetype reportedInsideCancel = -1;
+        connect(network, &QNetworkReply::errorOccurred, this, [&] {
+            fetcher.cancel();
+            reportedInsideCancel = results.size();
+        });
+        QVERIFY(QTest::qWaitFor([&] { return reportedInsideCancel >= 0; }, 10000));
+        QCOMPARE(reportedInsideCancel, 1);
+        QCOMPARE(results.constFirst().errorNumber, int(kCancelled));
+        QVERIFY(!fetcher.stillExecuting());
+        // The network reply's own end is still on its way; it must not report a second time.
+        QVERIFY(QTest::qWaitFor([&] { return network.isNull(); }, 5000));
+        QCOMPARE(results.size(), 1);
     }
 
     void manyRequestsInParallel()
