@@ -164,32 +164,49 @@ private slots:
         QTest::addColumn<int>("keyword");
         QTest::addColumn<int>("container");
         QTest::addColumn<QStringList>("expected"); // five figures, then the source
+        QTest::addColumn<bool>("byKey"); // the container chosen with the Down key, not a click
         const QString source = kWorkedPages.first().url;
         QTest::newRow("seo, three times in the first description")
             << 0 << 0
             << QStringList{QStringLiteral("4"),      QStringLiteral("100.00%"), QStringLiteral("3"),
-                           QStringLiteral("75.00%"), QStringLiteral("3.00%"),   source};
+                           QStringLiteral("75.00%"), QStringLiteral("3.00%"),   source}
+            << false;
         QTest::newRow("seo, once in the second description")
             << 0 << 1
             << QStringList{QStringLiteral("4"),      QStringLiteral("100.00%"), QStringLiteral("1"),
-                           QStringLiteral("50.00%"), QStringLiteral("1.00%"),   source};
+                           QStringLiteral("50.00%"), QStringLiteral("1.00%"),   source}
+            << false;
+        QTest::newRow("seo, the second description chosen with the Down key")
+            << 0 << 1
+            << QStringList{QStringLiteral("4"),      QStringLiteral("100.00%"), QStringLiteral("1"),
+                           QStringLiteral("50.00%"), QStringLiteral("1.00%"),   source}
+            << true;
         QTest::newRow("tools, in no other tag: figures empty, source shown")
-            << 1 << -1 << QStringList{{}, {}, {}, {}, {}, source};
+            << 1 << -1 << QStringList{{}, {}, {}, {}, {}, source} << false;
         QTest::newRow("web, twice in a description of five words")
             << 2 << 0
             << QStringList{QStringLiteral("2"),      QStringLiteral("50.00%"), QStringLiteral("2"),
-                           QStringLiteral("40.00%"), QStringLiteral("4.00%"),  source};
+                           QStringLiteral("40.00%"), QStringLiteral("4.00%"),  source}
+            << false;
     }
     void figures()
     {
         QFETCH(int, keyword);
         QFETCH(int, container);
         QFETCH(QStringList, expected);
+        QFETCH(bool, byKey);
         const auto opened = openWorked();
         StatsWindow *window = opened->window;
         QVERIFY(window);
         window->keywordBox()->setListIndex(keyword);
-        if (container >= 0) {
+        if (byKey) {
+            QTreeView *view = window->containerView();
+            QCOMPARE(view->currentIndex().row(), 0);
+            view->setFocus();
+            for (int row = 0; row < container; ++row)
+                QTest::keyClick(view, Qt::Key_Down);
+            QCOMPARE(view->currentIndex().row(), container);
+        } else if (container >= 0) {
             QTreeView *view = window->containerView();
             const QRect cell = view->visualRect(window->containerModel()->index(container, 1));
             QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());

@@ -15,6 +15,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -186,6 +187,12 @@ void StatsWindow::buildKeyInfoFrame()
     m_containers->header()->resizeSection(0, twips(1100));
     connect(m_containers, &QTreeView::clicked, this,
             [this](const QModelIndex &index) { selectContainer(index.row()); });
+    // A row chosen with the keyboard shows its figures as a clicked one does.
+    connect(m_containers->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) {
+                if (current.isValid())
+                    selectContainer(current.row());
+            });
 
     addFigure(AppearsInMetatag,
               addCaption(3, QStringLiteral("Appears in metatag:"), 3825, 2700, frame), 5400, 2700,
@@ -305,7 +312,11 @@ void StatsWindow::selectContainer(int row)
 {
     if (m_keywordIndex < 0 || row < 0 || row >= m_containerModel->rowCount())
         return;
-    m_containers->setCurrentIndex(m_containerModel->index(row, 0));
+    if (m_containers->currentIndex().row() != row) {
+        // Comes back here through the list's current row.
+        m_containers->setCurrentIndex(m_containerModel->index(row, 0));
+        return;
+    }
     const harvest::ContainerFigures figures = m_statistics->containerFigures(m_keywordIndex, row);
     setFigure(TotalAppears, figures.totalAppears);
     setFigure(TotalPercent, figures.totalPercent);
