@@ -1,5 +1,6 @@
 #include "sitecrawl.h"
 
+#include "text/textsearch.h"
 #include "web/linkextractor.h"
 #include "web/metatagstore.h"
 #include "web/pagefetcher.h"
@@ -29,17 +30,6 @@ QString levelCaption(int level)
     default:
         return QStringLiteral("Quarter Level");
     }
-}
-
-QString trimBlanks(const QString &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin) == u' ')
-        ++begin;
-    while (end > begin && text.at(end - 1) == u' ')
-        --end;
-    return text.mid(begin, end - begin);
 }
 
 // The directory a page's links are resolved against: the address cut after its last "/"
@@ -214,7 +204,7 @@ bool SiteCrawl::processFront()
 
 void SiteCrawl::crawlStart(const QString &startText)
 {
-    const QString trimmed = trimBlanks(startText);
+    const QString trimmed = text::trimBlanks(startText).toString();
     if (trimmed.isEmpty()) {
         m_actions.pop_front();
         return;
@@ -278,7 +268,7 @@ void SiteCrawl::visit(const Action &action)
 
 void SiteCrawl::step(const Action &action)
 {
-    const QString trimmed = trimBlanks(action.address);
+    const QString trimmed = text::trimBlanks(action.address).toString();
     if (trimmed.isEmpty()) {
         m_actions.pop_front();
         return;
