@@ -109,24 +109,6 @@ QList<QStringList> texts(const SiteRows &rows)
     return result;
 }
 
-QList<QStringList> workbookRows(const QString &path)
-{
-    QString error;
-    const QJsonObject book = qm::testing::readWorkbook(path, &error);
-    QList<QStringList> rows;
-    if (book.isEmpty()) {
-        qWarning() << "workbook not readable:" << error;
-        return rows;
-    }
-    for (const QJsonValue &row : book.begin().value().toArray()) {
-        QStringList cells;
-        for (const QJsonValue &cell : row.toArray())
-            cells.append(cell.isNull() ? QString() : cell.toString());
-        rows.append(cells);
-    }
-    return rows;
-}
-
 void clickHeading(QTreeView *view, int column)
 {
     QHeaderView *header = view->header();
@@ -515,7 +497,7 @@ private slots:
                  (dataFolderExists ? folder : QString()) + QStringLiteral("http://127.xlsx"));
 
         // One row per row shown, in the order shown, separators included, no heading row.
-        QCOMPARE(workbookRows(m_saveAnswer), texts(window->resultModel()->rows()));
+        QCOMPARE(qm::testing::readWorkbookRows(m_saveAnswer), texts(window->resultModel()->rows()));
         QCOMPARE(prompts(),
                  QList<Prompt>{Prompt(QStringLiteral("Data save successfuly."), kInformation)});
         using Request = store::RecordingShell::Request;

@@ -85,28 +85,6 @@ QStringList figureTexts(StatsWindow *window)
     return texts;
 }
 
-QList<QStringList> workbookRows(const QString &path)
-{
-    QString error;
-    const QJsonObject book = qm::testing::readWorkbook(path, &error);
-    QList<QStringList> rows;
-    if (book.isEmpty()) {
-        qWarning() << "workbook not readable:" << error;
-        return rows;
-    }
-    for (const QJsonValue &row : book.begin().value().toArray()) {
-        QStringList cells;
-        for (const QJsonValue &cell : row.toArray()) {
-            if (cell.isDouble())
-                cells.append(QString::number(cell.toDouble()));
-            else
-                cells.append(cell.isNull() ? QString() : cell.toString());
-        }
-        rows.append(cells);
-    }
-    return rows;
-}
-
 } // namespace
 
 class TestStatsWindow : public QObject
@@ -375,7 +353,7 @@ private slots:
             return;
         }
         QList<QStringList> expected = window->gridRows();
-        const QList<QStringList> read = workbookRows(path);
+        const QList<QStringList> read = qm::testing::readWorkbookRows(path);
         QCOMPARE(read.size(), expected.size());
         QCOMPARE(read.at(0), expected.at(0));
         QCOMPARE(read.at(2).at(0), QStringLiteral("seo"));

@@ -1,5 +1,6 @@
 #include "workbookreader.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
 
@@ -18,6 +19,28 @@ QJsonObject readWorkbook(const QString &path, QString *error)
         return {};
     }
     return QJsonDocument::fromJson(output).object();
+}
+
+QList<QStringList> readWorkbookRows(const QString &path)
+{
+    QString error;
+    const QJsonObject book = readWorkbook(path, &error);
+    QList<QStringList> rows;
+    if (book.isEmpty()) {
+        qWarning("workbook %s not readable: %s", qPrintable(path), qPrintable(error));
+        return rows;
+    }
+    for (const QJsonValue &row : book.begin().value().toArray()) {
+        QStringList cells;
+        for (const QJsonValue &cell : row.toArray()) {
+            if (cell.isDouble())
+                cells.append(QString::number(cell.toDouble()));
+            else
+                cells.append(cell.isNull() ? QString() : cell.toString());
+        }
+        rows.append(cells);
+    }
+    return rows;
 }
 
 } // namespace qm::testing
