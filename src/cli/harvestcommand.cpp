@@ -169,7 +169,9 @@ QString readOptions(const QCommandLineParser &parser, HarvestOptions &options)
     options.keywordsFile = parser.value(QStringLiteral("keywords-file"));
     options.metatagsFile = parser.value(QStringLiteral("metatags-file"));
     options.statsFile = parser.value(QStringLiteral("stats-file"));
-    options.loadTimeoutSeconds = parser.value(QStringLiteral("timeout")).toInt();
+    options.loadTimeoutSeconds = parser.value(QStringLiteral("timeout")).toInt(&ok);
+    if (!ok || options.loadTimeoutSeconds < 0)
+        return QStringLiteral("--timeout takes a whole number of seconds.");
     return {};
 }
 

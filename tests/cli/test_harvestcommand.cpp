@@ -168,6 +168,10 @@ void TestHarvestCommand::refusesBadArguments_data()
         << QStringList{u"harvest"_s, u"http://127.0.0.1:1/"_s, u"--parallel"_s, u"33"_s};
     QTest::newRow("parallel not a number")
         << QStringList{u"harvest"_s, u"http://127.0.0.1:1/"_s, u"--parallel"_s, u"many"_s};
+    QTest::newRow("time-out not a number")
+        << QStringList{u"harvest"_s, u"http://127.0.0.1:1/"_s, u"--timeout"_s, u"abc"_s};
+    QTest::newRow("negative time-out")
+        << QStringList{u"harvest"_s, u"http://127.0.0.1:1/"_s, u"--timeout"_s, u"-5"_s};
 }
 
 void TestHarvestCommand::refusesBadArguments()
