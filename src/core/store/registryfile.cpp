@@ -129,11 +129,14 @@ std::optional<RegistryEntry> readEntry(const QString &line)
     qsizetype at = 0;
     if (line.startsWith(u'@')) {
         at = 1;
-    } else {
+    } else if (line.startsWith(u'"')) {
         const auto name = readQuoted(line, at);
         if (!name)
             return std::nullopt;
         entry.name = *name;
+    } else {
+        // Anything else is not a value line; reading a name out of it would rename the value.
+        return std::nullopt;
     }
     while (at < line.size() && line.at(at).isSpace())
         ++at;

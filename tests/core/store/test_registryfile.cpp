@@ -105,6 +105,12 @@ void TestRegistryFile::reportsProblems_data()
                                 << 4 << QStringList{u"HKEY_CURRENT_USER\\Software\\Harvena"_qs};
     QTest::newRow("bad hex byte") << kHeader + good + u"\"B\"=hex:1,zz\n"
                                   << 4 << QStringList{u"HKEY_CURRENT_USER\\Software\\Harvena"_qs};
+    QTest::newRow("value name without its opening quote")
+        << kHeader + good + u"A\"=\"1\"\n"
+        << 4 << QStringList{u"HKEY_CURRENT_USER\\Software\\Harvena"_qs};
+    QTest::newRow("default value with a name after the at sign")
+        << kHeader + good + u"@\"A\"=\"1\"\n"
+        << 4 << QStringList{u"HKEY_CURRENT_USER\\Software\\Harvena"_qs};
 }
 
 void TestRegistryFile::reportsProblems()

@@ -270,6 +270,10 @@ void TestRegistryStore::keepsACopyOfAFileThatDoesNotParse_data()
                                               "[HKEY_CURRENT_USER\\Software\\Old]\n\"A\"=\"1\"\n"
                                               "this is not a value\n")
                                 << u"1"_qs;
+    QTest::newRow("value name without its opening quote")
+        << QByteArray("Windows Registry Editor Version 5.00\n\n"
+                      "[HKEY_CURRENT_USER\\Software\\Old]\n\"A\"=\"1\"\nB\"=\"2\"\n")
+        << u"1"_qs;
     QTest::newRow("not UTF-8") << QByteArray(
                                       "Windows Registry Editor Version 5.00\n\n"
                                       "[HKEY_CURRENT_USER\\Software\\Old]\n\"A\"=\"\xff\xfe\"\n")
