@@ -30,9 +30,15 @@ QString userConfigFolder()
     return base + u"/vandrel";
 }
 
+// The hive file holds one key or value per line, so a name with a line break cannot be stored.
+bool fitsOnALine(const QString &name)
+{
+    return !name.contains(u'\n');
+}
+
 bool isValidKeyPath(const QString &path)
 {
-    return path.isEmpty() || !path.split(u'\\').contains(QString());
+    return path.isEmpty() || (fitsOnALine(path) && !path.split(u'\\').contains(QString()));
 }
 
 QString fullKeyPath(RegistryHive hive, const QString &path)
@@ -220,7 +226,7 @@ QVariant RegistryStore::readValue(RegistryHive hive, const QString &path, const 
 void RegistryStore::writeValue(RegistryHive hive, const QString &path, const QString &name,
                                const QVariant &value) const
 {
-    if (!isValidKeyPath(path))
+    if (!isValidKeyPath(path) || !fitsOnALine(name))
         return;
     const std::optional<qint32> number = numberFor(value, m_locale);
     const RegistryValue stored =

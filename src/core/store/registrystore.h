@@ -40,6 +40,7 @@ public:
     QVariant readValue(RegistryHive hive, const QString &path, const QString &name) const;
     // A number, or a text that is wholly a number by the locale's rules, is stored as a 32-bit
     // number (halves rounded to even); any other text is stored trimmed. Parents are created.
+    // A key path or value name with a line break is not written, as the hive file cannot hold it.
     void writeValue(RegistryHive hive, const QString &path, const QString &name,
                     const QVariant &value) const;
 

@@ -56,6 +56,8 @@ private slots:
     void leavesAnUnchangedFileAlone();
     void keepsACopyOfAFileThatDoesNotParse_data();
     void keepsACopyOfAFileThatDoesNotParse();
+    void refusesWhatWouldTearTheFile_data();
+    void refusesWhatWouldTearTheFile();
     void failsSilentlyWhereItCannotWrite();
     void twoProgramsShareAHive();
     void findsItsFiles_data();
@@ -311,6 +313,40 @@ void TestRegistryStore::keepsACopyOfAFileThatDoesNotParse()
     store.createKey(RegistryHive::CurrentUser, u"Software\\Other"_qs);
     QCOMPARE(readAll(hive + u".unreadable.2"), broken);
     QCOMPARE(readAll(hive + u".unreadable"), broken);
+}
+
+void TestRegistryStore::refusesWhatWouldTearTheFile_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("line break in a value name") << kKey << u"a\nb"_qs;
+    QTest::newRow("line break in a key name") << u"Software\\a\nb"_qs << u"V"_qs;
+    QTest::newRow("line break ending a key name") << u"Software\\ab\n"_qs << u"V"_qs;
+}
+
+// The file format holds one name per line; a write that cannot be stored whole is not made.
+void TestRegistryStore::refusesWhatWouldTearTheFile()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, name);
+
+    const RegistryStore store(m_dir->path());
+    const QString hive = store.hiveFilePath(RegistryHive::LocalMachine);
+    store.writeValue(RegistryHive::LocalMachine, kKey, u"Keep"_qs, u"kept"_qs);
+    const QByteArray before = readAll(hive);
+
+    store.writeValue(RegistryHive::LocalMachine, path, name, u"x"_qs);
+    QCOMPARE(readAll(hive), before);
+    store.createKey(RegistryHive::LocalMachine, path);
+    QCOMPARE(readAll(hive), before);
+    QCOMPARE(store.keyExists(RegistryHive::LocalMachine, path), path == kKey);
+    QCOMPARE(describe(store.readValue(RegistryHive::LocalMachine, path, name)),
+             describe(QVariant(QString())));
+
+    store.writeValue(RegistryHive::LocalMachine, kKey, u"Next"_qs, u"n"_qs);
+    QCOMPARE(store.readValue(RegistryHive::LocalMachine, kKey, u"Keep"_qs).toString(), u"kept"_qs);
+    QCOMPARE(filesIn(m_dir->path()), QStringList{u"HKEY_LOCAL_MACHINE.reg"_qs});
 }
 
 void TestRegistryStore::failsSilentlyWhereItCannotWrite()
