@@ -1,5 +1,7 @@
 #include "folderpath.h"
 
+#include "text/textsearch.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
@@ -8,7 +10,8 @@ namespace qm::store {
 
 bool folderExists(const QString &path, bool create)
 {
-    const QString trimmed = path.trimmed();
+    // Only spaces are blanks: a line break or tab is part of a folder's name here.
+    const QString trimmed = text::trimBlanks(path).toString();
     if (trimmed.isEmpty())
         return false;
     if (QFileInfo(trimmed).isDir())

@@ -4,7 +4,7 @@
 
 namespace qm::store {
 
-// Whether the path (blanks at both ends ignored) names an existing folder. With `create`, a
+// Whether the path (spaces at both ends ignored) names an existing folder. With `create`, a
 // missing folder is made with its missing parents and the result is that of the making.
 // A blank path is false and creates nothing.
 bool folderExists(const QString &path, bool create);

@@ -41,6 +41,8 @@ void TestFolderPath::testsAndCreatesFolders_data()
     QTest::newRow("a file in the way of the new folder")
         << u"@/file.txt/sub"_qs << true << false << QString() << u"@/file.txt/sub"_qs;
     QTest::newRow("blank path") << u"   "_qs << true << false << QString() << QString();
+    QTest::newRow("a line break is no blank: another folder's name")
+        << u"@/present\n"_qs << false << false << QString() << QString();
 }
 
 void TestFolderPath::testsAndCreatesFolders()
