@@ -6,10 +6,10 @@
 #include "gui/shell/welcomewindow.h"
 #include "gui/site/siteanalysis.h"
 #include "store/desktopshell.h"
+#include "store/programinfo.h"
 #include "store/registrystore.h"
 
 #include <QApplication>
-#include <QFileInfo>
 
 #include <memory>
 
@@ -22,7 +22,7 @@ int main(int argc, char *argv[])
     // The name the program was started under (a persona's link included) chooses the persona.
     qm::gui::AppSession &session = qm::gui::AppSession::instance();
     session.setArguments(QApplication::arguments());
-    session.setExecutableName(QFileInfo(QApplication::arguments().value(0)).completeBaseName());
+    session.setExecutableName(qm::store::invokedExecutableName());
 
     qm::store::DesktopShell shell;
     const qm::store::RegistryStore registry;

@@ -61,6 +61,7 @@ private slots:
     void startUpSiblingPanel_data();
     void startUpSiblingPanel();
     void returnMarkerRenamesExit();
+    void markerInTheProgramPathIsNoMarker();
     void controlsAtStart();
     void startPageThatCannotLoadEndsTheWait();
     void startActionRunsAfterTheStartPage_data();
@@ -198,6 +199,14 @@ void TestMainWindow::returnMarkerRenamesExit()
     MainWindow window(m_shell, *m_registry);
     window.startUp();
     QCOMPARE(window.actions()->exitAction->text(), QStringLiteral("Return to Lumbra"));
+}
+
+void TestMainWindow::markerInTheProgramPathIsNoMarker()
+{
+    AppSession::instance().setArguments({QStringLiteral("/opt/source:lumbra/harvena")});
+    MainWindow window(m_shell, *m_registry);
+    window.startUp();
+    QCOMPARE(window.actions()->exitAction->text(), QStringLiteral("&Exit"));
 }
 
 void TestMainWindow::controlsAtStart()

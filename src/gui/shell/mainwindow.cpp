@@ -150,7 +150,8 @@ void MainWindow::startUp()
 
 void MainWindow::applySiblingSteps()
 {
-    m_markerPresent = sibling::hasLumbraMarker(AppSession::instance().arguments());
+    // The program's own path is not part of what it was told.
+    m_markerPresent = sibling::hasLumbraMarker(AppSession::instance().arguments().mid(1));
     m_actions->exitAction->setText(sibling::exitCaption(m_markerPresent));
     const sibling::LumbraLink link(m_registry);
     const bool installed = link.lumbraInstalled();
