@@ -48,18 +48,6 @@ using qm::testing::ResultsPageServer;
 
 namespace {
 
-QByteArray resultPage(int n)
-{
-    const QByteArray number = QByteArray::number(n);
-    return "<html><head><title>Red shoe " + number +
-           ": shoes</title>"
-           "<meta name=\"description\" content=\"Cheap red shoes, page " +
-           number +
-           "\">"
-           "<meta content=\"shoe, boot\" name=\"keywords\"></head><body>" +
-           QByteArray(n, 'x') + " red red shoe</body></html>";
-}
-
 QStringList columnTexts(const serp::GridRows &rows, int column)
 {
     QStringList texts;
@@ -148,7 +136,7 @@ class TestSerpWindows : public QObject
         results.clear();
         for (int n = 1; n <= 10; ++n) {
             const QString path = QStringLiteral("/r%1/shoe-%1.html").arg(n);
-            engine.routePage(path, resultPage(n), delayMs);
+            engine.routePage(path, ResultsPageServer::sampleResultPage(n), delayMs);
             results.append(engine.resultAddress(path));
         }
         engine.setResults(results, total);

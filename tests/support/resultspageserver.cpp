@@ -52,4 +52,16 @@ QByteArray ResultsPageServer::resultsPageHtml() const
     return html.toUtf8();
 }
 
+QByteArray ResultsPageServer::sampleResultPage(int n)
+{
+    const QByteArray number = QByteArray::number(n);
+    return "<html><head><title>Red shoe " + number +
+           ": shoes</title>"
+           "<meta name=\"description\" content=\"Cheap red shoes, page " +
+           number +
+           "\">"
+           "<meta content=\"shoe, boot\" name=\"keywords\"></head><body>" +
+           QByteArray(n, 'x') + " red red shoe</body></html>";
+}
+
 } // namespace qm::testing

@@ -38,6 +38,9 @@ public:
     const QString &total() const { return m_total; }
     // The target of a result's "fl" link and of the total's link, as the page writes them.
     static QString relatedTarget(const QString &address);
+    // A result page that gives every counting place something to count: "shoe" and "red" in
+    // its title, description, keywords and text; n sets its length and numbers its texts.
+    static QByteArray sampleResultPage(int n);
     static QString totalTarget(const QString &total);
 
     int searchHits() const { return m_server.hits(QStringLiteral("/search")); }

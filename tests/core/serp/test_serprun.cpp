@@ -49,18 +49,6 @@ private:
     ResultsPageServer &m_engine;
 };
 
-QByteArray resultPage(int n)
-{
-    const QByteArray number = QByteArray::number(n);
-    return "<html><head><title>Red shoe " + number +
-           ": shoes</title>"
-           "<meta name=\"description\" content=\"Cheap red shoes, page " +
-           number +
-           "\">"
-           "<meta content=\"shoe, boot\" name=\"keywords\"></head><body>" +
-           QByteArray(n, 'x') + " red red shoe</body></html>";
-}
-
 QStringList texts(const GridRows &rows, int column)
 {
     QStringList cells;
@@ -83,7 +71,7 @@ class TestSerpRun : public QObject
         results.clear();
         for (int n = 1; n <= 10; ++n) {
             const QString path = QStringLiteral("/r%1/shoe-%1.html").arg(n);
-            engine.routePage(path, resultPage(n), (n * 37) % 90);
+            engine.routePage(path, ResultsPageServer::sampleResultPage(n), (n * 37) % 90);
             results.append(engine.resultAddress(path));
         }
         engine.setResults(results, total);
@@ -288,7 +276,8 @@ private slots:
     void timedOutPageHasNoBlock()
     {
         serveTenResults();
-        engine.routePage(QStringLiteral("/r4/shoe-4.html"), resultPage(4), 2500);
+        engine.routePage(QStringLiteral("/r4/shoe-4.html"), ResultsPageServer::sampleResultPage(4),
+                         2500);
         ScriptedResultsSource source(engine);
         SerpRun run(&source);
         SerpRunSettings s = settings({{0, 1}}, 3);
