@@ -26,6 +26,16 @@ bool isNetworkLayerFailure(QNetworkReply::NetworkError error)
            error == QNetworkReply::ProtocolUnknownError || error == QNetworkReply::ProtocolFailure;
 }
 
+// A connection that closes early is not always reported as an error; a plain (not compressed)
+// body shorter than its announced length is one all the same.
+bool isCutShort(const QNetworkReply *reply, const QByteArray &body)
+{
+    const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (!announced.isValid() || reply->hasRawHeader("Content-Encoding"))
+        return false;
+    return body.size() < announced.toLongLong();
+}
+
 int errorNumberFor(QNetworkReply::NetworkError error)
 {
     switch (error) {
@@ -197,9 +207,16 @@ void PageFetcher::onReplyFinished(FetchReply *reply)
         result.errorNumber = errorNumberFor(error);
         result.errorText = networkReply->errorString();
     } else {
-        const QByteArray contentType =
-            networkReply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
-        result.text = decodePageBody(networkReply->readAll(), contentType);
+        const QByteArray body = networkReply->readAll();
+        if (isCutShort(networkReply, body)) {
+            result.errorNumber = kConnectionFailed;
+            result.errorText =
+                QStringLiteral("The connection closed before the whole page arrived");
+        } else {
+            const QByteArray contentType =
+                networkReply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+            result.text = decodePageBody(body, contentType);
+        }
     }
     if (reply->m_timer)
         reply->m_timer->stop();
