@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev qt6-webengine-dev qt6-charts-dev libgl-dev
+    qt6-base-dev libqt6sql6-sqlite qt6-webengine-dev qt6-charts-dev libgl-dev
     libxlsxwriter-dev
     libcpp-httplib-dev python3 python3-openpyxl
     fonts-dejavu-core

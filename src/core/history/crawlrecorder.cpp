@@ -1,0 +1,121 @@
+#include "crawlrecorder.h"
+
+#include "site/sitecrawl.h"
+
+namespace qm::history {
+
+using qm::site::SiteCrawl;
+
+QString outcomeText(int outcome)
+{
+    switch (SiteCrawl::Outcome(outcome)) {
+    case SiteCrawl::Outcome::Finished:
+        return QStringLiteral("finished");
+    case SiteCrawl::Outcome::Stopped:
+        return QStringLiteral("stopped");
+    case SiteCrawl::Outcome::SiteNotFound:
+        return QStringLiteral("site not found");
+    case SiteCrawl::Outcome::NoAddress:
+        return QStringLiteral("no address");
+    case SiteCrawl::Outcome::Running:
+        break;
+    }
+    return QStringLiteral("running");
+}
+
+CrawlRecorder::CrawlRecorder(CrawlStore &store, SiteCrawl &crawl, QObject *parent)
+    : QObject(parent), m_store(store), m_crawl(crawl)
+{
+    connect(&crawl, &SiteCrawl::rowsAdded, this, &CrawlRecorder::onRows);
+    connect(&crawl, &SiteCrawl::brokenLinksAdded, this, &CrawlRecorder::onBrokenLinks);
+    // The crawl reports progress after every batch it commits.
+    connect(&crawl, &SiteCrawl::progress, this, &CrawlRecorder::writeBatch);
+    connect(&crawl, &SiteCrawl::finished, this, &CrawlRecorder::onFinished);
+}
+
+bool CrawlRecorder::begin(const RunStart &start)
+{
+    m_run = 0;
+    m_failure.clear();
+    m_pending = {};
+    m_pageKeys.clear();
+    m_pages = 0;
+    if (!m_store.isOpen()) {
+        m_failure = m_store.errorText();
+        return false;
+    }
+    m_run = m_store.beginRun(start);
+    if (m_run == 0) {
+        m_failure = m_store.errorText();
+        return false;
+    }
+    return true;
+}
+
+void CrawlRecorder::addProblems(const CrawlProblems &problems)
+{
+    if (isRecording())
+        m_pending.problems += problems;
+}
+
+void CrawlRecorder::onRows(const qm::site::SiteRows &rows)
+{
+    if (!isRecording())
+        return;
+    for (const qm::site::SiteRow &row : rows) {
+        if (!row.isSeparator())
+            countPage(row.url);
+    }
+    m_pending.rows += rows;
+}
+
+void CrawlRecorder::onBrokenLinks(const QStringList &addresses)
+{
+    if (!isRecording())
+        return;
+    for (const QString &address : addresses)
+        countPage(address);
+    m_pending.brokenLinks += addresses;
+}
+
+void CrawlRecorder::countPage(const QString &url)
+{
+    if (!m_pageKeys.contains(url)) {
+        m_pageKeys.insert(url);
+        ++m_pages;
+    }
+}
+
+void CrawlRecorder::writeBatch()
+{
+    if (!isRecording())
+        return;
+    if (m_pending.rows.isEmpty() && m_pending.brokenLinks.isEmpty() && m_pending.problems.isEmpty())
+        return;
+    m_pending.pages = m_pages;
+    if (!m_store.appendBatch(m_run, m_pending)) {
+        giveUp();
+        return;
+    }
+    m_pending = {};
+}
+
+void CrawlRecorder::onFinished(bool)
+{
+    if (!isRecording())
+        return;
+    writeBatch();
+    if (isRecording() && !m_store.finishRun(m_run, outcomeText(int(m_crawl.outcome())),
+                                            QDateTime::currentDateTimeUtc(), m_pages))
+        giveUp();
+    emit recorded(m_run);
+}
+
+void CrawlRecorder::giveUp()
+{
+    m_failure = m_store.errorText();
+    m_pending = {};
+    emit storeFailed(m_failure);
+}
+
+} // namespace qm::history

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "crawlrecords.h"
+#include "crawlstore.h"
+
+#include <QObject>
+#include <QSet>
+
+namespace qm::site {
+class SiteCrawl;
+}
+
+namespace qm::history {
+
+// Writes one site crawl into a crawl store as it goes: a run record at the start, then
+// everything the crawl commits between two of its progress reports as one batch, and the
+// run's end. A store that fails never stops the crawl: recording stops and says why.
+class CrawlRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    CrawlRecorder(CrawlStore &store, qm::site::SiteCrawl &crawl, QObject *parent = nullptr);
+
+    // Starts a run record; call it right after the crawl's start(). False (with the reason in
+    // failure()) when the store cannot take it.
+    bool begin(const RunStart &start);
+
+    bool isRecording() const { return m_run != 0 && m_failure.isEmpty(); }
+    qint64 runId() const { return m_run; }
+    // Why the run is not (or no longer) being stored; empty while all is well.
+    const QString &failure() const { return m_failure; }
+    qint64 pagesListed() const { return m_pages; }
+
+public slots:
+    void addProblems(const qm::history::CrawlProblems &problems);
+
+signals:
+    void storeFailed(const QString &reason);
+    // After the run's end was written (or could not be).
+    void recorded(qint64 run);
+
+private:
+    void onRows(const qm::site::SiteRows &rows);
+    void onBrokenLinks(const QStringList &addresses);
+    void writeBatch();
+    void onFinished(bool stopped);
+    void countPage(const QString &url);
+    void giveUp();
+
+    CrawlStore &m_store;
+    qm::site::SiteCrawl &m_crawl;
+    qint64 m_run = 0;
+    QString m_failure;
+    RunBatch m_pending;
+    QSet<QString> m_pageKeys;
+    qint64 m_pages = 0;
+};
+
+// The text a stored run keeps for how the crawl ended.
+QString outcomeText(int outcome);
+
+} // namespace qm::history

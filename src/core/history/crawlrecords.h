@@ -1,0 +1,61 @@
+#pragma once
+
+#include "site/siterow.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace qm::history {
+
+// A page that failed to fetch or answered 400 or more, with the page that linked it.
+struct CrawlProblem
+{
+    QString url;
+    QString foundOn;
+    int status = 0; // the HTTP status, 0 when there was no answer
+    QString reason;
+
+    friend bool operator==(const CrawlProblem &, const CrawlProblem &) = default;
+};
+
+using CrawlProblems = QList<CrawlProblem>;
+
+// What is known of a run before it starts.
+struct RunStart
+{
+    QString address;  // the start address as the user gave it
+    QString mode;     // "classic" or "standard"
+    QString settings; // the run's settings as a JSON object
+    QDateTime started;
+};
+
+// One stored run. A run the process never saw to its end (killed, crashed) keeps
+// finished false and no end time; its counts are those of the batches written.
+struct CrawlRun
+{
+    qint64 id = 0;
+    QString address;
+    QString mode;
+    QString settings;
+    QDateTime started;
+    QDateTime ended;
+    bool finished = false;
+    QString outcome; // how it ended: "finished", "stopped", "site not found", ...
+    qint64 pages = 0;
+    qint64 rows = 0;
+    qint64 broken = 0;
+    qint64 problems = 0;
+};
+
+// Everything a run left in the store.
+struct StoredCrawl
+{
+    CrawlRun run;
+    qm::site::SiteRows rows;
+    QStringList brokenLinks;
+    CrawlProblems problems;
+};
+
+} // namespace qm::history

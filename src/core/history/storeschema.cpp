@@ -1,0 +1,108 @@
+#include "storeschema.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+
+namespace qm::history {
+
+namespace {
+
+// Migration n brings a file from version n - 1 to version n.
+QStringList migrationTo(int version)
+{
+    switch (version) {
+    case 1:
+        return {
+            QStringLiteral("CREATE TABLE crawl_runs ("
+                           " id INTEGER PRIMARY KEY,"
+                           " address TEXT NOT NULL,"
+                           " mode TEXT NOT NULL,"
+                           " settings TEXT NOT NULL DEFAULT '{}',"
+                           " started TEXT NOT NULL,"
+                           " ended TEXT,"
+                           " finished INTEGER NOT NULL DEFAULT 0,"
+                           " outcome TEXT NOT NULL DEFAULT 'running',"
+                           " page_count INTEGER NOT NULL DEFAULT 0,"
+                           " row_count INTEGER NOT NULL DEFAULT 0,"
+                           " broken_count INTEGER NOT NULL DEFAULT 0,"
+                           " problem_count INTEGER NOT NULL DEFAULT 0)"),
+            QStringLiteral("CREATE TABLE crawl_rows ("
+                           " run INTEGER NOT NULL REFERENCES crawl_runs(id) ON DELETE CASCADE,"
+                           " position INTEGER NOT NULL,"
+                           " name TEXT NOT NULL,"
+                           " content TEXT NOT NULL,"
+                           " url TEXT NOT NULL,"
+                           " PRIMARY KEY (run, position)) WITHOUT ROWID"),
+            QStringLiteral("CREATE TABLE broken_links ("
+                           " run INTEGER NOT NULL REFERENCES crawl_runs(id) ON DELETE CASCADE,"
+                           " position INTEGER NOT NULL,"
+                           " url TEXT NOT NULL,"
+                           " PRIMARY KEY (run, position)) WITHOUT ROWID"),
+            QStringLiteral("CREATE TABLE problems ("
+                           " run INTEGER NOT NULL REFERENCES crawl_runs(id) ON DELETE CASCADE,"
+                           " position INTEGER NOT NULL,"
+                           " url TEXT NOT NULL,"
+                           " found_on TEXT NOT NULL,"
+                           " status INTEGER NOT NULL,"
+                           " reason TEXT NOT NULL,"
+                           " PRIMARY KEY (run, position)) WITHOUT ROWID"),
+            QStringLiteral("CREATE INDEX crawl_runs_by_address ON crawl_runs (address, started)"),
+        };
+    default:
+        return {};
+    }
+}
+
+QString failure(const QString &what, const QSqlError &error)
+{
+    return what + QStringLiteral(": ") + error.text();
+}
+
+} // namespace
+
+int schemaVersion(QSqlDatabase &database)
+{
+    QSqlQuery query(database);
+    if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next())
+        return -1;
+    return query.value(0).toInt();
+}
+
+SchemaResult prepareSchema(QSqlDatabase &database)
+{
+    QSqlQuery probe(database);
+    if (!probe.exec(QStringLiteral("PRAGMA user_version")) || !probe.next())
+        return {false, failure(QStringLiteral("cannot read the crawl store"), probe.lastError())};
+    const int found = probe.value(0).toInt();
+    probe.finish();
+    if (found > kSchemaVersion) {
+        return {false, QStringLiteral("the crawl store was written by a newer version of the "
+                                      "program (layout %1, this program knows up to %2)")
+                           .arg(found)
+                           .arg(kSchemaVersion)};
+    }
+    for (int version = found + 1; version <= kSchemaVersion; ++version) {
+        if (!database.transaction())
+            return {false,
+                    failure(QStringLiteral("cannot update the crawl store"), database.lastError())};
+        QSqlQuery step(database);
+        QStringList statements = migrationTo(version);
+        statements.append(QStringLiteral("PRAGMA user_version = %1").arg(version));
+        for (const QString &statement : std::as_const(statements)) {
+            if (!step.exec(statement)) {
+                const QString why =
+                    failure(QStringLiteral("cannot update the crawl store"), step.lastError());
+                database.rollback();
+                return {false, why};
+            }
+        }
+        if (!database.commit())
+            return {false,
+                    failure(QStringLiteral("cannot update the crawl store"), database.lastError())};
+    }
+    return {true, QString()};
+}
+
+} // namespace qm::history

@@ -1,0 +1,261 @@
+#include "history/crawlstore.h"
+#include "history/storeschema.h"
+
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using qm::history::CrawlProblem;
+using qm::history::CrawlRun;
+using qm::history::CrawlStore;
+using qm::history::RunBatch;
+using qm::history::RunStart;
+using qm::site::SiteRow;
+
+namespace {
+
+// A plain connection beside the store's, as another program would open the file.
+class RawConnection
+{
+public:
+    explicit RawConnection(const QString &path)
+        : m_name(QStringLiteral("raw-%1").arg(quintptr(this)))
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=100"));
+        db.open();
+    }
+    ~RawConnection()
+    {
+        QSqlDatabase::database(m_name, false).close();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    QSqlDatabase database() const { return QSqlDatabase::database(m_name, false); }
+    QVariant value(const QString &sql) const
+    {
+        QSqlQuery query(database());
+        if (!query.exec(sql) || !query.next())
+            return {};
+        return query.value(0);
+    }
+    bool exec(const QString &sql) const
+    {
+        QSqlQuery query(database());
+        return query.exec(sql);
+    }
+
+private:
+    QString m_name;
+};
+
+RunStart startOf(const QString &address)
+{
+    return {address, QStringLiteral("classic"), QStringLiteral("{\"parallel\":4}"),
+            QDateTime(QDate(2026, 3, 1), QTime(10, 0), Qt::UTC)};
+}
+
+const qm::site::SiteRows kFirstBatch{
+    {QStringLiteral("Title"), QStringLiteral("Home"), QStringLiteral("http://site/")},
+    {QStringLiteral("description"), QStringLiteral("root"), QStringLiteral("http://site/")},
+};
+const qm::site::SiteRows kSecondBatch{
+    SiteRow::separator(QStringLiteral("Second Level")),
+    {QStringLiteral("Title"), QStringLiteral("A\tpage with\nodd text"),
+     QStringLiteral("http://site/a.html")},
+    {QString(), QStringLiteral("empty name is kept"), QStringLiteral("http://site/a.html")},
+};
+
+} // namespace
+
+class TestCrawlStore : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void defaultPathIsInTheUsersDataFolder()
+    {
+        QVERIFY(CrawlStore::defaultPath().endsWith(QStringLiteral("/crawls.sqlite")));
+        QVERIFY(CrawlStore::defaultPath().startsWith(
+            QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
+    }
+
+    void schemaIsMadeFromNothing_data()
+    {
+        QTest::addColumn<bool>("fileExists");
+        QTest::newRow("no file") << false;
+        QTest::newRow("empty file") << true;
+    }
+    void schemaIsMadeFromNothing()
+    {
+        QFETCH(bool, fileExists);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("sub/folder/crawls.sqlite"));
+        if (fileExists) {
+            QDir().mkpath(dir.filePath(QStringLiteral("sub/folder")));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        {
+            CrawlStore store;
+            QVERIFY2(store.open(path), qPrintable(store.errorText()));
+            QVERIFY(store.runs().isEmpty());
+        }
+        RawConnection raw(path);
+        QCOMPARE(raw.value(QStringLiteral("PRAGMA user_version")).toInt(),
+                 qm::history::kSchemaVersion);
+        QCOMPARE(raw.value(QStringLiteral("PRAGMA journal_mode")).toString(), u"wal"_qs);
+        for (const char *table : {"crawl_runs", "crawl_rows", "broken_links", "problems"}) {
+            QCOMPARE(raw.value(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE "
+                                              "type = 'table' AND name = '%1'")
+                                   .arg(QLatin1String(table)))
+                         .toInt(),
+                     1);
+        }
+        // A second opening finds the layout in place and changes nothing.
+        CrawlStore again;
+        QVERIFY2(again.open(path), qPrintable(again.errorText()));
+    }
+
+    void batchesAreWrittenInOrder()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("crawls.sqlite"));
+        CrawlStore store;
+        QVERIFY(store.open(path));
+        const qint64 other = store.beginRun(startOf(QStringLiteral("http://other/")));
+        const qint64 run = store.beginRun(startOf(QStringLiteral("http://site/")));
+        QVERIFY(run > 0 && other > 0 && run != other);
+
+        QVERIFY(store.appendBatch(run, {kFirstBatch, {}, {}, 1}));
+        QVERIFY(store.appendBatch(other, {kFirstBatch, {}, {}, 1}));
+        const CrawlProblem problem{QStringLiteral("http://site/gone.html"),
+                                   QStringLiteral("http://site/a.html"), 404,
+                                   QStringLiteral("404 Not Found")};
+        QVERIFY(store.appendBatch(
+            run, {kSecondBatch, {QStringLiteral("http://site/gone.html")}, {problem}, 2}));
+        const QDateTime ended(QDate(2026, 3, 1), QTime(10, 5), Qt::UTC);
+        QVERIFY(store.finishRun(run, QStringLiteral("finished"), ended, 3));
+
+        const auto stored = store.load(run);
+        QVERIFY(stored);
+        QCOMPARE(stored->rows, kFirstBatch + kSecondBatch);
+        QCOMPARE(stored->brokenLinks, QStringList{QStringLiteral("http://site/gone.html")});
+        QCOMPARE(stored->problems, QList<CrawlProblem>{problem});
+        const CrawlRun &record = stored->run;
+        QCOMPARE(record.address, u"http://site/"_qs);
+        QCOMPARE(record.mode, u"classic"_qs);
+        QCOMPARE(record.settings, u"{\"parallel\":4}"_qs);
+        QCOMPARE(record.started, startOf(QString()).started);
+        QCOMPARE(record.ended, ended);
+        QVERIFY(record.finished);
+        QCOMPARE(record.outcome, u"finished"_qs);
+        QCOMPARE(record.pages, 3);
+        QCOMPARE(record.rows, 5);
+        QCOMPARE(record.broken, 1);
+        QCOMPARE(record.problems, 1);
+
+        const QList<CrawlRun> runs = store.runs();
+        QCOMPARE(runs.size(), 2);
+        QCOMPARE(runs.at(0).id, other);
+        QVERIFY(!runs.at(0).finished);
+        QCOMPARE(runs.at(0).rows, 2);
+        QVERIFY(!store.load(run + other + 10)); // no such run
+    }
+
+    void anUnendedRunKeepsItsBatches()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("crawls.sqlite"));
+        qint64 run = 0;
+        {
+            CrawlStore store;
+            QVERIFY(store.open(path));
+            run = store.beginRun(startOf(QStringLiteral("http://site/")));
+            QVERIFY(store.appendBatch(run, {kFirstBatch, {}, {}, 1}));
+        } // closed without an end, as after a crash
+        CrawlStore reopened;
+        QVERIFY(reopened.open(path));
+        const auto stored = reopened.load(run);
+        QVERIFY(stored);
+        QVERIFY(!stored->run.finished);
+        QVERIFY(!stored->run.ended.isValid());
+        QCOMPARE(stored->run.outcome, u"running"_qs);
+        QCOMPARE(stored->rows, kFirstBatch);
+    }
+
+    void unusableFilesAreRefusedAndLeftAlone_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("reason");
+        QByteArray garbage(8192, 'x');
+        QTest::newRow("not a database") << garbage << u"not a database"_qs;
+        QByteArray header("SQLite format 3");
+        header.append('\0');
+        header.append(QByteArray(100, '\xff'));
+        QTest::newRow("torn header") << header << u"crawl store"_qs;
+        QTest::newRow("newer version") << QByteArray() << u"newer version"_qs;
+    }
+    void unusableFilesAreRefusedAndLeftAlone()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("crawls.sqlite"));
+        if (content.isEmpty()) {
+            RawConnection raw(path);
+            QVERIFY(raw.exec(QStringLiteral("CREATE TABLE later (x)")));
+            QVERIFY(raw.exec(
+                QStringLiteral("PRAGMA user_version = %1").arg(qm::history::kSchemaVersion + 1)));
+        } else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        QFile before(path);
+        QVERIFY(before.open(QIODevice::ReadOnly));
+        const QByteArray bytes = before.readAll();
+        before.close();
+
+        CrawlStore store;
+        QVERIFY(!store.open(path));
+        QVERIFY2(store.errorText().contains(reason), qPrintable(store.errorText()));
+        QVERIFY(!store.isOpen());
+        QCOMPARE(store.beginRun(startOf(QStringLiteral("http://site/"))), 0);
+        QVERIFY(!store.appendBatch(1, {kFirstBatch, {}, {}, 1}));
+
+        QFile after(path);
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(after.readAll(), bytes);
+    }
+
+    void aLockedFileFailsTheWriteNotTheProgram()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("crawls.sqlite"));
+        CrawlStore store;
+        QVERIFY(store.open(path));
+        const qint64 run = store.beginRun(startOf(QStringLiteral("http://site/")));
+        QVERIFY(run > 0);
+
+        RawConnection holder(path);
+        QVERIFY(holder.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        QVERIFY(holder.exec(QStringLiteral("DELETE FROM problems")));
+        QVERIFY(!store.appendBatch(run, {kFirstBatch, {}, {}, 1}));
+        QVERIFY2(store.errorText().contains(u"locked"_qs), qPrintable(store.errorText()));
+        QCOMPARE(store.beginRun(startOf(QStringLiteral("http://site/"))), 0);
+        QVERIFY(holder.exec(QStringLiteral("ROLLBACK")));
+
+        // Once the other program lets go, writing goes on.
+        QVERIFY2(store.appendBatch(run, {kFirstBatch, {}, {}, 1}), qPrintable(store.errorText()));
+        QCOMPARE(store.load(run)->rows, kFirstBatch);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCrawlStore)
+#include "test_crawlstore.moc"
