@@ -36,5 +36,8 @@ Command siteCommand();
 Command harvestCommand();
 Command serpCommand();
 Command lumbraCommand();
+Command crawlsCommand();
+Command crawlRowsCommand();
+Command compareCommand();
 
 } // namespace qm::cli

@@ -11,6 +11,9 @@ QList<Command> allCommands()
         siteCommand(),
         lumbraCommand(),
         serpCommand(),
+        crawlsCommand(),
+        crawlRowsCommand(),
+        compareCommand(),
     };
 }
 

@@ -1,5 +1,6 @@
 #include "command.h"
 #include "output.h"
+#include "sitestorage.h"
 
 #include "site/sitecrawl.h"
 #include "store/workbookwriter.h"
@@ -25,6 +26,8 @@ struct SiteArguments
     QString siteUrl;
     bool json = false;
     QString outFile;
+    QString dbFile;
+    bool noRows = false;
     qm::site::SiteCrawlOptions options;
 };
 
@@ -48,7 +51,14 @@ bool parseArguments(const QStringList &arguments, SiteArguments *parsed)
     const QCommandLineOption timeout(QStringLiteral("timeout"),
                                      QStringLiteral("Seconds to wait for each page (default 30)."),
                                      QStringLiteral("seconds"), QStringLiteral("30"));
-    parser.addOptions({json, out, parallel, timeout});
+    const QCommandLineOption db(QStringLiteral("db"),
+                                QStringLiteral("Store the run in this crawl store."),
+                                QStringLiteral("file"));
+    const QCommandLineOption noRows(
+        QStringLiteral("no-rows"),
+        QStringLiteral("With --db: keep the rows only in the store, not in memory "
+                       "(the JSON result's rows stay empty)."));
+    parser.addOptions({json, out, parallel, timeout, db, noRows});
     parser.process(arguments);
     if (parser.positionalArguments().size() != 1) {
         printErrorLine(QStringLiteral("site: give exactly one address. See --help."));
@@ -71,6 +81,12 @@ bool parseArguments(const QStringList &arguments, SiteArguments *parsed)
     parsed->siteUrl = parser.positionalArguments().constFirst();
     parsed->json = parser.isSet(json);
     parsed->outFile = parser.value(out);
+    parsed->dbFile = parser.value(db);
+    parsed->noRows = parser.isSet(noRows);
+    if (parsed->noRows && parsed->dbFile.isEmpty()) {
+        printErrorLine(QStringLiteral("site: --no-rows needs --db."));
+        return false;
+    }
     return true;
 }
 
@@ -80,7 +96,8 @@ QString rowLine(const SiteRow &row)
            u'\t' + escapeControlCharacters(row.url);
 }
 
-void printJsonResult(const SiteCrawl &crawl, const QStringList &messages)
+void printJsonResult(const SiteCrawl &crawl, const QStringList &messages,
+                     const SiteStorage &storage)
 {
     QJsonArray rows;
     for (const SiteRow &row : crawl.rows()) {
@@ -88,13 +105,15 @@ void printJsonResult(const SiteCrawl &crawl, const QStringList &messages)
                                 {QStringLiteral("content"), row.content},
                                 {QStringLiteral("url"), row.url}});
     }
-    printJson(QJsonDocument(QJsonObject{
+    QJsonObject result{
         {QStringLiteral("rows"), rows},
         {QStringLiteral("broken"), QJsonArray::fromStringList(crawl.brokenLinks())},
         {QStringLiteral("messages"), QJsonArray::fromStringList(messages)},
         {QStringLiteral("stopped"), crawl.outcome() == SiteCrawl::Outcome::Stopped},
         {QStringLiteral("fetches"), crawl.fetchCount()},
-    }));
+    };
+    storage.addTo(result);
+    printJson(QJsonDocument(result));
 }
 
 // The result list as the window saves it: one row per listed row, no heading row.
@@ -139,6 +158,12 @@ int runSite(const QStringList &arguments)
 
     qm::web::MetaTagStore store;
     SiteCrawl crawl(store);
+    SiteStorage storage(parsed.dbFile, crawl);
+    storage.begin(parsed.siteUrl, QStringLiteral("classic"),
+                  {{QStringLiteral("parallel"), parsed.options.parallelRequests},
+                   {QStringLiteral("timeout"), parsed.options.timeoutSeconds}});
+    // Rows stay in memory unless the store holds them.
+    parsed.options.keepRows = !(parsed.noRows && storage.isUsable());
     crawl.setOptions(parsed.options);
     QStringList messages;
     const bool progress = stderrIsTerminal();
@@ -170,14 +195,15 @@ int runSite(const QStringList &arguments)
         std::fputc('\n', stderr);
 
     if (parsed.json) {
-        printJsonResult(crawl, messages);
+        printJsonResult(crawl, messages, storage);
     } else {
         printLine(QStringLiteral("Broken Links:"));
         for (const QString &address : crawl.brokenLinks())
             printLine(escapeControlCharacters(address));
     }
     std::fflush(stdout);
-    if (!parsed.outFile.isEmpty() && !saveRows(parsed.outFile, crawl.rows()))
+    if (!parsed.outFile.isEmpty() &&
+        !saveRows(parsed.outFile, parsed.options.keepRows ? crawl.rows() : storage.storedRows()))
         return kExitFailure;
     return exitCodeFor(crawl.outcome());
 }

@@ -1,5 +1,7 @@
 #include "crawlrecorder.h"
 
+#include "pagekey.h"
+
 #include "site/sitecrawl.h"
 
 namespace qm::history {
@@ -80,8 +82,9 @@ void CrawlRecorder::onBrokenLinks(const QStringList &addresses)
 
 void CrawlRecorder::countPage(const QString &url)
 {
-    if (!m_pageKeys.contains(url)) {
-        m_pageKeys.insert(url);
+    const QString key = pageKey(url);
+    if (!m_pageKeys.contains(key)) {
+        m_pageKeys.insert(key);
         ++m_pages;
     }
 }

@@ -21,8 +21,8 @@ class CrawlRecorder : public QObject
 public:
     CrawlRecorder(CrawlStore &store, qm::site::SiteCrawl &crawl, QObject *parent = nullptr);
 
-    // Starts a run record; call it right after the crawl's start(). False (with the reason in
-    // failure()) when the store cannot take it.
+    // Starts a run record; call it before or right after the crawl's start(). False (with the
+    // reason in failure()) when the store cannot take it.
     bool begin(const RunStart &start);
 
     bool isRecording() const { return m_run != 0 && m_failure.isEmpty(); }

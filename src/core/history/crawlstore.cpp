@@ -80,8 +80,9 @@ CrawlStore::~CrawlStore()
 
 QString CrawlStore::defaultPath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
-           QStringLiteral("/crawls.sqlite");
+    // The desktop program's data folder, named here so the command line shares the file.
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/Quillomat/crawls.sqlite");
 }
 
 QSqlDatabase CrawlStore::database() const

@@ -32,7 +32,8 @@ public:
     CrawlStore(const CrawlStore &) = delete;
     CrawlStore &operator=(const CrawlStore &) = delete;
 
-    // The user's store: crawls.sqlite in the program's data folder.
+    // The user's store: crawls.sqlite in the desktop program's data folder (its
+    // AppDataLocation), the same file for the window and the command line.
     static QString defaultPath();
 
     // Opens (creating it and its folder when missing) and brings the layout up to date.

@@ -114,6 +114,7 @@ void SiteCrawl::start(const QString &siteUrlText)
     m_results.clear();
     m_store.clearSite();
     m_rowsSent = m_brokenSent = 0;
+    m_rowsLetGo = 0;
     m_level = 1;
     m_pagesDone = 0;
     m_pages.clear();
@@ -174,7 +175,7 @@ bool SiteCrawl::processFront()
         return m_waitingFor.isEmpty();
     case Action::CheckLevelOne:
         m_actions.pop_front();
-        if (m_results.rows().isEmpty()) {
+        if (m_results.rows().isEmpty() && m_rowsLetGo == 0) {
             end(Outcome::SiteNotFound, {QStringLiteral("Site URL does not exist")},
                 MessageKind::Warning);
             return false;
@@ -469,6 +470,12 @@ void SiteCrawl::flush()
     if (rows.size() > m_rowsSent) {
         const SiteRows batch = rows.mid(m_rowsSent);
         m_rowsSent = rows.size();
+        if (!m_options.keepRows) {
+            m_rowsLetGo += rows.size();
+            m_results.releaseRows();
+            m_store.clearSite();
+            m_rowsSent = 0;
+        }
         emit rowsAdded(batch);
     }
     const QStringList &broken = m_results.brokenLinks();

@@ -27,6 +27,7 @@ struct SiteCrawlOptions
     int parallelRequests = 4; // pages fetched at once
     int timeoutSeconds = 30;  // per fetch
     bool pageCache = true;    // off: every visit fetches its page again
+    bool keepRows = true;     // off: rows are only handed out (rowsAdded), never held
 };
 
 // Walks one site four levels deep from a start address, lists every meta tag of every page
@@ -69,6 +70,7 @@ public:
 
     bool isRunning() const { return m_outcome == Outcome::Running && m_started; }
     Outcome outcome() const { return m_outcome; }
+    // The rows listed so far (none when the options say not to keep them).
     const SiteRows &rows() const { return m_results.rows(); }
     const QStringList &brokenLinks() const { return m_results.brokenLinks(); }
     int fetchCount() const { return m_fetchCount; }
@@ -116,6 +118,7 @@ private:
     QString m_startAddress;
     SiteResults m_results;
     qsizetype m_rowsSent = 0;
+    qsizetype m_rowsLetGo = 0; // rows handed out and not kept
     qsizetype m_brokenSent = 0;
     int m_level = 1;
     int m_pagesDone = 0;

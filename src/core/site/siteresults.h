@@ -25,6 +25,8 @@ public:
 
     void addSeparator(const QString &caption) { m_rows.append(SiteRow::separator(caption)); }
     void clear();
+    // Lets go of the rows listed so far; the broken links stay.
+    void releaseRows() { m_rows = SiteRows(); }
 
     const SiteRows &rows() const { return m_rows; }
     const QStringList &brokenLinks() const { return m_brokenLinks; }

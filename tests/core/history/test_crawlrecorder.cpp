@@ -63,12 +63,15 @@ private slots:
     void storesTheRunAsTheCrawlListsIt_data()
     {
         QTest::addColumn<int>("parallel");
-        QTest::newRow("one at a time") << 1;
-        QTest::newRow("sixteen at once") << 16;
+        QTest::addColumn<bool>("keepRows");
+        QTest::newRow("one at a time") << 1 << true;
+        QTest::newRow("sixteen at once") << 16 << true;
+        QTest::newRow("rows only in the store") << 4 << false;
     }
     void storesTheRunAsTheCrawlListsIt()
     {
         QFETCH(int, parallel);
+        QFETCH(bool, keepRows);
         LoopbackServer server;
         serveSite(server);
         QTemporaryDir dir;
@@ -76,7 +79,15 @@ private slots:
         QVERIFY(store.open(dir.filePath(QStringLiteral("crawls.sqlite"))));
         qm::web::MetaTagStore tags;
         SiteCrawl crawl(tags);
-        crawl.setOptions({parallel, 30, true});
+        // The rows a crawl that keeps them lists.
+        qm::web::MetaTagStore referenceTags;
+        SiteCrawl reference(referenceTags);
+        QSignalSpy referenceFinished(&reference, &SiteCrawl::finished);
+        reference.start(server.url(QStringLiteral("/")));
+        QVERIFY(referenceFinished.wait(60000));
+        QVERIFY(reference.rows().size() > 6);
+
+        crawl.setOptions({parallel, 30, true, keepRows});
         CrawlRecorder recorder(store, crawl);
         QSignalSpy recorded(&recorder, &CrawlRecorder::recorded);
 
@@ -90,13 +101,14 @@ private slots:
 
         const auto stored = store.load(recorder.runId());
         QVERIFY(stored);
-        QVERIFY(crawl.rows().size() > 6);
-        QCOMPARE(stored->rows, crawl.rows());
+        QCOMPARE(stored->rows, reference.rows());
+        QCOMPARE(crawl.rows(), keepRows ? reference.rows() : qm::site::SiteRows());
+        QVERIFY(keepRows || tags.siteTags().isEmpty());
         QCOMPARE(stored->brokenLinks, crawl.brokenLinks());
         QCOMPARE(stored->brokenLinks.size(), 1);
         QVERIFY(stored->run.finished);
         QCOMPARE(stored->run.outcome, u"finished"_qs);
-        QCOMPARE(stored->run.rows, crawl.rows().size());
+        QCOMPARE(stored->run.rows, reference.rows().size());
         // home, a, b, c and the broken missing.html
         QCOMPARE(stored->run.pages, 5);
     }

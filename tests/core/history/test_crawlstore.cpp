@@ -80,9 +80,12 @@ private slots:
 
     void defaultPathIsInTheUsersDataFolder()
     {
-        QVERIFY(CrawlStore::defaultPath().endsWith(QStringLiteral("/crawls.sqlite")));
-        QVERIFY(CrawlStore::defaultPath().startsWith(
-            QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
+        // Whatever program asks, the desktop program's folder.
+        QCoreApplication::setApplicationName(QStringLiteral("Quillomat"));
+        const QString desktopFolder =
+            QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        QCoreApplication::setApplicationName(QStringLiteral("quillomat-cli"));
+        QCOMPARE(CrawlStore::defaultPath(), desktopFolder + QStringLiteral("/crawls.sqlite"));
     }
 
     void schemaIsMadeFromNothing_data()

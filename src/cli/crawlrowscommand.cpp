@@ -1,0 +1,104 @@
+#include "command.h"
+#include "output.h"
+#include "rowsfile.h"
+#include "storedcrawls.h"
+
+#include <QCommandLineParser>
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace qm::cli {
+
+namespace {
+
+const QString kName = QStringLiteral("crawl-rows");
+
+void printJsonCrawl(const history::StoredCrawl &crawl)
+{
+    QJsonArray rows;
+    for (const qm::site::SiteRow &row : crawl.rows) {
+        rows.append(QJsonObject{{QStringLiteral("name"), row.name},
+                                {QStringLiteral("content"), row.content},
+                                {QStringLiteral("url"), row.url}});
+    }
+    QJsonArray problems;
+    for (const history::CrawlProblem &problem : crawl.problems) {
+        problems.append(QJsonObject{{QStringLiteral("url"), problem.url},
+                                    {QStringLiteral("foundOn"), problem.foundOn},
+                                    {QStringLiteral("status"), problem.status},
+                                    {QStringLiteral("reason"), problem.reason}});
+    }
+    QJsonObject run = runJson(crawl.run);
+    run.insert(QStringLiteral("outcome"), crawl.run.outcome);
+    printJson(QJsonDocument(QJsonObject{
+        {QStringLiteral("run"), run},
+        {QStringLiteral("rows"), rows},
+        {QStringLiteral("broken"), QJsonArray::fromStringList(crawl.brokenLinks)},
+        {QStringLiteral("problems"), problems},
+    }));
+}
+
+int runCrawlRows(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Prints one stored crawl as the site command printed it (Name, Content, Url, "
+        "tab-separated, then the broken links), or saves its rows."));
+    parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("run"),
+                                 QStringLiteral("The run's number (see the crawls command)."));
+    const QCommandLineOption db = crawlStoreOption();
+    const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Print one JSON object."));
+    const QCommandLineOption out(QStringLiteral("out"),
+                                 QStringLiteral("Save the rows as a workbook or CSV file instead."),
+                                 QStringLiteral("file.xlsx|file.csv"));
+    parser.addOptions({db, json, out});
+    parser.process(arguments);
+    const QStringList positional = parser.positionalArguments();
+    const std::optional<qint64> run =
+        positional.size() == 1 ? parseRunNumber(positional.constFirst()) : std::nullopt;
+    if (!run) {
+        printErrorLine(kName + QStringLiteral(": give one run number. See --help."));
+        return kExitRefused;
+    }
+    const QString outFile = parser.value(out);
+    if (parser.isSet(out) && !isRowsFileName(outFile)) {
+        printErrorLine(kName + QStringLiteral(": --out takes a file ending in .xlsx or .csv."));
+        return kExitRefused;
+    }
+    if (parser.isSet(out) && parser.isSet(json)) {
+        printErrorLine(kName + QStringLiteral(": give --json or --out, not both."));
+        return kExitRefused;
+    }
+    history::CrawlStore store;
+    if (!openCrawlStore(kName, parser.value(db), store))
+        return kExitFailure;
+    const std::optional<history::StoredCrawl> crawl = loadStoredCrawl(kName, store, *run);
+    if (!crawl)
+        return store.errorText().isEmpty() ? kExitRefused : kExitFailure;
+
+    if (parser.isSet(out))
+        return saveRowsFile(kName, outFile, crawl->rows) ? kExitOk : kExitFailure;
+    if (parser.isSet(json)) {
+        printJsonCrawl(*crawl);
+        return kExitOk;
+    }
+    for (const qm::site::SiteRow &row : crawl->rows) {
+        printLine(escapeControlCharacters(row.name) + u'\t' + escapeControlCharacters(row.content) +
+                  u'\t' + escapeControlCharacters(row.url));
+    }
+    printLine(QStringLiteral("Broken Links:"));
+    for (const QString &address : crawl->brokenLinks)
+        printLine(escapeControlCharacters(address));
+    return kExitOk;
+}
+
+} // namespace
+
+Command crawlRowsCommand()
+{
+    return {kName, QStringLiteral("Print or save the rows of one stored crawl."), false,
+            runCrawlRows};
+}
+
+} // namespace qm::cli

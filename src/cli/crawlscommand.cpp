@@ -1,0 +1,69 @@
+#include "command.h"
+#include "output.h"
+#include "storedcrawls.h"
+
+#include <QCommandLineParser>
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace qm::cli {
+
+namespace {
+
+QString runLine(const history::CrawlRun &run)
+{
+    return QStringList{QString::number(run.id),
+                       run.started.toUTC().toString(Qt::ISODate),
+                       run.mode,
+                       QString::number(run.pages),
+                       QString::number(run.rows),
+                       run.finished ? run.outcome : QStringLiteral("unfinished"),
+                       escapeControlCharacters(run.address)}
+        .join(u'\t');
+}
+
+int runCrawls(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Lists the stored site crawls, oldest first: number, start time (UTC), mode, pages, "
+        "rows, how the run ended (\"unfinished\" when it never did) and start address, "
+        "tab-separated."));
+    parser.addHelpOption();
+    const QCommandLineOption db = crawlStoreOption();
+    const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Print one JSON object."));
+    parser.addOptions({db, json});
+    parser.process(arguments);
+    if (!parser.positionalArguments().isEmpty()) {
+        printErrorLine(QStringLiteral("crawls: takes no address or number. See --help."));
+        return kExitRefused;
+    }
+    history::CrawlStore store;
+    if (!openCrawlStore(QStringLiteral("crawls"), parser.value(db), store))
+        return kExitFailure;
+    const QList<history::CrawlRun> runs = store.runs();
+    if (!store.errorText().isEmpty()) {
+        printErrorLine(QStringLiteral("crawls: ") + store.errorText());
+        return kExitFailure;
+    }
+    if (parser.isSet(json)) {
+        QJsonArray list;
+        for (const history::CrawlRun &run : runs)
+            list.append(runJson(run));
+        printJson(QJsonDocument(QJsonObject{{QStringLiteral("runs"), list}}));
+    } else {
+        for (const history::CrawlRun &run : runs)
+            printLine(runLine(run));
+    }
+    return kExitOk;
+}
+
+} // namespace
+
+Command crawlsCommand()
+{
+    return {QStringLiteral("crawls"), QStringLiteral("List the site crawls kept in the store."),
+            false, runCrawls};
+}
+
+} // namespace qm::cli

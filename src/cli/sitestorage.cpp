@@ -1,0 +1,72 @@
+#include "sitestorage.h"
+
+#include "output.h"
+
+#include "site/sitecrawl.h"
+
+#include <QDateTime>
+#include <QJsonDocument>
+
+namespace qm::cli {
+
+SiteStorage::SiteStorage(const QString &path, qm::site::SiteCrawl &crawl)
+    : m_requested(!path.isEmpty())
+{
+    if (!m_requested)
+        return;
+    m_recorder = std::make_unique<history::CrawlRecorder>(m_store, crawl);
+    QObject::connect(m_recorder.get(), &history::CrawlRecorder::storeFailed, m_recorder.get(),
+                     [this](const QString &reason) { report(reason); });
+    if (!m_store.open(path))
+        report(m_store.errorText());
+}
+
+SiteStorage::~SiteStorage() = default;
+
+bool SiteStorage::isUsable() const
+{
+    return m_requested && m_recorder->isRecording();
+}
+
+void SiteStorage::begin(const QString &address, const QString &mode, const QJsonObject &settings)
+{
+    if (!m_requested || !m_store.isOpen())
+        return;
+    const history::RunStart start{
+        address, mode, QString::fromUtf8(QJsonDocument(settings).toJson(QJsonDocument::Compact)),
+        QDateTime::currentDateTimeUtc()};
+    if (!m_recorder->begin(start))
+        report(m_recorder->failure());
+}
+
+qint64 SiteStorage::runId() const
+{
+    return m_recorder ? m_recorder->runId() : 0;
+}
+
+qm::site::SiteRows SiteStorage::storedRows()
+{
+    qm::site::SiteRows rows;
+    if (runId() != 0)
+        m_store.forEachRow(runId(), [&rows](const qm::site::SiteRow &row) { rows.append(row); });
+    return rows;
+}
+
+void SiteStorage::addTo(QJsonObject &result) const
+{
+    if (!m_requested)
+        return;
+    result.insert(QStringLiteral("run"), runId() != 0 ? QJsonValue(runId()) : QJsonValue());
+    if (!m_reported.isEmpty())
+        result.insert(QStringLiteral("storeError"), m_reported);
+}
+
+void SiteStorage::report(const QString &reason)
+{
+    if (!m_reported.isEmpty())
+        return;
+    m_reported = reason;
+    printErrorLine(QStringLiteral("site: the run is not stored: ") + reason);
+}
+
+} // namespace qm::cli

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "history/crawlrecorder.h"
+#include "history/crawlstore.h"
+
+#include <QJsonObject>
+#include <QString>
+
+#include <memory>
+
+namespace qm::site {
+class SiteCrawl;
+}
+
+namespace qm::cli {
+
+// The site command's --db: the run stored as the crawl goes. A store that cannot be used
+// never stops the crawl; what went wrong is said on standard error and in the JSON result.
+class SiteStorage
+{
+public:
+    // Opens the store at path; does nothing when path is empty.
+    SiteStorage(const QString &path, qm::site::SiteCrawl &crawl);
+    ~SiteStorage();
+
+    bool isRequested() const { return m_requested; }
+    // True while the run goes to the store: rows need not stay in memory.
+    bool isUsable() const;
+
+    // Starts the run record, before the crawl starts.
+    void begin(const QString &address, const QString &mode, const QJsonObject &settings);
+
+    qint64 runId() const;
+    // The stored rows of the run, for saving a file when the crawl kept none.
+    qm::site::SiteRows storedRows();
+    // "run" (the run's number, null when nothing was stored) and, when something went
+    // wrong, "storeError".
+    void addTo(QJsonObject &result) const;
+
+private:
+    void report(const QString &reason);
+
+    bool m_requested = false;
+    QString m_reported;
+    history::CrawlStore m_store;
+    std::unique_ptr<history::CrawlRecorder> m_recorder;
+};
+
+} // namespace qm::cli
