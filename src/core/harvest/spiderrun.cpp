@@ -20,9 +20,14 @@ SpiderRun::~SpiderRun()
     ++m_runNumber; // late replies must not reach a run that is going away
 }
 
-void SpiderRun::setFetchTimeoutSeconds(int seconds)
+void SpiderRun::setFetchTimeoutSeconds(qint64 seconds)
 {
     m_fetcher->setTimeoutSeconds(seconds);
+}
+
+void SpiderRun::setFetchTimeoutMs(qint64 milliseconds)
+{
+    m_fetcher->setTimeoutMs(milliseconds);
 }
 
 int SpiderRun::maximumPages(const QString &text)
