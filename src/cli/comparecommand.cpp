@@ -1,3 +1,4 @@
+#include "arguments.h"
 #include "command.h"
 #include "output.h"
 #include "storedcrawls.h"
@@ -64,7 +65,8 @@ int runCompare(const QStringList &arguments)
     const QCommandLineOption db = crawlStoreOption();
     const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Print one JSON object."));
     parser.addOptions({db, json});
-    parser.process(arguments);
+    if (const auto exitCode = parseCommandLine(parser, arguments, kName))
+        return *exitCode;
     const QStringList positional = parser.positionalArguments();
     std::optional<qint64> older;
     std::optional<qint64> newer;

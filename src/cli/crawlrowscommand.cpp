@@ -1,3 +1,4 @@
+#include "arguments.h"
 #include "command.h"
 #include "output.h"
 #include "rowsfile.h"
@@ -53,7 +54,8 @@ int runCrawlRows(const QStringList &arguments)
                                  QStringLiteral("Save the rows as a workbook or CSV file instead."),
                                  QStringLiteral("file.xlsx|file.csv"));
     parser.addOptions({db, json, out});
-    parser.process(arguments);
+    if (const auto exitCode = parseCommandLine(parser, arguments, kName))
+        return *exitCode;
     const QStringList positional = parser.positionalArguments();
     const std::optional<qint64> run =
         positional.size() == 1 ? parseRunNumber(positional.constFirst()) : std::nullopt;

@@ -1,3 +1,4 @@
+#include "arguments.h"
 #include "command.h"
 #include "output.h"
 #include "storedcrawls.h"
@@ -33,7 +34,8 @@ int runCrawls(const QStringList &arguments)
     const QCommandLineOption db = crawlStoreOption();
     const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Print one JSON object."));
     parser.addOptions({db, json});
-    parser.process(arguments);
+    if (const auto exitCode = parseCommandLine(parser, arguments, QStringLiteral("crawls")))
+        return *exitCode;
     if (!parser.positionalArguments().isEmpty()) {
         printErrorLine(QStringLiteral("crawls: takes no address or number. See --help."));
         return kExitRefused;

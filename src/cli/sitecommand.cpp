@@ -1,3 +1,4 @@
+#include "arguments.h"
 #include "command.h"
 #include "output.h"
 #include "sitestorage.h"
@@ -31,8 +32,8 @@ struct SiteArguments
     qm::site::SiteCrawlOptions options;
 };
 
-// Reads the command line; returns false (after saying why) when it cannot be used.
-bool parseArguments(const QStringList &arguments, SiteArguments *parsed)
+// Reads the command line; returns the exit code (after saying why) when the command ends here.
+std::optional<int> parseArguments(const QStringList &arguments, SiteArguments *parsed)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
@@ -59,25 +60,20 @@ bool parseArguments(const QStringList &arguments, SiteArguments *parsed)
         QStringLiteral("With --db: keep the rows only in the store, not in memory "
                        "(the JSON result's rows stay empty)."));
     parser.addOptions({json, out, parallel, timeout, db, noRows});
-    parser.process(arguments);
+    if (const auto exitCode = parseCommandLine(parser, arguments, QStringLiteral("site")))
+        return exitCode;
     if (parser.positionalArguments().size() != 1) {
         printErrorLine(QStringLiteral("site: give exactly one address. See --help."));
-        return false;
+        return kExitRefused;
     }
-    bool parallelOk = false;
-    bool timeoutOk = false;
-    parsed->options.parallelRequests = parser.value(parallel).toInt(&parallelOk);
-    parsed->options.timeoutSeconds = parser.value(timeout).toInt(&timeoutOk);
-    if (!parallelOk ||
-        parsed->options.parallelRequests < qm::site::SiteCrawlOptions::kMinParallel ||
-        parsed->options.parallelRequests > qm::site::SiteCrawlOptions::kMaxParallel) {
-        printErrorLine(QStringLiteral("site: --parallel takes a whole number from 1 to 32."));
-        return false;
-    }
-    if (!timeoutOk || parsed->options.timeoutSeconds < 0) {
-        printErrorLine(QStringLiteral("site: --timeout takes a whole number of seconds."));
-        return false;
-    }
+    const auto parallelCount = readParallelOption(parser, QStringLiteral("site"));
+    if (!parallelCount)
+        return kExitRefused;
+    const auto timeoutMs = readTimeoutOption(parser, QStringLiteral("site"));
+    if (!timeoutMs)
+        return kExitRefused;
+    parsed->options.parallelRequests = *parallelCount;
+    parsed->options.timeoutSeconds = int(*timeoutMs / 1000);
     parsed->siteUrl = parser.positionalArguments().constFirst();
     parsed->json = parser.isSet(json);
     parsed->outFile = parser.value(out);
@@ -85,9 +81,9 @@ bool parseArguments(const QStringList &arguments, SiteArguments *parsed)
     parsed->noRows = parser.isSet(noRows);
     if (parsed->noRows && parsed->dbFile.isEmpty()) {
         printErrorLine(QStringLiteral("site: --no-rows needs --db."));
-        return false;
+        return kExitRefused;
     }
-    return true;
+    return std::nullopt;
 }
 
 QString rowLine(const SiteRow &row)
@@ -153,8 +149,8 @@ int exitCodeFor(SiteCrawl::Outcome outcome)
 int runSite(const QStringList &arguments)
 {
     SiteArguments parsed;
-    if (!parseArguments(arguments, &parsed))
-        return kExitRefused;
+    if (const auto exitCode = parseArguments(arguments, &parsed))
+        return *exitCode;
 
     qm::web::MetaTagStore store;
     SiteCrawl crawl(store);

@@ -1,6 +1,9 @@
 #include "storedcrawls.h"
 
+#include "arguments.h"
 #include "output.h"
+
+#include <limits>
 
 #include <QJsonValue>
 
@@ -26,11 +29,7 @@ bool openCrawlStore(const QString &command, const QString &path, history::CrawlS
 
 std::optional<qint64> parseRunNumber(const QString &text)
 {
-    bool ok = false;
-    const qint64 run = text.toLongLong(&ok);
-    if (!ok || run < 1 || text.startsWith(u'+'))
-        return std::nullopt;
-    return run;
+    return readWholeNumber(text, {1, std::numeric_limits<qint64>::max()});
 }
 
 std::optional<history::StoredCrawl> loadStoredCrawl(const QString &command,
