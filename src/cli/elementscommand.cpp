@@ -1,3 +1,4 @@
+#include "arguments.h"
 #include "browser/pageloader.h"
 #include "command.h"
 #include "output.h"
@@ -40,10 +41,12 @@ int runElements(const QStringList &arguments)
     parser.addPositionalArgument(QStringLiteral("url"), QStringLiteral("The address to load."));
     const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Print JSON."));
     const QCommandLineOption timeout(QStringLiteral("timeout"),
-                                     QStringLiteral("Seconds to wait for the page (default 60)."),
+                                     QStringLiteral("Seconds the page may take to load and be read "
+                                                    "(default 60; 0 waits without limit)."),
                                      QStringLiteral("seconds"), QStringLiteral("60"));
     parser.addOptions({json, timeout});
-    parser.process(arguments);
+    if (const auto exitCode = parseCommandLine(parser, arguments, QStringLiteral("elements")))
+        return *exitCode;
     if (parser.positionalArguments().size() != 1) {
         printErrorLine(QStringLiteral("elements: give exactly one address. See --help."));
         return kExitRefused;
@@ -54,20 +57,29 @@ int runElements(const QStringList &arguments)
                        parser.positionalArguments().constFirst());
         return kExitRefused;
     }
+    const auto timeoutMs = readTimeoutOption(parser, QStringLiteral("elements"));
+    if (!timeoutMs)
+        return kExitRefused;
 
     qm::browser::PageLoader loader;
-    loader.setTimeoutSeconds(parser.value(timeout).toInt());
+    loader.setTimeoutMs(*timeoutMs);
     int exitCode = kExitOk;
     QObject::connect(&loader, &qm::browser::PageLoader::loaded, &loader,
                      [&](bool ok, const qm::web::DocumentElements &elements) {
-                         if (!ok) {
+                         if (loader.outcome() == qm::browser::PageLoader::Outcome::TimedOut) {
+                             printErrorLine(QStringLiteral("elements: timed out after %1 s "
+                                                           "loading %2")
+                                                .arg(*timeoutMs / 1000)
+                                                .arg(url.toString()));
+                             exitCode = kExitTimedOut;
+                         } else if (!ok) {
                              printErrorLine(QStringLiteral("elements: could not load ") +
                                             url.toString());
                              exitCode = kExitFailure;
                          } else {
                              printElements(elements, parser.isSet(json));
                          }
-                         QCoreApplication::exit(exitCode);
+                         QCoreApplication::exit(0);
                      });
     loader.load(url);
     return QCoreApplication::exec() == 0 ? exitCode : kExitFailure;

@@ -1,3 +1,4 @@
+#include "arguments.h"
 #include "browser/pageloader.h"
 #include "command.h"
 #include "harvest/fullharvest.h"
@@ -27,7 +28,9 @@ struct HarvestOptions
     QString keywordsFile;
     QString metatagsFile;
     QString statsFile;
-    int loadTimeoutSeconds = 60;
+    qint64 loadTimeoutMs = 60'000;
+    // Unset: the run's own time-out per link.
+    std::optional<qint64> linkTimeoutMs;
 };
 
 QJsonArray gridJson(const QList<QStringList> &grid)
@@ -146,33 +149,47 @@ int finishHarvest(HarvestSession &session, const HarvestOptions &options)
     return writeFiles(session, options, statistics, grid) ? kExitOk : kExitFailure;
 }
 
-// Reads the options; an empty message means they are fine.
-QString readOptions(const QCommandLineParser &parser, HarvestOptions &options)
+// Reads the options; false after saying what is wrong with them.
+bool readOptions(const QCommandLineParser &parser, HarvestOptions &options)
 {
-    if (parser.positionalArguments().size() != 1)
-        return QStringLiteral("give exactly one address. See --help.");
+    const QString command = QStringLiteral("harvest");
+    if (parser.positionalArguments().size() != 1) {
+        printErrorLine(QStringLiteral("harvest: give exactly one address. See --help."));
+        return false;
+    }
     options.url = QUrl::fromUserInput(parser.positionalArguments().constFirst());
-    if (!options.url.isValid())
-        return QStringLiteral("not an address: ") + parser.positionalArguments().constFirst();
-    if (parser.isSet(QStringLiteral("max-pages")))
-        options.settings.maxPages = parser.value(QStringLiteral("max-pages"));
+    if (!options.url.isValid()) {
+        printErrorLine(QStringLiteral("harvest: not an address: ") +
+                       parser.positionalArguments().constFirst());
+        return false;
+    }
+    if (parser.isSet(QStringLiteral("max-pages"))) {
+        const auto maxPages =
+            readNumberOption(parser, command, QStringLiteral("max-pages"), kMaxPagesRange);
+        if (!maxPages)
+            return false;
+        options.settings.maxPages = QString::number(*maxPages);
+    }
     if (parser.isSet(QStringLiteral("no-default-excludes")))
         options.settings.excludeWords.clear();
     for (const QString &word : parser.values(QStringLiteral("exclude")))
         options.settings.addExcludeWord(word);
-    bool ok = true;
-    const int parallel = parser.value(QStringLiteral("parallel")).toInt(&ok);
-    if (!ok || parallel != qm::harvest::HarvestSettings::clampParallelRequests(parallel))
-        return QStringLiteral("--parallel takes a whole number from 1 to 32.");
-    options.settings.parallelRequests = parallel;
+    const auto parallel = readParallelOption(parser, command);
+    if (!parallel)
+        return false;
+    options.settings.parallelRequests = *parallel;
     options.asJson = parser.isSet(QStringLiteral("json"));
     options.keywordsFile = parser.value(QStringLiteral("keywords-file"));
     options.metatagsFile = parser.value(QStringLiteral("metatags-file"));
     options.statsFile = parser.value(QStringLiteral("stats-file"));
-    options.loadTimeoutSeconds = parser.value(QStringLiteral("timeout")).toInt(&ok);
-    if (!ok || options.loadTimeoutSeconds < 0)
-        return QStringLiteral("--timeout takes a whole number of seconds.");
-    return {};
+    const auto timeoutMs = readTimeoutOption(parser, command);
+    if (!timeoutMs)
+        return false;
+    if (parser.isSet(QStringLiteral("timeout"))) {
+        options.loadTimeoutMs = *timeoutMs;
+        options.linkTimeoutMs = *timeoutMs;
+    }
+    return true;
 }
 
 void addOptions(QCommandLineParser &parser)
@@ -201,7 +218,9 @@ void addOptions(QCommandLineParser &parser)
         {QStringLiteral("stats-file"), QStringLiteral("Save the statistics grid as .xlsx."),
          QStringLiteral("F")},
         {QStringLiteral("timeout"),
-         QStringLiteral("Seconds to wait for the page to load (default 60)."),
+         QStringLiteral("Seconds the page may take to load and be read, and each linked page "
+                        "to arrive (default 60 for the page, 30 for each link; 0 waits "
+                        "without limit)."),
          QStringLiteral("seconds"), QStringLiteral("60")},
     });
 }
@@ -210,19 +229,19 @@ int runHarvest(const QStringList &arguments)
 {
     QCommandLineParser parser;
     addOptions(parser);
-    parser.process(arguments);
+    if (const auto exitCode = parseCommandLine(parser, arguments, QStringLiteral("harvest")))
+        return *exitCode;
     HarvestOptions options;
-    const QString problem = readOptions(parser, options);
-    if (!problem.isEmpty()) {
-        printErrorLine(QStringLiteral("harvest: ") + problem);
+    if (!readOptions(parser, options))
         return kExitRefused;
-    }
 
     HarvestSession session;
     qm::harvest::SpiderRun run(session);
+    if (options.linkTimeoutMs)
+        run.setFetchTimeoutMs(*options.linkTimeoutMs);
     qm::harvest::FullHarvest full(session, run);
     qm::browser::PageLoader loader;
-    loader.setTimeoutSeconds(options.loadTimeoutSeconds);
+    loader.setTimeoutMs(options.loadTimeoutMs);
     int exitCode = kExitOk;
     QObject::connect(&full, &qm::harvest::FullHarvest::completed, &full, [&](const QString &) {
         exitCode = finishHarvest(session, options);
@@ -230,6 +249,15 @@ int runHarvest(const QStringList &arguments)
     });
     QObject::connect(&loader, &qm::browser::PageLoader::loaded, &loader,
                      [&](bool ok, const qm::web::DocumentElements &elements) {
+                         if (loader.outcome() == qm::browser::PageLoader::Outcome::TimedOut) {
+                             printErrorLine(QStringLiteral("harvest: timed out after %1 s "
+                                                           "loading %2")
+                                                .arg(options.loadTimeoutMs / 1000)
+                                                .arg(options.url.toString()));
+                             exitCode = kExitTimedOut;
+                             QCoreApplication::exit(0);
+                             return;
+                         }
                          if (!ok) {
                              printErrorLine(QStringLiteral("harvest: could not load ") +
                                             options.url.toString());

@@ -1,3 +1,4 @@
+#include "arguments.h"
 #include "command.h"
 #include "output.h"
 #include "sibling/lumbralink.h"
@@ -18,7 +19,8 @@ int runLumbra(const QStringList &arguments)
                        "when Lumbra is not installed). The registry folder follows "
                        "QUILLOMAT_REGISTRY_DIR."));
     parser.addHelpOption();
-    parser.process(arguments);
+    if (const auto exitCode = parseCommandLine(parser, arguments, QStringLiteral("lumbra")))
+        return *exitCode;
     if (!parser.positionalArguments().isEmpty()) {
         printErrorLine(QStringLiteral("lumbra: takes no arguments. See --help."));
         return kExitRefused;

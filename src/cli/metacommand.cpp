@@ -1,3 +1,4 @@
+#include "arguments.h"
 #include "command.h"
 #include "output.h"
 #include "web/metatagstore.h"
@@ -29,21 +30,18 @@ void printTags(const QString &url, const QList<qm::web::MetaEntry> &tags, bool a
         printLine(escapeControlCharacters(tag.name) + u'\t' + escapeControlCharacters(tag.content));
 }
 
+// The address given is refused before anything is fetched (exit 2); a redirect to a scheme
+// that is not fetched is a failure of the job (exit 1).
 int exitCodeFor(const qm::web::FetchResult &result)
 {
-    if (result.timedOut())
-        return kExitTimedOut;
-    if (result.errorNumber == qm::web::kInvalidAddress ||
-        result.errorNumber == qm::web::kUnsupportedScheme)
-        return kExitRefused;
-    return kExitFailure;
+    return result.timedOut() ? kExitTimedOut : kExitFailure;
 }
 
-void reportFailure(const qm::web::FetchResult &result, int timeoutSeconds)
+void reportFailure(const qm::web::FetchResult &result, qint64 timeoutMs)
 {
     if (result.timedOut()) {
         printErrorLine(QStringLiteral("meta: timed out after %1 s fetching %2")
-                           .arg(timeoutSeconds)
+                           .arg(timeoutMs / 1000)
                            .arg(result.address));
         return;
     }
@@ -69,21 +67,28 @@ int runMeta(const QStringList &arguments)
             .arg(qm::web::PageFetcher::kDefaultTimeoutSeconds),
         QStringLiteral("seconds"), QString::number(qm::web::PageFetcher::kDefaultTimeoutSeconds));
     parser.addOptions({json, timeout});
-    parser.process(arguments);
+    if (const auto exitCode = parseCommandLine(parser, arguments, QStringLiteral("meta")))
+        return *exitCode;
     if (parser.positionalArguments().size() != 1) {
         printErrorLine(QStringLiteral("meta: give exactly one address. See --help."));
         return kExitRefused;
     }
-    bool numeric = false;
-    const int timeoutSeconds = parser.value(timeout).toInt(&numeric);
-    if (!numeric || timeoutSeconds < 0) {
-        printErrorLine(QStringLiteral("meta: --timeout takes a whole number of seconds."));
+    const auto timeoutMs = readTimeoutOption(parser, QStringLiteral("meta"));
+    if (!timeoutMs)
+        return kExitRefused;
+    const QString url = parser.positionalArguments().constFirst();
+    int addressError = qm::web::kNoError;
+    qm::web::requestUrlFor(url, &addressError);
+    if (addressError != qm::web::kNoError) {
+        printErrorLine(
+            addressError == qm::web::kUnsupportedScheme
+                ? QStringLiteral("meta: only http and https addresses can be fetched: ") + url
+                : QStringLiteral("meta: not a web address: ") + url);
         return kExitRefused;
     }
-    const QString url = parser.positionalArguments().constFirst();
 
     qm::web::PageFetcher fetcher;
-    fetcher.setTimeoutSeconds(timeoutSeconds);
+    fetcher.setTimeoutMs(*timeoutMs);
     int exitCode = kExitOk;
     qm::web::FetchReply *reply = fetcher.fetch(url);
     QObject::connect(
@@ -93,7 +98,7 @@ int runMeta(const QStringList &arguments)
                 store.scanMetaTags(result.text, url, qm::web::MetaTagStore::ScanForm::Harvest);
                 printTags(url, store.harvestTags(), parser.isSet(json));
             } else {
-                reportFailure(result, timeoutSeconds);
+                reportFailure(result, *timeoutMs);
                 exitCode = exitCodeFor(result);
             }
             QCoreApplication::exit(0);

@@ -1,3 +1,4 @@
+#include "arguments.h"
 #include "browser/pageloader.h"
 #include "command.h"
 #include "output.h"
@@ -20,9 +21,9 @@ namespace {
 class BrowserResultsSource : public serp::ResultsPageSource
 {
 public:
-    explicit BrowserResultsSource(int timeoutSeconds)
+    explicit BrowserResultsSource(qint64 timeoutMs)
     {
-        m_loader.setTimeoutSeconds(timeoutSeconds);
+        m_loader.setTimeoutMs(timeoutMs);
         connect(&m_loader, &browser::PageLoader::loaded, this,
                 [this](bool, const web::DocumentElements &elements) { emit loaded(elements); });
     }
@@ -116,12 +117,13 @@ int runSerp(const QStringList &arguments)
         QStringLiteral("url"));
     const QCommandLineOption caseSensitive(QStringLiteral("case-sensitive"),
                                            QStringLiteral("Count with letter case."));
-    const QCommandLineOption timeout(
-        QStringLiteral("timeout"),
-        QStringLiteral("Seconds to wait for a result page (default 10)."),
-        QStringLiteral("seconds"), QStringLiteral("10"));
+    const QCommandLineOption timeout(QStringLiteral("timeout"),
+                                     QStringLiteral("Seconds to wait for a result page, 0 to 86400 "
+                                                    "(default 10; 0 counts as 1)."),
+                                     QStringLiteral("seconds"), QStringLiteral("10"));
     const QCommandLineOption parallel(QStringLiteral("parallel"),
-                                      QStringLiteral("Result pages fetched at a time (default 4)."),
+                                      QStringLiteral("Result pages fetched at a time, 1 to 32 "
+                                                     "(default 4)."),
                                       QStringLiteral("n"), QStringLiteral("4"));
     const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Print JSON."));
     const QCommandLineOption resumeFile(QStringLiteral("resume-file"),
@@ -132,7 +134,12 @@ int runSerp(const QStringList &arguments)
         QStringLiteral("file.xlsx"));
     parser.addOptions({phrase, term, range, engine, engineBase, caseSensitive, timeout, parallel,
                        json, resumeFile, resultSetFile});
-    parser.process(arguments);
+    if (const auto exitCode = parseCommandLine(parser, arguments, QStringLiteral("serp")))
+        return *exitCode;
+    const auto timeoutMs = readTimeoutOption(parser, QStringLiteral("serp"));
+    const auto parallelCount = readParallelOption(parser, QStringLiteral("serp"));
+    if (!timeoutMs || !parallelCount)
+        return kExitRefused;
 
     serp::SerpRunSettings settings;
     settings.input.phrase = parser.value(phrase);
@@ -153,10 +160,11 @@ int runSerp(const QStringList &arguments)
         return kExitRefused;
     }
     settings.baseOverride = parser.value(engineBase);
-    settings.timeoutSeconds = qMax(1, parser.value(timeout).toInt());
-    settings.parallel = qMax(1, parser.value(parallel).toInt());
+    // A result page is always given at least a second.
+    settings.timeoutSeconds = std::max<qint64>(1, *timeoutMs / 1000);
+    settings.parallel = *parallelCount;
 
-    BrowserResultsSource source(qMax(60, settings.timeoutSeconds));
+    BrowserResultsSource source(std::max<qint64>(60'000, *timeoutMs));
     serp::SerpRun run(&source);
     if (!parser.isSet(json)) {
         QObject::connect(&run, &serp::SerpRun::message, &run, [](const serp::SerpMessage &message) {

@@ -1,3 +1,4 @@
+#include "arguments.h"
 #include "command.h"
 #include "output.h"
 
@@ -28,8 +29,8 @@ struct SiteArguments
     qm::site::SiteCrawlOptions options;
 };
 
-// Reads the command line; returns false (after saying why) when it cannot be used.
-bool parseArguments(const QStringList &arguments, SiteArguments *parsed)
+// Reads the command line; returns the exit code (after saying why) when the command ends here.
+std::optional<int> parseArguments(const QStringList &arguments, SiteArguments *parsed)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
@@ -49,29 +50,24 @@ bool parseArguments(const QStringList &arguments, SiteArguments *parsed)
                                      QStringLiteral("Seconds to wait for each page (default 30)."),
                                      QStringLiteral("seconds"), QStringLiteral("30"));
     parser.addOptions({json, out, parallel, timeout});
-    parser.process(arguments);
+    if (const auto exitCode = parseCommandLine(parser, arguments, QStringLiteral("site")))
+        return exitCode;
     if (parser.positionalArguments().size() != 1) {
         printErrorLine(QStringLiteral("site: give exactly one address. See --help."));
-        return false;
+        return kExitRefused;
     }
-    bool parallelOk = false;
-    bool timeoutOk = false;
-    parsed->options.parallelRequests = parser.value(parallel).toInt(&parallelOk);
-    parsed->options.timeoutSeconds = parser.value(timeout).toInt(&timeoutOk);
-    if (!parallelOk ||
-        parsed->options.parallelRequests < qm::site::SiteCrawlOptions::kMinParallel ||
-        parsed->options.parallelRequests > qm::site::SiteCrawlOptions::kMaxParallel) {
-        printErrorLine(QStringLiteral("site: --parallel takes a whole number from 1 to 32."));
-        return false;
-    }
-    if (!timeoutOk || parsed->options.timeoutSeconds < 0) {
-        printErrorLine(QStringLiteral("site: --timeout takes a whole number of seconds."));
-        return false;
-    }
+    const auto parallelCount = readParallelOption(parser, QStringLiteral("site"));
+    if (!parallelCount)
+        return kExitRefused;
+    const auto timeoutMs = readTimeoutOption(parser, QStringLiteral("site"));
+    if (!timeoutMs)
+        return kExitRefused;
+    parsed->options.parallelRequests = *parallelCount;
+    parsed->options.timeoutSeconds = int(*timeoutMs / 1000);
     parsed->siteUrl = parser.positionalArguments().constFirst();
     parsed->json = parser.isSet(json);
     parsed->outFile = parser.value(out);
-    return true;
+    return std::nullopt;
 }
 
 QString rowLine(const SiteRow &row)
@@ -134,8 +130,8 @@ int exitCodeFor(SiteCrawl::Outcome outcome)
 int runSite(const QStringList &arguments)
 {
     SiteArguments parsed;
-    if (!parseArguments(arguments, &parsed))
-        return kExitRefused;
+    if (const auto exitCode = parseArguments(arguments, &parsed))
+        return *exitCode;
 
     qm::web::MetaTagStore store;
     SiteCrawl crawl(store);

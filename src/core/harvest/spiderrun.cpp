@@ -20,9 +20,14 @@ SpiderRun::~SpiderRun()
     ++m_runNumber; // late replies must not reach a run that is going away
 }
 
-void SpiderRun::setFetchTimeoutSeconds(int seconds)
+void SpiderRun::setFetchTimeoutSeconds(qint64 seconds)
 {
     m_fetcher->setTimeoutSeconds(seconds);
+}
+
+void SpiderRun::setFetchTimeoutMs(qint64 milliseconds)
+{
+    m_fetcher->setTimeoutMs(milliseconds);
 }
 
 int SpiderRun::maximumPages(const QString &text)
@@ -157,14 +162,21 @@ bool SpiderRun::commit(int index, const qm::web::FetchResult &result)
 {
     const QString &link = m_links.at(index);
     m_session.countPageFetched();
-    m_session.tagStore().scanMetaTags(result.ok() ? result.text : QString(), link,
-                                      qm::web::MetaTagStore::ScanForm::Harvest);
+    // A page that never arrived is not reported as downloaded, and there is nothing to scan.
+    const bool failed = !result.ok() && !result.timedOut();
+    if (!failed) {
+        m_session.tagStore().scanMetaTags(result.ok() ? result.text : QString(), link,
+                                          qm::web::MetaTagStore::ScanForm::Harvest);
+    }
     // Stop pressed while this page was on its way: its tags stay in the harvest but are
     // not listed, and no line is written for it.
     if (!m_stopEnabled)
         return false;
     if (result.timedOut()) {
         m_session.log().appendLog(QStringLiteral("Timed out: ") + link);
+    } else if (failed) {
+        m_session.log().appendLog(QStringLiteral("Failed: ") + link + QStringLiteral(" (") +
+                                  result.errorText + u')');
     } else {
         m_session.log().appendLog(link.trimmed() + QStringLiteral(" downloaded"));
         m_session.listLatestPage(link);

@@ -31,7 +31,9 @@ public:
     explicit SpiderRun(HarvestSession &session, QObject *parent = nullptr);
     ~SpiderRun() override;
 
-    void setFetchTimeoutSeconds(int seconds);
+    // The time-out of each link's fetch; 0 waits without limit.
+    void setFetchTimeoutSeconds(qint64 seconds);
+    void setFetchTimeoutMs(qint64 milliseconds);
 
     // The maximum a run takes from the settings: a whole number of at least 1, else 0 (the
     // run then ends after its start line).

@@ -23,9 +23,9 @@ class ResultsPageSource;
 struct SerpRunSettings
 {
     RunInput input;
-    QString baseOverride;    // replaces the engine's base address when set
-    int timeoutSeconds = 10; // request time-out of the result pages
-    int parallel = 4;        // result pages fetched at a time
+    QString baseOverride;       // replaces the engine's base address when set
+    qint64 timeoutSeconds = 10; // request time-out of the result pages
+    int parallel = 4;           // result pages fetched at a time
 };
 
 // The grids a Run fills.

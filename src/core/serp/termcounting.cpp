@@ -1,17 +1,60 @@
 #include "termcounting.h"
 
+#include "text/casefolding.h"
+
+#include <QList>
 #include <QSet>
 
 namespace qm::serp {
 
+namespace {
+
+// For each prefix of the term, the length of its longest proper border (a prefix that is
+// also a suffix), so a failed comparison never steps back in the text.
+QList<qsizetype> borderLengths(QStringView term)
+{
+    QList<qsizetype> border(term.size(), 0);
+    qsizetype length = 0;
+    for (qsizetype i = 1; i < term.size(); ++i) {
+        while (length > 0 && term[i] != term[length])
+            length = border[length - 1];
+        if (term[i] == term[length])
+            ++length;
+        border[i] = length;
+    }
+    return border;
+}
+
+// Overlapping occurrences in one pass over the text (Knuth-Morris-Pratt): time in the sum of
+// the lengths, however often the term matches.
+qint64 countOverlapping(QStringView text, QStringView term)
+{
+    const QList<qsizetype> border = borderLengths(term);
+    qint64 count = 0;
+    qsizetype matched = 0;
+    for (const QChar c : text) {
+        while (matched > 0 && c != term[matched])
+            matched = border[matched - 1];
+        if (c == term[matched])
+            ++matched;
+        if (matched == term.size()) {
+            ++count;
+            matched = border[matched - 1];
+        }
+    }
+    return count;
+}
+
+} // namespace
+
 qint64 countTermOccurrences(const QString &text, const QString &term, Qt::CaseSensitivity cs)
 {
-    if (term.isEmpty())
+    if (term.isEmpty() || term.size() > text.size())
         return 0;
-    qint64 count = 0;
-    for (qsizetype at = text.indexOf(term, 0, cs); at >= 0; at = text.indexOf(term, at + 1, cs))
-        ++count;
-    return count;
+    if (cs == Qt::CaseSensitive)
+        return countOverlapping(text, term);
+    return countOverlapping(qm::text::foldedForComparison(text),
+                            qm::text::foldedForComparison(term));
 }
 
 namespace {

@@ -1,5 +1,8 @@
 #include "registryfile.h"
 
+#include "text/casefolding.h"
+
+#include <QHash>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -169,6 +172,47 @@ QString dataText(const RegistryValue &value)
     return {};
 }
 
+// The document being read, with its keys and each key's values indexed by name, so a large
+// hive is read in time proportional to its size. Gives the same document as ensureKey and
+// setEntry would.
+class IndexedDocument
+{
+public:
+    // The index of the key's section, added at the end when the path is new.
+    qsizetype keyIndex(const QString &path)
+    {
+        const QString key = qm::text::foldedForComparison(path);
+        const auto found = m_keyIndex.constFind(key);
+        if (found != m_keyIndex.cend())
+            return *found;
+        m_document.keys.append({path, {}});
+        m_entryIndex.append(QHash<QString, qsizetype>());
+        m_keyIndex.insert(key, m_document.keys.size() - 1);
+        return m_document.keys.size() - 1;
+    }
+
+    void setEntry(qsizetype keyIndex, const RegistryEntry &entry)
+    {
+        QList<RegistryEntry> &entries = m_document.keys[keyIndex].entries;
+        QHash<QString, qsizetype> &index = m_entryIndex[keyIndex];
+        const QString key = qm::text::foldedForComparison(entry.name);
+        const auto found = index.constFind(key);
+        if (found != index.cend()) {
+            entries[*found].value = entry.value;
+            return;
+        }
+        entries.append(entry);
+        index.insert(key, entries.size() - 1);
+    }
+
+    RegistryDocument take() { return std::move(m_document); }
+
+private:
+    RegistryDocument m_document;
+    QHash<QString, qsizetype> m_keyIndex;
+    QList<QHash<QString, qsizetype>> m_entryIndex;
+};
+
 } // namespace
 
 const RegistryEntry *RegistryKey::findEntry(const QString &name) const
@@ -237,11 +281,12 @@ RegistryKey &RegistryDocument::ensureKey(const QString &path, int keptLevels)
 RegistryParseResult parseRegistryText(const QString &text)
 {
     RegistryParseResult result;
+    IndexedDocument document;
     QStringList lines = text.split(u'\n');
     if (!lines.isEmpty() && lines.first().startsWith(QChar(0xfeff)))
         lines.first().remove(0, 1);
     bool headerSeen = false;
-    RegistryKey *current = nullptr;
+    qsizetype current = -1; // the index of the section being read, -1 outside any
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const int lineNumber = int(i) + 1;
         QString line = lines.at(i).trimmed();
@@ -265,21 +310,23 @@ RegistryParseResult parseRegistryText(const QString &text)
             if (!line.endsWith(u']') || path.isEmpty() || path.startsWith(u'-') ||
                 path.split(kKeySeparator).contains(QString())) {
                 result.problems.append({lineNumber, QStringLiteral("not a key section")});
-                current = nullptr;
+                current = -1;
                 continue;
             }
-            current = &result.document.ensureKey(path, int(path.count(kKeySeparator)));
+            // Every level of the path stays as written: a section adds only itself.
+            current = document.keyIndex(path);
             continue;
         }
         const auto entry = readEntry(line);
         if (!entry) {
             result.problems.append({lineNumber, QStringLiteral("not a value")});
-        } else if (!current) {
+        } else if (current < 0) {
             result.problems.append({lineNumber, QStringLiteral("a value outside any key")});
         } else {
-            current->setEntry(entry->name, entry->value);
+            document.setEntry(current, *entry);
         }
     }
+    result.document = document.take();
     return result;
 }
 

@@ -93,6 +93,11 @@ QUrl requestUrlFor(const QString &address, int *errorNumber)
     return url;
 }
 
+void startTimeoutTimer(QTimer *timer, qint64 milliseconds)
+{
+    timer->start(int(std::clamp<qint64>(milliseconds, 0, std::numeric_limits<int>::max())));
+}
+
 FetchReply::FetchReply(const QString &address, QObject *parent) : QObject(parent)
 {
     m_result.address = address;
@@ -174,14 +179,14 @@ void PageFetcher::start(FetchReply *reply, const QUrl &url)
     connect(networkReply, &QNetworkReply::finished, this,
             [this, reply] { onReplyFinished(reply); });
 
-    if (m_timeoutSeconds > 0) {
+    if (m_timeoutMs > 0) {
         reply->m_timer = new QTimer(reply);
         reply->m_timer->setSingleShot(true);
         connect(reply->m_timer, &QTimer::timeout, reply, [this, reply] {
             reply->m_timedOut = true;
             abortReply(reply);
         });
-        reply->m_timer->start(m_timeoutSeconds * 1000);
+        startTimeoutTimer(reply->m_timer, m_timeoutMs);
     }
 }
 

@@ -6,11 +6,21 @@
 #include <QObject>
 #include <QPointer>
 
+#include <algorithm>
+#include <limits>
+
 class QNetworkAccessManager;
 class QNetworkReply;
 class QTimer;
 
 namespace qm::web {
+
+// Seconds as milliseconds without overflow: a count too large for any timer saturates.
+constexpr qint64 timeoutMsFromSeconds(qint64 seconds)
+{
+    constexpr qint64 kLongest = std::numeric_limits<qint64>::max() / 1000;
+    return seconds <= 0 ? 0 : std::min(seconds, kLongest) * 1000;
+}
 
 // One request in flight. Emits finished exactly once, then deletes itself.
 class FetchReply : public QObject
@@ -48,9 +58,11 @@ public:
     explicit PageFetcher(QObject *parent = nullptr);
     ~PageFetcher() override;
 
-    // Seconds to wait for a whole reply; 0 or less waits without limit.
-    void setTimeoutSeconds(int seconds) { m_timeoutSeconds = seconds; }
-    int timeoutSeconds() const { return m_timeoutSeconds; }
+    // Time to wait for a whole reply; 0 or less waits without limit.
+    void setTimeoutSeconds(qint64 seconds) { setTimeoutMs(timeoutMsFromSeconds(seconds)); }
+    void setTimeoutMs(qint64 milliseconds) { m_timeoutMs = std::max<qint64>(0, milliseconds); }
+    qint64 timeoutMs() const { return m_timeoutMs; }
+    qint64 timeoutSeconds() const { return m_timeoutMs / 1000; }
 
     // Bodies beyond this many bytes fail with kBodyTooLarge.
     void setBodyLimit(qint64 bytes) { m_bodyLimit = bytes; }
@@ -84,7 +96,7 @@ private:
     QList<QNetworkAccessManager *> m_managers;
     qsizetype m_nextManager = 0;
     QList<FetchReply *> m_inFlight;
-    int m_timeoutSeconds = kDefaultTimeoutSeconds;
+    qint64 m_timeoutMs = qint64(kDefaultTimeoutSeconds) * 1000;
     qint64 m_bodyLimit = kDefaultBodyLimit;
 };
 
@@ -92,5 +104,9 @@ private:
 // without a scheme. Returns an invalid URL for an address that cannot be requested, and
 // sets *errorNumber to kInvalidAddress or kUnsupportedScheme.
 QUrl requestUrlFor(const QString &address, int *errorNumber);
+
+// Starts a single-shot timer for a time-out held in 64-bit milliseconds; timers count in int,
+// so a longer wait is cut to about 24 days, which no request outlives.
+void startTimeoutTimer(QTimer *timer, qint64 milliseconds);
 
 } // namespace qm::web

@@ -24,12 +24,110 @@ bool isWindows1252Name(const QByteArray &name)
     return names.contains(name);
 }
 
+// How a body reads as UTF-8: well-formed multi-byte characters and ill-formed sequences.
+struct Utf8Census
+{
+    qsizetype multiByte = 0;
+    qsizetype invalid = 0;
+};
+
+// Length of the well-formed UTF-8 sequence at data[0..size), or 0 with `prefix` set to how many
+// bytes start a sequence that breaks off (at least 1), so each ill-formed run counts once.
+qsizetype utf8SequenceLength(const unsigned char *data, qsizetype size, qsizetype &prefix)
+{
+    const unsigned char lead = data[0];
+    qsizetype length = 0;
+    unsigned char low = 0x80, high = 0xBF; // allowed range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    }
+    prefix = 1;
+    if (length == 0)
+        return 0;
+    for (qsizetype i = 1; i < length; ++i) {
+        if (i >= size)
+            return 0;
+        const unsigned char byte = data[i];
+        const bool fits = i == 1 ? (byte >= low && byte <= high) : (byte >= 0x80 && byte <= 0xBF);
+        if (!fits)
+            return 0;
+        prefix = i + 1;
+    }
+    return length;
+}
+
+char32_t codePointOf(const unsigned char *data, qsizetype length)
+{
+    static constexpr std::array<unsigned char, 5> leadMask = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    char32_t value = data[0] & leadMask[length];
+    for (qsizetype i = 1; i < length; ++i)
+        value = (value << 6) | (data[i] & 0x3F);
+    return value;
+}
+
+// Walks a body as UTF-8, counting what it finds; with `text` it also decodes, one U+FFFD for
+// each ill-formed sequence (its longest valid-looking start), as browsers do.
+Utf8Census walkUtf8(const QByteArray &body, QString *text)
+{
+    Utf8Census census;
+    const auto *data = reinterpret_cast<const unsigned char *>(body.constData());
+    const qsizetype size = body.size();
+    qsizetype at = 0;
+    while (at < size) {
+        if (data[at] < 0x80) {
+            if (text)
+                text->append(QChar(char16_t(data[at])));
+            ++at;
+            continue;
+        }
+        qsizetype prefix = 1;
+        const qsizetype length = utf8SequenceLength(data + at, size - at, prefix);
+        if (length > 0) {
+            ++census.multiByte;
+            if (text) {
+                const char32_t codePoint = codePointOf(data + at, length);
+                if (QChar::requiresSurrogates(codePoint)) {
+                    text->append(QChar(QChar::highSurrogate(codePoint)));
+                    text->append(QChar(QChar::lowSurrogate(codePoint)));
+                } else {
+                    text->append(QChar(char16_t(codePoint)));
+                }
+            }
+            at += length;
+        } else {
+            ++census.invalid;
+            if (text)
+                text->append(QChar::ReplacementCharacter);
+            at += prefix;
+        }
+    }
+    return census;
+}
+
+QString decodeUtf8Lenient(const QByteArray &body)
+{
+    QString text;
+    text.reserve(body.size());
+    walkUtf8(body, &text);
+    return text;
+}
+
+// A body read as UTF-8 when it is well-formed, or when its well-formed multi-byte characters
+// outnumber the ill-formed sequences: a few stray bytes in a UTF-8 page become U+FFFD, while
+// a real Windows-1252 page (accented letters that almost never form valid UTF-8) stays one.
 QString decodeUtf8OrFallback(const QByteArray &body)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(body);
-    if (!utf8.hasError())
-        return text;
+    const Utf8Census census = walkUtf8(body, nullptr);
+    if (census.invalid == 0 || census.multiByte > census.invalid)
+        return decodeUtf8Lenient(body);
     return decodeWindows1252(body);
 }
 
@@ -54,6 +152,15 @@ QByteArray charsetFromBom(const QByteArray &body)
     if (body.startsWith("\xFE\xFF"))
         return "utf-16be";
     return {};
+}
+
+// A meta tag is read in an ASCII-compatible encoding, so a page cannot really be UTF-16 when
+// its meta says so; browsers read such a page as UTF-8.
+QByteArray metaCharsetAsBrowsersRead(const QByteArray &charset)
+{
+    if (charset.startsWith("utf-16"))
+        return "utf-8";
+    return charset;
 }
 
 } // namespace
@@ -91,12 +198,20 @@ QByteArray charsetFromMeta(const QByteArray &body)
 
 QString decodePageBody(const QByteArray &body, const QByteArray &contentType)
 {
-    QByteArray charset = charsetFromContentType(contentType);
-    if (charset.isEmpty())
-        charset = charsetFromBom(body);
-    if (charset.isEmpty())
-        charset = charsetFromMeta(body);
-    QString text = charset.isEmpty() ? decodeUtf8OrFallback(body) : decodeWith(charset, body);
+    // A byte order mark beats the header and the meta, as in browsers: a server that calls a
+    // UTF-16 file UTF-8 is wrong more often than the mark is.
+    const QByteArray bomCharset = charsetFromBom(body);
+    QString text;
+    if (bomCharset == "utf-8") {
+        text = decodeUtf8Lenient(body);
+    } else if (!bomCharset.isEmpty()) {
+        text = decodeWith(bomCharset, body);
+    } else {
+        QByteArray charset = charsetFromContentType(contentType);
+        if (charset.isEmpty())
+            charset = metaCharsetAsBrowsersRead(charsetFromMeta(body));
+        text = charset.isEmpty() ? decodeUtf8OrFallback(body) : decodeWith(charset, body);
+    }
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     return text;

@@ -5,9 +5,10 @@
 
 namespace qm::web {
 
-// Turns a page body into text. The charset comes from the Content-Type header, else a
-// byte order mark, else a meta charset in the first bytes of the page; without any, the
-// body is read as UTF-8, falling back to Windows-1252 when it is not valid UTF-8.
+// Turns a page body into text as browsers do. A byte order mark decides first, then the
+// charset of the Content-Type header, then a meta charset in the first bytes of the page;
+// without any, the body is read as UTF-8. UTF-8 (declared or not) with a few ill-formed
+// bytes keeps them as U+FFFD; a body that is mostly not UTF-8 is read as Windows-1252.
 QString decodePageBody(const QByteArray &body, const QByteArray &contentType);
 
 // The charset parameter of a Content-Type value, lower case; empty when absent.

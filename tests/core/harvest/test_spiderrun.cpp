@@ -14,6 +14,8 @@ using qm::testing::ScriptedReply;
 using qm::web::DocumentElement;
 using qm::web::DocumentElements;
 
+Q_DECLARE_METATYPE(qm::testing::ScriptedReply)
+
 namespace {
 
 const QDateTime kFixedTime(QDate(2024, 3, 5), QTime(14, 7, 9));
@@ -123,6 +125,8 @@ private slots:
     void maximumThatIsNoWholeNumberEndsAfterStartLine();
     void javascriptAndOtherSchemesTakeAPlaceButAreNeverFetched();
     void timedOutPageIsLoggedAndRunGoesOn();
+    void failedPageIsLoggedAsFailedAndRunGoesOn_data();
+    void failedPageIsLoggedAsFailedAndRunGoesOn();
     void stopDuringThirdFetch_data();
     void stopDuringThirdFetch();
     void secondStartIsRefusedWhileRunning();
@@ -302,6 +306,45 @@ void TestSpiderRun::timedOutPageIsLoggedAndRunGoesOn()
     QVERIFY(!log.contains(QStringLiteral("keywords in ") + server.url(QStringLiteral("/p3"))));
     QCOMPARE(harness.session.pagesFetched(), 5);
     QCOMPARE(harness.session.keywordList().rowOf(QStringLiteral("ranking")), -1);
+}
+
+void TestSpiderRun::failedPageIsLoggedAsFailedAndRunGoesOn_data()
+{
+    QTest::addColumn<ScriptedReply>("third");
+    QTest::addColumn<QString>("reasonPart"); // a piece of the reason the line gives
+    ScriptedReply cutShort = ScriptedReply::html(page("Three", "ranking", "ranking seo"));
+    cutShort.dropAfterBytes = 20;
+    QTest::newRow("connection cut mid-body") << cutShort << u"closed"_s;
+    QTest::newRow("redirect loop") << ScriptedReply::redirect("/p3") << u"redirect"_s;
+    QTest::newRow("redirect to a refused scheme")
+        << ScriptedReply::redirect("ftp://127.0.0.1/file") << u"protocol"_s;
+}
+
+// A page that never arrived gets a "Failed: " line with the reason instead of " downloaded",
+// adds nothing to the lists, and still counts as a fetch, as a time-out does.
+void TestSpiderRun::failedPageIsLoggedAsFailedAndRunGoesOn()
+{
+    QFETCH(ScriptedReply, third);
+    QFETCH(QString, reasonPart);
+    LoopbackServer server;
+    routeFivePages(server);
+    server.route(QStringLiteral("/p3"), third);
+    Harness harness;
+    QVERIFY(harness.runToEnd(fivePageDocument(server), withParallel(2)));
+    const QString url3 = server.url(QStringLiteral("/p3"));
+    const QString log = harness.session.log().text();
+    const qsizetype line = log.indexOf(u"\r\nFailed: "_s + url3 + u" ("_s);
+    QVERIFY2(line > 0, qPrintable(log));
+    const QString failedLine = log.mid(line + 2, log.indexOf(u"\r\n"_s, line + 2) - line - 2);
+    QVERIFY2(failedLine.endsWith(u')') && failedLine.contains(reasonPart, Qt::CaseInsensitive),
+             qPrintable(failedLine));
+    QVERIFY(log.contains(failedLine + u"\r\n"_s + server.url(QStringLiteral("/p4")) +
+                         u" downloaded"_s));
+    QVERIFY2(!log.contains(url3 + u" downloaded"_s), qPrintable(log));
+    QVERIFY(!log.contains(u"keywords found in "_s + url3));
+    QCOMPARE(harness.session.pagesFetched(), 5);
+    QCOMPARE(harness.session.keywordList().rowOf(QStringLiteral("ranking")), -1);
+    QVERIFY(!metaTagTexts(harness.session.metaTagList()).contains(u"Title|Three|1"_s));
 }
 
 void TestSpiderRun::stopDuringThirdFetch_data()

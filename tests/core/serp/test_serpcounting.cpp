@@ -8,7 +8,25 @@
 #include <QLocale>
 #include <QTest>
 
+#include <random>
+
 using namespace qm::serp;
+
+namespace {
+
+// Counting by a fresh search one character after each match: the plain definition of
+// overlapping occurrences, the yardstick for the counting function.
+qint64 countBySearching(const QString &text, const QString &term, Qt::CaseSensitivity cs)
+{
+    if (term.isEmpty())
+        return 0;
+    qint64 count = 0;
+    for (qsizetype at = text.indexOf(term, 0, cs); at >= 0; at = text.indexOf(term, at + 1, cs))
+        ++count;
+    return count;
+}
+
+} // namespace
 
 class TestSerpCounting : public QObject
 {
@@ -70,6 +88,68 @@ private slots:
         QCOMPARE(countTermOccurrences(text, term,
                                       caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive),
                  count);
+    }
+
+    // Texts where case folding, surrogate pairs and self-overlapping terms make counting easy to
+    // get wrong; each is counted both ways and compared with a fresh search after each match.
+    void occurrencesAgreeWithSearching_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("term");
+        const QString deseretUpper = QStringLiteral("\U00010400");
+        const QString deseretLower = QStringLiteral("\U00010428");
+        QTest::newRow("self-overlapping term") << QStringLiteral("abababab aBaBab") << "abab";
+        QTest::newRow("period of three") << QStringLiteral("abcabcabcab ABCABCA") << "abcabca";
+        QTest::newRow("prefix that fails late")
+            << QStringLiteral("aaaaabaaaaaab aaaaaaab") << "aaaaaab";
+        QTest::newRow("term longer than text") << QStringLiteral("abc") << "abcd";
+        QTest::newRow("term equals text") << QStringLiteral("Abc") << "aBC";
+        QTest::newRow("sharp s and capital sharp s")
+            << QStringLiteral("stra\u00dfe STRA\u1e9eE strasse") << QStringLiteral("stra\u00dfe");
+        QTest::newRow("final and capital sigma")
+            << QStringLiteral("\u03c3\u03bf\u03c6\u03bf\u03c2 \u03a3\u039f\u03a6\u039f\u03a3")
+            << QStringLiteral("\u03c6\u03bf\u03c3");
+        QTest::newRow("dotted and dotless i")
+            << QStringLiteral("\u0130stanbul istanbul \u0131stanbul ISTANBUL")
+            << QStringLiteral("istanbul");
+        QTest::newRow("kelvin sign") << QStringLiteral("\u212a k K") << QStringLiteral("k");
+        QTest::newRow("pairs fold as one character")
+            << deseretUpper + deseretLower + u'x' + deseretUpper << deseretLower;
+        QTest::newRow("pair term overlapping")
+            << deseretLower.repeated(5) + deseretUpper.repeated(3) << deseretUpper.repeated(2);
+        QTest::newRow("accented letters") << QStringLiteral("Dise\u00d1o dise\u00f1o DISE\u00d1O")
+                                          << QStringLiteral("dise\u00f1o");
+    }
+    void occurrencesAgreeWithSearching()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, term);
+        for (const auto cs : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
+            QCOMPARE(countTermOccurrences(text, term, cs), countBySearching(text, term, cs));
+            QCOMPARE(countTermOccurrences(text.repeated(300), term, cs),
+                     countBySearching(text.repeated(300), term, cs));
+        }
+    }
+
+    // Random texts over a small alphabet with case pairs, so matches overlap often.
+    void occurrencesAgreeOnRandomTexts()
+    {
+        const QString alphabet = QStringLiteral("aAbB\u00e9\u00c9\u00df\u1e9e");
+        std::mt19937 random(7);
+        std::uniform_int_distribution<qsizetype> letter(0, alphabet.size() - 1);
+        std::uniform_int_distribution<int> termLength(1, 6);
+        const auto randomText = [&](qsizetype size) {
+            QString text;
+            for (qsizetype i = 0; i < size; ++i)
+                text += alphabet.at(letter(random));
+            return text;
+        };
+        for (int round = 0; round < 2000; ++round) {
+            const QString text = randomText(round % 7 == 0 ? 2000 : 60);
+            const QString term = randomText(termLength(random));
+            for (const auto cs : {Qt::CaseSensitive, Qt::CaseInsensitive})
+                QCOMPARE(countTermOccurrences(text, term, cs), countBySearching(text, term, cs));
+        }
     }
 
     void places_data()

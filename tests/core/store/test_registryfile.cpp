@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include <limits>
+#include <random>
 
 using namespace qm::store;
 
@@ -31,6 +32,7 @@ private slots:
     void roundTrips_data();
     void roundTrips();
     void writesTheExportLayout();
+    void readsAsTheDocumentCallsDo();
 };
 
 void TestRegistryFile::parsesValues_data()
@@ -71,6 +73,12 @@ void TestRegistryFile::parsesValues_data()
         << RegistryDocument{{{key,
                               {{u"A"_qs, RegistryValue::fromText(u"2"_qs)},
                                {u"B"_qs, RegistryValue::fromText(u"3"_qs)}}}}};
+    QTest::newRow("names of any language compare without case")
+        << u"[HKEY_CURRENT_USER\\Dise\u00f1o]\n\"\u00c9t\u00e9\"=\"1\"\n"
+           u"[HKEY_CURRENT_USER\\DISE\u00d1O]\n\"\u00e9T\u00c9\"=\"2\"\n\"\u212a\"=\"3\"\n\"k\"=\"4\"\n"_qs
+        << RegistryDocument{{{u"HKEY_CURRENT_USER\\Dise\u00f1o"_qs,
+                              {{u"\u00c9t\u00e9"_qs, RegistryValue::fromText(u"2"_qs)},
+                               {u"\u212a"_qs, RegistryValue::fromText(u"4"_qs)}}}}};
 }
 
 void TestRegistryFile::parsesValues()
@@ -176,6 +184,46 @@ void TestRegistryFile::writesTheExportLayout()
                                           "\"Dir\"=\"C:\\\\q \\\"x\\\"\"\n"
                                           "\"Count\"=dword:0000000c\n"
                                           "\n"_qs);
+}
+
+// Random hives whose key paths and value names differ only in letter case, read by the parser
+// and built line by line through the document's own look-ups, must give the same document.
+void TestRegistryFile::readsAsTheDocumentCallsDo()
+{
+    const QStringList pathParts = {u"a"_qs,          u"A"_qs,          u"\u00df"_qs, u"\u1e9e"_qs,
+                                   u"\U00010400"_qs, u"\U00010428"_qs, u"\u03a3"_qs, u"\u03c2"_qs};
+    std::mt19937 random(11);
+    std::uniform_int_distribution<qsizetype> part(0, pathParts.size() - 1);
+    std::uniform_int_distribution<int> depth(1, 3);
+    std::uniform_int_distribution<int> lineKind(0, 3);
+    const auto randomName = [&] {
+        QString name;
+        for (int i = depth(random); i > 0; --i)
+            name += pathParts.at(part(random));
+        return name;
+    };
+    for (int round = 0; round < 200; ++round) {
+        QString text = kHeader;
+        RegistryDocument expected;
+        RegistryKey *current = nullptr;
+        for (int line = 0; line < 60; ++line) {
+            if (!current || lineKind(random) == 0) {
+                QString path = u"HKEY_CURRENT_USER"_qs;
+                for (int level = depth(random); level > 0; --level)
+                    path += u'\\' + randomName();
+                text += u'[' + path + u"]\n";
+                current = &expected.ensureKey(path, int(path.count(u'\\')));
+            } else {
+                const QString name = randomName();
+                const QString value = QString::number(line);
+                text += u'"' + name + u"\"=\"" + value + u"\"\n";
+                current->setEntry(name, RegistryValue::fromText(value));
+            }
+        }
+        const RegistryParseResult result = parseRegistryText(text);
+        QVERIFY(result.ok());
+        QCOMPARE(result.document, expected);
+    }
 }
 
 QTEST_APPLESS_MAIN(TestRegistryFile)
