@@ -7,6 +7,7 @@ packages=(
     libxlsxwriter-dev
     libcpp-httplib-dev python3 python3-openpyxl
     fonts-dejavu-core
+    dpkg-dev file desktop-file-utils appstream
 )
 missing=()
 for package in "${packages[@]}"; do

@@ -1,6 +1,8 @@
 // Draws the program's pictures into a folder: g++ -std=c++20 -fPIC make_pictures.cpp
 // $(pkg-config --cflags --libs Qt6Gui) -o make_pictures && QT_QPA_PLATFORM=offscreen
-// ./make_pictures ../images
+// ./make_pictures ../images ../packaging/icons
+// The optional second folder receives the desktop icons of each persona, in the icon theme's
+// layout (hicolor/SIZExSIZE/apps/NAME.png).
 #include <QDir>
 #include <QFont>
 #include <QGuiApplication>
@@ -110,6 +112,30 @@ void web(QPainter &p, QRectF r, QColor c)
 }
 
 using Symbol = void (*)(QPainter &, QRectF, QColor);
+
+// A desktop icon: the badge's look, with edges that scale from 16 to 256 pixels.
+void themeIcon(const QString &iconsFolder, const QString &name, int size, QColor colour,
+               Symbol symbol)
+{
+    const QString sizeFolder = QStringLiteral("%1/hicolor/%2x%2/apps").arg(iconsFolder).arg(size);
+    QDir().mkpath(sizeFolder);
+    QImage image(QSize(size, size), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double edge = std::max(1.0, size / 24.0);
+    const QRectF circle = QRectF(0, 0, size, size).adjusted(edge, edge, -edge, -edge);
+    QRadialGradient glow(circle.center() - QPointF(size * 0.2, size * 0.2), size * 0.8);
+    glow.setColorAt(0, Qt::white);
+    glow.setColorAt(1, colour.lighter(170));
+    p.setBrush(glow);
+    p.setPen(QPen(colour, edge));
+    p.drawEllipse(circle);
+    const double inset = size * 0.18;
+    symbol(p, circle.adjusted(inset, inset, -inset, -inset), colour);
+    p.end();
+    image.save(sizeFolder + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
 
 void badge(const QString &name, QSize size, QColor colour, Symbol symbol)
 {
@@ -235,5 +261,15 @@ int main(int argc, char *argv[])
         p.setOpacity(0.08);
         web(p, QRectF(r.right() - 150, r.bottom() - 150, 140, 140), QColor(0x20, 0x40, 0x90));
     });
+
+    if (argc > 2) {
+        const QString iconsFolder = QString::fromLocal8Bit(argv[2]);
+        for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+            themeIcon(iconsFolder, QStringLiteral("quillomat"), size, quillBlue, quill);
+            themeIcon(iconsFolder, QStringLiteral("harvena"), size, harvestGold, wheat);
+            themeIcon(iconsFolder, QStringLiteral("rankodex"), size, rankRed, bars);
+            themeIcon(iconsFolder, QStringLiteral("pathomir"), size, pathGreen, web);
+        }
+    }
     return 0;
 }

@@ -1,7 +1,9 @@
 #include "programinfo.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace qm::store {
 
@@ -13,6 +15,49 @@ QString withTrailingSeparator(const QString &folder)
 QString programFolder()
 {
     return withTrailingSeparator(QCoreApplication::applicationDirPath());
+}
+
+// The executable's folder is where the program's own files have always gone, and a build or
+// a copied folder still works that way. An installed program lives in a folder its user
+// cannot write (/usr/bin), where every save dialog would start in vain: there the user's
+// documents folder takes its place. Only what is written or proposed moves; the registry's
+// "InstallDir" and the read-only pictures keep naming the real program folder.
+QString chooseUserFilesFolder(const QString &programFolder, bool programFolderWritable,
+                              const QString &documentsFolder)
+{
+    return withTrailingSeparator(programFolderWritable ? programFolder : documentsFolder);
+}
+
+QString userFilesFolderFor(const QString &programFolder, const QString &documentsFolder)
+{
+    const QFileInfo folder(programFolder);
+    const bool writable = folder.isDir() && folder.isWritable();
+    const QString chosen = chooseUserFilesFolder(programFolder, writable, documentsFolder);
+    if (!writable)
+        QDir().mkpath(chosen);
+    return chosen;
+}
+
+QString userFilesFolder()
+{
+    return userFilesFolderFor(programFolder(),
+                              QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+}
+
+QString programDataFolderFor(const QString &programFolder, const QString &installedDataFromBin,
+                             const QString &name)
+{
+    const QString besideExecutable = withTrailingSeparator(programFolder) + name;
+    if (QFileInfo(besideExecutable).isDir())
+        return withTrailingSeparator(besideExecutable);
+    const QString installed =
+        QDir::cleanPath(withTrailingSeparator(programFolder) + installedDataFromBin + u'/' + name);
+    return withTrailingSeparator(installed);
+}
+
+QString programDataFolder(const QString &name)
+{
+    return programDataFolderFor(programFolder(), QStringLiteral(QUILLOMAT_DATA_FROM_BIN), name);
 }
 
 QString executableBaseName(const QString &executablePathOrName)

@@ -10,6 +10,28 @@ QString programFolder();
 // The same rule for any folder: one "/" appended unless it already ends with one.
 QString withTrailingSeparator(const QString &folder);
 
+// Where the program writes its own files or proposes to save them (the export start folders,
+// the fallback of the Lumbra hand-over, the "SERP Resume/" and "Pathomir/" data folders): the
+// program folder while it can be written, else the user's documents folder, made when missing.
+QString userFilesFolder();
+
+// The same for given folders: `programFolder` when it is a folder that can be written, else
+// `documentsFolder` (made with its parents when missing). Both results end with "/".
+QString userFilesFolderFor(const QString &programFolder, const QString &documentsFolder);
+
+// The decision alone, over the one fact it depends on.
+QString chooseUserFilesFolder(const QString &programFolder, bool programFolderWritable,
+                              const QString &documentsFolder);
+
+// The folder read-only program files are read from: the build folder keeps them beside the
+// executable; an installed program finds them in its data folder ("../share/quillomat/" from
+// the executable's folder, so a copy of the whole installed tree works anywhere).
+QString programDataFolder(const QString &name);
+
+// The same for a given program folder and that folder's relative way to the installed data.
+QString programDataFolderFor(const QString &programFolder, const QString &installedDataFromBin,
+                             const QString &name);
+
 // An executable's file name without its extension, from a name or a path:
 // "/opt/q/harvena" -> "harvena", "Rankodex.exe" -> "Rankodex".
 QString executableBaseName(const QString &executablePathOrName);

@@ -9,7 +9,7 @@ QString picturesFolder()
     const QString overridden = qEnvironmentVariable("QUILLOMAT_IMAGES_DIR");
     if (!overridden.isEmpty())
         return store::withTrailingSeparator(overridden);
-    return store::programFolder() + QStringLiteral("images/");
+    return store::programDataFolder(QStringLiteral("images"));
 }
 
 QPixmap loadPicture(const QString &name)

@@ -26,7 +26,7 @@ void exportHarvestFile(QWidget *owner, store::ShellPort &shell, const sibling::L
 {
     const harvest::ExportTexts texts = harvest::exportTexts(kind);
     const QString folder = harvest::exportStartFolder(
-        kind, lumbra.lumbraProjectDir(), lumbra.handOverFolder(), store::programFolder());
+        kind, lumbra.lumbraProjectDir(), lumbra.handOverFolder(), store::userFilesFolder());
     const QString path =
         askSaveFileName(owner, texts.dialogTitle, folder + texts.fileName, texts.filter);
     if (path.isEmpty())
@@ -42,7 +42,7 @@ void exportSelectedKeywordRows(QWidget *owner, harvest::HarvestSession &session)
 {
     const harvest::ExportTexts texts = harvest::selectedKeywordsExportTexts();
     const QString path = askSaveFileName(owner, texts.dialogTitle,
-                                         store::programFolder() + texts.fileName, texts.filter);
+                                         store::userFilesFolder() + texts.fileName, texts.filter);
     if (path.isEmpty())
         return;
     const QString failure = harvest::exportSelectedKeywords(

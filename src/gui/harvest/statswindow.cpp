@@ -39,9 +39,9 @@ constexpr int kChartWidth = 330; // pixels, beside the window's own controls
 constexpr int kChartGap = 8;
 constexpr int kCaptionGap = 5;
 
-QString programFolder()
+QString saveStartFolder()
 {
-    return store::programFolder();
+    return store::userFilesFolder();
 }
 
 bool isWebAddress(const QString &text)
@@ -367,7 +367,7 @@ void StatsWindow::openSource()
 
 void StatsWindow::saveData()
 {
-    const QString folder = programFolder();
+    const QString folder = saveStartFolder();
     const QString path =
         askSaveFileName(this, QStringLiteral("Save Data"), folder + proposedFileName(),
                         QStringLiteral("Excel Files (*.xlsx)"));

@@ -20,7 +20,7 @@ constexpr int kWarning = int(text::MessageIcon::Exclamation);
 
 QString serpResumeFolder()
 {
-    return store::programFolder() + QStringLiteral("SERP Resume/");
+    return store::userFilesFolder() + QStringLiteral("SERP Resume/");
 }
 
 void saveSerpGrid(QWidget *window, store::ShellPort &shell, const SerpSaveRequest &request,

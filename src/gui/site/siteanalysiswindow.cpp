@@ -104,7 +104,7 @@ SiteAnalysisWindow::~SiteAnalysisWindow() = default;
 
 QString SiteAnalysisWindow::dataFolder()
 {
-    return store::programFolder() + QStringLiteral("Pathomir/");
+    return store::userFilesFolder() + QStringLiteral("Pathomir/");
 }
 
 void SiteAnalysisWindow::buildControls()
