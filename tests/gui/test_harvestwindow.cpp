@@ -7,6 +7,7 @@
 #include "gui/harvest/keywordlistmodel.h"
 #include "gui/harvest/metataglistmodel.h"
 #include "gui/harvest/statswindow.h"
+#include "gui/shell/browserpane.h"
 #include "gui/shell/leftpanel.h"
 #include "gui/shell/mainactions.h"
 #include "gui/shell/mainwindow.h"
@@ -36,6 +37,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -354,10 +356,11 @@ private slots:
         QCOMPARE(stats->gridRows(), core.grid);
         QCOMPARE(stats->figureLabel(gui::StatsWindow::PagesCrawled)->text(), QStringLiteral("3"));
 
-        QDir().mkpath(QStringLiteral("/tmp/shots"));
+        const QTemporaryDir shots;
+        QVERIFY(shots.isValid());
         window.resize(1280, 800);
-        QVERIFY(window.grab().save(QStringLiteral("/tmp/shots/harvest-main.png")));
-        QVERIFY(stats->grab().save(QStringLiteral("/tmp/shots/harvest-stats.png")));
+        QVERIFY(window.grab().save(shots.filePath(QStringLiteral("harvest-main.png"))));
+        QVERIFY(stats->grab().save(shots.filePath(QStringLiteral("harvest-stats.png"))));
         closeStats(*fixture);
     }
 
@@ -590,6 +593,144 @@ private slots:
         QTest::mouseClick(right->selectAllButton(), Qt::LeftButton);
         QTest::mouseClick(right->clearButton(), Qt::LeftButton);
         QCOMPARE(fixture->window->resultsFrame()->title(), QStringLiteral("Spider Results"));
+    }
+
+    // After "&Select all", Ctrl-clicks and plain clicks move exactly the rows they touch, in
+    // the view and in the core alike.
+    void selectionFollowsClicksAfterSelectAll()
+    {
+        const auto fixture = openWindow(kFirstPages);
+        QVERIFY(fixture);
+        harvest::KeywordList &list = fixture->harvest->session().keywordList();
+        for (int row = 0; row < 40; ++row)
+            list.addKeyword(QStringLiteral("keyword %1").arg(row));
+        QTreeView *view = fixture->window->keywordView();
+        const auto coreRows = [&list] {
+            QList<int> rows;
+            for (int row = 0; row < list.rowCount(); ++row) {
+                if (list.row(row).selected)
+                    rows.append(row);
+            }
+            return rows;
+        };
+        const auto viewRows = [view] {
+            QList<int> rows;
+            for (const QModelIndex &index : view->selectionModel()->selectedRows())
+                rows.append(index.row());
+            std::sort(rows.begin(), rows.end());
+            return rows;
+        };
+        QTest::mouseClick(fixture->window->rightPanel()->selectAllButton(), Qt::LeftButton);
+        QCOMPARE(coreRows().size(), 40);
+        // One range for the whole run of rows, not one per row.
+        QCOMPARE(view->selectionModel()->selection().size(), 1);
+
+        clickRow(view, 3, Qt::ControlModifier);
+        clickRow(view, 7, Qt::ControlModifier);
+        QList<int> expected;
+        for (int row = 0; row < 40; ++row) {
+            if (row != 3 && row != 7)
+                expected.append(row);
+        }
+        QCOMPARE(coreRows(), expected);
+        QCOMPARE(viewRows(), expected);
+        clickRow(view, 3, Qt::ControlModifier);
+        expected.insert(3, 3);
+        QCOMPARE(coreRows(), expected);
+        QCOMPARE(viewRows(), expected);
+
+        clickRow(view, 5);
+        QCOMPARE(coreRows(), QList<int>{5});
+        QCOMPARE(viewRows(), QList<int>{5});
+        clickRow(view, 9, Qt::ShiftModifier);
+        QCOMPARE(coreRows(), (QList<int>{5, 6, 7, 8, 9}));
+        QCOMPARE(viewRows(), (QList<int>{5, 6, 7, 8, 9}));
+    }
+
+    // A new run starts from an empty progress bar and a caption that tells what the list
+    // holds, not the last run's totals; the first page hangs meanwhile.
+    void newRunStartsFromZero_data()
+    {
+        QTest::addColumn<bool>("fromToolBar");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("Run, harvest deleted") << true << QStringLiteral("Spider Results");
+        QTest::newRow("Spider, lists kept") << false << QStringLiteral("5 keywords");
+    }
+    void newRunStartsFromZero()
+    {
+        QFETCH(bool, fromToolBar);
+        QFETCH(QString, caption);
+        harvest::HarvestSettings settings;
+        settings.parallelRequests = 1;
+        gui::AppSession::instance().setHarvestSettings(settings);
+        const auto fixture = openWindow(kFirstPages);
+        QVERIFY(fixture);
+        gui::MainWindow &window = *fixture->window;
+        QVERIFY(runSpiderFromMenu(*fixture));
+        QCOMPARE(window.progressBar()->value(), 100);
+        QCOMPARE(window.resultsFrame()->title(), QStringLiteral("5 keywords stolen"));
+
+        servePages(fixture->server, kFirstPages, 0);
+        m_deleteAnswer = gui::kAnswerYes;
+        QSignalSpy started(&fixture->harvest->spiderRun(), &harvest::SpiderRun::started);
+        QSignalSpy finished(&fixture->harvest->spiderRun(), &harvest::SpiderRun::finished);
+        if (fromToolBar)
+            window.runAction()->trigger();
+        else
+            window.spiderAction()->trigger();
+        QVERIFY(started.wait(30000));
+        QCOMPARE(window.progressBar()->value(), 0);
+        QCOMPARE(window.resultsFrame()->title(), caption);
+        QTest::qWait(200); // the first page is still on its way
+        QCOMPARE(window.progressBar()->value(), 0);
+        QVERIFY(finished.wait(30000));
+        QCOMPARE(window.progressBar()->value(), 100);
+        closeStats(*fixture);
+    }
+
+    // Run pressed while the browser loads another page waits for it, says so, then harvests
+    // the links of the page that was asked for.
+    void runDuringLoadWaitsForThePage_data()
+    {
+        QTest::addColumn<bool>("fromToolBar");
+        QTest::newRow("Run") << true;
+        QTest::newRow("Spider") << false;
+    }
+    void runDuringLoadWaitsForThePage()
+    {
+        QFETCH(bool, fromToolBar);
+        const auto fixture = openWindow(kFirstPages);
+        QVERIFY(fixture);
+        gui::MainWindow &window = *fixture->window;
+        auto slow = qm::testing::ScriptedReply::html(
+            QStringLiteral("<html><head><title>Slow</title></head><body><a href=\"%1\">two</a>"
+                           "</body></html>")
+                .arg(fixture->server.url(QStringLiteral("/p2.html")))
+                .toUtf8());
+        slow.delayMs = 1500;
+        fixture->server.route(QStringLiteral("/slow"), slow);
+        window.browserPane()->navigateTo(fixture->server.url(QStringLiteral("/slow")));
+        QTRY_VERIFY(window.browserPane()->isBusy());
+
+        QSignalSpy started(&fixture->harvest->spiderRun(), &harvest::SpiderRun::started);
+        QSignalSpy finished(&fixture->harvest->spiderRun(), &harvest::SpiderRun::finished);
+        if (fromToolBar)
+            window.runAction()->trigger();
+        else
+            window.spiderAction()->trigger();
+        QCOMPARE(window.statusBar()->currentMessage(),
+                 gui::HarvestController::waitingForLoadText());
+        QVERIFY(fixture->harvest->isBusy());
+        QCOMPARE(started.size(), 0);
+
+        QVERIFY(finished.wait(30000));
+        QVERIFY(window.statusBar()->currentMessage().isEmpty());
+        QCOMPARE(fixture->harvest->spiderRun().links(),
+                 QStringList{fixture->server.url(QStringLiteral("/p2.html"))});
+        QCOMPARE(fixture->server.hits(QStringLiteral("/p1.html")), 0);
+        QCOMPARE(fixture->server.hits(QStringLiteral("/p2.html")), 1);
+        QVERIFY(QTest::qWaitFor([&] { return !fixture->harvest->isBusy(); }, 10000));
+        closeStats(*fixture);
     }
 
     // The three exports: their dialogs, start folders, files, messages and folder opened.

@@ -5,6 +5,8 @@
 #include "gui/common/weblinks.h"
 #include "gui/shell/aboutbox.h"
 #include "gui/shell/browserpane.h"
+#include "gui/shell/elidedlabel.h"
+#include "gui/shell/headerfit.h"
 #include "gui/shell/leftpanel.h"
 #include "gui/shell/logviewer.h"
 #include "gui/shell/mainactions.h"
@@ -21,11 +23,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -76,6 +80,10 @@ private slots:
     void helpContentsOpensTheHelpPage();
     void logViewerAndClear();
     void closingClosesTheDialogs();
+    void longStatusTextNeverWidensTheWindow();
+    void sidePanelHeadersFitTheirCaptions();
+    void ctrlAReachesTheWindowFromATextBox_data();
+    void ctrlAReachesTheWindowFromATextBox();
 
 private:
     std::unique_ptr<MainWindow> startedWindow();
@@ -452,6 +460,98 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     TestMainWindow test;
     return QTest::qExec(&test, argc, argv);
+}
+
+// A hovered link of hundreds of characters shows cut in its panel, whole in the tool tip, and
+// neither the maximised nor a normal window grows past the screen for it.
+void TestMainWindow::longStatusTextNeverWidensTheWindow()
+{
+    auto window = startedWindow();
+    QVERIFY(window);
+    QVERIFY(window->isMaximized());
+    const QRect screen = window->screen()->availableGeometry();
+    QVERIFY(window->width() <= screen.width());
+    const QString link = QStringLiteral("http://127.0.0.1/") + QString(230, u'x');
+
+    emit window->browserPane()->statusTextChanged(link);
+    window->addressBox()->addItem(link);
+    window->browserPane()->setMaskCaption(link);
+    QApplication::processEvents();
+    QVERIFY(window->width() <= screen.width());
+    QVERIFY(window->minimumSizeHint().width() <= screen.width());
+    qm::gui::ElidedLabel *panel = window->statusPanels()->panel(QStringLiteral("ESTADO"));
+    QCOMPARE(window->statusPanels()->panelText(QStringLiteral("ESTADO")), link);
+    QCOMPARE(panel->toolTip(), link);
+    QVERIFY(panel->isElided());
+    QVERIFY(panel->text().endsWith(QChar(0x2026)));
+    QVERIFY(panel->geometry().right() <= window->statusPanels()->width());
+
+    window->showNormal();
+    window->resize(screen.width() - 100, 600);
+    QApplication::processEvents();
+    const int normalWidth = window->width();
+    QVERIFY(normalWidth <= screen.width());
+    emit window->browserPane()->statusTextChanged(link + link);
+    QApplication::processEvents();
+    QCOMPARE(window->width(), normalWidth);
+
+    // A short text shows whole.
+    emit window->browserPane()->statusTextChanged(QStringLiteral("Done"));
+    QApplication::processEvents();
+    QCOMPARE(panel->text(), QStringLiteral("Done"));
+    QVERIFY(!panel->isElided());
+}
+
+void TestMainWindow::sidePanelHeadersFitTheirCaptions()
+{
+    MainWindow window(m_shell, *m_registry);
+    for (QTreeView *view : {window.metaTagView(), window.keywordView()}) {
+        const QHeaderView &header = *view->header();
+        // The last column stretches over what is left.
+        for (int section = 0; section + 1 < header.count(); ++section)
+            QVERIFY2(header.sectionSize(section) >= qm::gui::captionWidth(header, section),
+                     qPrintable(view->objectName() + QString::number(section)));
+    }
+}
+
+// Ctrl+A opens the search-results analysis also while a text box has the focus; with the
+// command unavailable the box selects its text as usual.
+void TestMainWindow::ctrlAReachesTheWindowFromATextBox_data()
+{
+    QTest::addColumn<QString>("boxName");
+    QTest::newRow("address box") << QStringLiteral("Direccion");
+    QTest::newRow("keyword box") << QStringLiteral("TxtKeyword");
+    QTest::newRow("filter box") << QStringLiteral("txtFilter");
+}
+
+void TestMainWindow::ctrlAReachesTheWindowFromATextBox()
+{
+    QFETCH(QString, boxName);
+    auto window = startedWindow();
+    QVERIFY(window);
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    auto *named = window->findChild<QWidget *>(boxName);
+    QVERIFY(named);
+    auto *box = qobject_cast<QLineEdit *>(named);
+    if (!box)
+        box = named->findChild<QLineEdit *>();
+    QVERIFY(box);
+    box->setText(QStringLiteral("abc"));
+    box->setFocus();
+    QTRY_VERIFY(box->hasFocus());
+
+    QAction *rankodex = window->rankodexAction();
+    rankodex->setEnabled(true);
+    QSignalSpy triggered(rankodex, &QAction::triggered);
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(triggered.size(), 1);
+    QVERIFY(box->selectedText().isEmpty());
+
+    rankodex->setEnabled(false);
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(triggered.size(), 1);
+    QCOMPARE(box->selectedText(), QStringLiteral("abc"));
 }
 
 #include "test_mainwindow.moc"

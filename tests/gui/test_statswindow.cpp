@@ -13,12 +13,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
@@ -448,13 +450,67 @@ private slots:
         QCOMPARE(gui::keywordBars(grid), bars);
     }
 
-    // A picture of the window for a person to look at.
+    // The chart names its bars by the keywords and marks the keyword chosen in the combo.
+    void chartNamesAndMarksKeywords()
+    {
+        const auto opened = openWorked();
+        StatsWindow *window = opened->window;
+        QVERIFY(window);
+        gui::KeywordChart *chart = window->chart();
+        QCOMPARE(chart->axisLabels(),
+                 (QStringList{QStringLiteral("seo"), QStringLiteral("web"), QStringLiteral("shop"),
+                              QStringLiteral("tools")}));
+        QCOMPARE(chart->chosenKeyword(), QStringLiteral("shop"));
+        QCOMPARE(chart->chosenBar(), 2);
+        window->keywordBox()->setListIndex(0);
+        QCOMPARE(chart->chosenKeyword(), QStringLiteral("seo"));
+        QCOMPARE(chart->chosenBar(), 0);
+    }
+
+    // The window can be made larger: the grid and the chart share the room, the key figures
+    // keep their places, and it never gets smaller than designed.
+    void windowResizes()
+    {
+        const auto opened = openWorked();
+        StatsWindow *window = opened->window;
+        QVERIFY(window);
+        const QSize designed = window->size();
+        QCOMPARE(window->minimumSize(), designed);
+        QVERIFY(window->maximumWidth() > designed.width());
+        QVERIFY(window->isSizeGripEnabled());
+        QWidget *chartFrame = window->findChild<QWidget *>(QStringLiteral("fmeChart"));
+        QVERIFY(chartFrame);
+        const QRect grid = window->gridView()->geometry();
+        const QRect chart = chartFrame->geometry();
+        const QRect keyInfo =
+            window->findChild<QWidget *>(QStringLiteral("fmeKeyInfo"))->geometry();
+
+        window->resize(designed + QSize(300, 200));
+        QApplication::processEvents();
+        QCOMPARE(window->gridView()->width(), grid.width() + 150);
+        QCOMPARE(window->gridView()->height(), grid.height() + 200);
+        QCOMPARE(chartFrame->width(), chart.width() + 150);
+        QCOMPARE(chartFrame->height(), chart.height() + 200);
+        QCOMPARE(chartFrame->x(), chart.x() + 150);
+        QVERIFY(chartFrame->geometry().right() < window->width());
+        QCOMPARE(window->findChild<QWidget *>(QStringLiteral("fmeKeyInfo"))->geometry(), keyInfo);
+
+        window->resize(designed - QSize(100, 100));
+        QApplication::processEvents();
+        QCOMPARE(window->size(), designed);
+        QCOMPARE(window->gridView()->geometry(), grid);
+    }
+
+    // The window renders into a picture file (kept in the test's own folder).
     void renderShot()
     {
         const auto opened = openWorked();
         opened->window->keywordBox()->setListIndex(0);
-        QDir().mkpath(QStringLiteral("/tmp/shots"));
-        QVERIFY(opened->window->grab().save(QStringLiteral("/tmp/shots/statswindow.png")));
+        const QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString path = folder.filePath(QStringLiteral("statswindow.png"));
+        QVERIFY(opened->window->grab().save(path));
+        QVERIFY(!QImage(path).isNull());
     }
 };
 

@@ -115,6 +115,11 @@ void KeywordList::clearSelected()
     m_rows.removeIf([](const KeywordRow &row) { return row.selected; });
     rebuildIndex();
     emit rowsReset();
+    resetCaption();
+}
+
+void KeywordList::resetCaption()
+{
     setCaption(m_rows.isEmpty() ? initialCaption()
                                 : QString::number(m_rows.size()) + QStringLiteral(" keywords"));
 }

@@ -64,6 +64,9 @@ public:
     bool showsSelectionAlways() const { return m_showSelectionAlways; }
     // Removes the selected rows, then sets the caption to the number of rows left.
     void clearSelected();
+    // The caption for what the list holds now: "Spider Results" when empty, else the number
+    // of rows and " keywords" (a run's totals are worked out again when it ends).
+    void resetCaption();
 
     // Sorts by the column's text; the list keeps one order for all columns and every call
     // flips it first, so the first call sorts ascending.

@@ -5,6 +5,9 @@
 #include "text/localenumbers.h"
 #include "text/textsearch.h"
 
+#include <algorithm>
+#include <numeric>
+
 namespace qm::harvest {
 
 int countNonKeywordTags(const QList<qm::web::MetaEntry> &harvestTags)
@@ -59,12 +62,24 @@ QString KeywordStatistics::source(int keywordIndex) const
     return tag ? tag->pageUrl : QString();
 }
 
+bool KeywordStatistics::hasCountedContainers(int keywordIndex) const
+{
+    const KeywordEntry &entry = m_keywords.at(keywordIndex);
+    return entry.counts.size() == entry.containers.size() &&
+           std::all_of(entry.containers.cbegin(), entry.containers.cend(),
+                       [this](int sequence) { return tagAt(sequence) != nullptr; });
+}
+
 qsizetype KeywordStatistics::totalAppears(int keywordIndex) const
 {
-    const QString &keyword = m_keywords.at(keywordIndex).keyword;
+    const KeywordEntry &entry = m_keywords.at(keywordIndex);
+    // The tally counted each container when it found it, and harvest tags never change
+    // afterwards: the sum is the recount, without reading every container again.
+    if (hasCountedContainers(keywordIndex))
+        return std::accumulate(entry.counts.cbegin(), entry.counts.cend(), qsizetype(0));
     qsizetype total = 0;
     for (const ContainerRow &row : containerRows(keywordIndex))
-        total += qm::text::countOccurrences(row.content, keyword);
+        total += qm::text::countOccurrences(row.content, entry.keyword);
     return total;
 }
 
@@ -76,7 +91,10 @@ QString KeywordStatistics::percentText(double value) const
 ContainerFigures KeywordStatistics::containerFigures(int keywordIndex, int containerIndex) const
 {
     const QString &keyword = m_keywords.at(keywordIndex).keyword;
-    const QString content = containerRows(keywordIndex).at(containerIndex).content;
+    const QString content =
+        hasCountedContainers(keywordIndex)
+            ? tagAt(m_keywords.at(keywordIndex).containers.at(containerIndex))->content
+            : containerRows(keywordIndex).at(containerIndex).content;
     const double keywordCount = double(m_keywords.size());
     const double total = double(totalAppears(keywordIndex));
     const double totalPercent = total * 100 / keywordCount;

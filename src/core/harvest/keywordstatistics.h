@@ -72,6 +72,8 @@ public:
 
 private:
     const qm::web::MetaEntry *tagAt(int sequence) const;
+    // Whether every container has its count from the tally and its tag in the harvest.
+    bool hasCountedContainers(int keywordIndex) const;
     qsizetype totalAppears(int keywordIndex) const;
     QString percentText(double value) const;
 

@@ -1,5 +1,6 @@
 #include "keywordtally.h"
 
+#include "keywordmatcher.h"
 #include "keywordsplit.h"
 #include "text/textsearch.h"
 
@@ -41,6 +42,8 @@ const KeywordEntry *KeywordTally::entryFor(const QString &keyword) const
 
 void KeywordTally::tallyKeywords(const QList<qm::web::MetaEntry> &harvestTags)
 {
+    const qsizetype firstNew = m_entries.size();
+    QStringList added;
     for (qsizetype position = 0; position < harvestTags.size(); ++position) {
         const qm::web::MetaEntry &tag = harvestTags.at(position);
         if (!isKeywordsTag(tag.name))
@@ -48,15 +51,26 @@ void KeywordTally::tallyKeywords(const QList<qm::web::MetaEntry> &harvestTags)
         for (const QString &keyword : splitKeywords(tag.content)) {
             if (findKeyword(keyword))
                 continue;
-            const KeywordContainers found = keywordContainers(keyword, harvestTags);
             KeywordEntry entry;
             entry.sequence = int(m_entries.size()) + 1;
             entry.firstTag = int(position) + 1;
-            entry.containers = found.containers;
-            entry.counts = found.counts;
             entry.keyword = keyword;
             m_indexByKey.insert(caseKey(keyword), int(m_entries.size()));
             m_entries.append(entry);
+            added.append(keyword);
+        }
+    }
+    if (added.isEmpty())
+        return;
+    // The new keywords' containers in one pass over the tags, in tag order.
+    const KeywordMatcher matcher(added);
+    for (const qm::web::MetaEntry &tag : harvestTags) {
+        if (isKeywordsTag(tag.name))
+            continue;
+        for (const KeywordHit &hit : matcher.hits(tag.content)) {
+            KeywordEntry &entry = m_entries[firstNew + hit.keyword];
+            entry.containers.append(tag.sequence);
+            entry.counts.append(hit.count);
         }
     }
 }

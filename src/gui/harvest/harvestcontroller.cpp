@@ -8,9 +8,12 @@
 #include "gui/harvest/keywordviewbinding.h"
 #include "gui/harvest/metataglistmodel.h"
 #include "gui/harvest/statswindow.h"
+#include "gui/shell/browserpane.h"
+#include "gui/shell/headerfit.h"
 #include "gui/shell/leftpanel.h"
 #include "gui/shell/mainwindow.h"
 #include "gui/shell/rightpanel.h"
+#include "gui/shell/twips.h"
 #include "harvest/fullharvest.h"
 #include "harvest/harvestsession.h"
 #include "harvest/keywordmatching.h"
@@ -27,6 +30,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTextCursor>
 #include <QTreeView>
 #include <QWebEngineView>
@@ -94,7 +98,8 @@ StatsWindow *HarvestController::statsWindow() const
 
 bool HarvestController::isBusy() const
 {
-    return m_readingDocument || m_run->isRunning() || m_fullHarvest->isRunning();
+    return m_waitingForLoad || m_readingDocument || m_run->isRunning() ||
+           m_fullHarvest->isRunning();
 }
 
 harvest::HarvestSettings HarvestController::settings() const
@@ -105,9 +110,12 @@ harvest::HarvestSettings HarvestController::settings() const
 void HarvestController::connectRun()
 {
     RightPanel *right = m_mainWindow.rightPanel();
-    connect(m_run, &harvest::SpiderRun::started, this, [right] {
+    connect(m_run, &harvest::SpiderRun::started, this, [this, right] {
         right->viewLogButton()->setEnabled(true);
         right->clearLogButton()->setEnabled(true);
+        // Nothing of the last run's progress or totals stays while this one begins.
+        right->progressBar()->setValue(0);
+        m_session->keywordList().resetCaption();
     });
     connect(m_run, &harvest::SpiderRun::stopEnabledChanged, right->stopButton(),
             &QPushButton::setEnabled);
@@ -137,11 +145,14 @@ void HarvestController::connectLists()
     showModel(titles, m_metaTagModel);
     titles->header()->resizeSection(harvest::MetaTagList::AppearsColumn, 55);
     titles->header()->resizeSection(harvest::MetaTagList::ShareColumn, 55);
+    fitHeaderToCaptions(*titles->header());
     sortOnTitleClick(titles, m_session->metaTagList(), this);
 
     m_keywordModel = new KeywordListModel(m_session->keywordList(), this);
     QTreeView *keywords = m_mainWindow.keywordView();
     showModel(keywords, m_keywordModel);
+    keywords->header()->resizeSection(harvest::KeywordList::KeywordColumn, twips(1800));
+    fitHeaderToCaptions(*keywords->header());
     sortOnTitleClick(keywords, m_session->keywordList(), this);
     new KeywordViewBinding(*keywords, *m_keywordModel, this);
 
@@ -248,6 +259,11 @@ void HarvestController::readDocumentThen(
     // One run at a time.
     if (isBusy())
         return;
+    BrowserPane *pane = m_mainWindow.browserPane();
+    if (pane && pane->isBusy()) {
+        waitForLoadThen(start);
+        return;
+    }
     QWebEngineView *view = m_mainWindow.browserView();
     if (!view) {
         (this->*start)({});
@@ -261,6 +277,22 @@ void HarvestController::readDocumentThen(
         self->m_readingDocument = false;
         (self.data()->*start)(all);
     });
+}
+
+void HarvestController::waitForLoadThen(
+    void (HarvestController::*start)(const web::DocumentElements &))
+{
+    // The page being loaded is the one asked for: its links are read once it is there.
+    m_waitingForLoad = true;
+    m_mainWindow.statusBar()->showMessage(waitingForLoadText());
+    connect(
+        m_mainWindow.browserPane(), &BrowserPane::downloadComplete, this,
+        [this, start] {
+            m_waitingForLoad = false;
+            m_mainWindow.statusBar()->clearMessage();
+            readDocumentThen(start);
+        },
+        Qt::SingleShotConnection);
 }
 
 void HarvestController::startFullHarvest(const web::DocumentElements &elements)

@@ -52,8 +52,14 @@ public:
     KeywordListModel *keywordModel() const { return m_keywordModel; }
     // The statistics window while it is open, else nullptr.
     StatsWindow *statsWindow() const;
-    // Whether a run is going on or about to start (the document is being read).
+    // Whether a run is going on or about to start (the page still loading, or its document
+    // being read).
     bool isBusy() const;
+    // The status bar's message while a run waits for the browser to finish loading.
+    static QString waitingForLoadText()
+    {
+        return QStringLiteral("Waiting for the page to finish loading before the run starts...");
+    }
 
     // Tool bar "Run" and Actions "&Spider"; both read the browser's current document first.
     void runFullHarvest();
@@ -67,6 +73,7 @@ signals:
 
 private:
     void readDocumentThen(void (HarvestController::*start)(const web::DocumentElements &));
+    void waitForLoadThen(void (HarvestController::*start)(const web::DocumentElements &));
     void startFullHarvest(const web::DocumentElements &elements);
     void startSpider(const web::DocumentElements &elements);
     void onCompleted(const QString &message);
@@ -88,6 +95,7 @@ private:
     KeywordListModel *m_keywordModel = nullptr;
     QPointer<StatsWindow> m_statsWindow;
     bool m_readingDocument = false;
+    bool m_waitingForLoad = false;
 };
 
 // Wires the keyword harvest into the main window's hooks and enables its commands.

@@ -1,13 +1,16 @@
 #include "gui/harvest/keywordchart.h"
 
+#include "gui/common/chartscale.h"
+
 #include <QBarCategoryAxis>
 #include <QBarSet>
 #include <QChart>
+#include <QCursor>
 #include <QHorizontalBarSeries>
+#include <QToolTip>
 #include <QValueAxis>
 
 #include <algorithm>
-#include <cmath>
 
 namespace qm::gui {
 
@@ -17,6 +20,9 @@ constexpr int kFirstKeywordRow = 2; // after the header and the empty row
 constexpr int kTotalColumn = 1;
 constexpr int kChartFrameHeight = 70;
 constexpr int kBarHeight = 22;
+constexpr int kMostTicks = 5;
+const QColor kBarColour(0x00, 0x00, 0xC0);
+const QColor kChosenColour(0xE0, 0x70, 0x00);
 
 } // namespace
 
@@ -36,7 +42,11 @@ QList<KeywordBar> keywordBars(const QList<QStringList> &gridRows)
 
 QString KeywordChart::axisLabel(const QString &keyword)
 {
-    return keyword.isEmpty() ? QStringLiteral("\"\"") : keyword;
+    if (keyword.isEmpty())
+        return QStringLiteral("\"\"");
+    if (keyword.size() <= kLongestLabel)
+        return keyword;
+    return keyword.left(kLongestLabel - 1) + QChar(0x2026);
 }
 
 KeywordChart::KeywordChart(QWidget *parent) : QChartView(parent)
@@ -49,22 +59,93 @@ KeywordChart::KeywordChart(QWidget *parent) : QChartView(parent)
 void KeywordChart::setGridRows(const QList<QStringList> &gridRows)
 {
     m_bars = keywordBars(gridRows);
+    draw();
+}
+
+void KeywordChart::setChosenKeyword(const QString &keyword)
+{
+    m_chosen = keyword;
+    m_hasChosen = true;
+    draw();
+}
+
+int KeywordChart::chosenBar() const
+{
+    if (!m_hasChosen)
+        return -1;
+    const auto at = std::find_if(m_shown.cbegin(), m_shown.cend(),
+                                 [this](const KeywordBar &bar) { return bar.keyword == m_chosen; });
+    return at == m_shown.cend() ? -1 : int(at - m_shown.cbegin());
+}
+
+QList<KeywordBar> KeywordChart::barsToShow() const
+{
+    QList<KeywordBar> shown = m_bars.mid(0, kMostBars);
+    if (m_hasChosen) {
+        const auto isChosen = [this](const KeywordBar &bar) {
+            return bar.keyword == m_chosen;
+        };
+        const auto chosen = std::find_if(m_bars.cbegin(), m_bars.cend(), isChosen);
+        if (chosen != m_bars.cend() && std::none_of(shown.cbegin(), shown.cend(), isChosen))
+            shown.append(*chosen);
+    }
+    return shown;
+}
+
+QStringList KeywordChart::axisLabels() const
+{
+    // The axis drops a repeated name (two long keywords cut alike): an invisible mark keeps
+    // each one apart.
+    QStringList labels;
+    for (const KeywordBar &bar : m_shown) {
+        QString label = axisLabel(bar.keyword);
+        while (labels.contains(label))
+            label += QChar(0x200B);
+        labels.append(label);
+    }
+    return labels;
+}
+
+QString KeywordChart::barToolTip(int shownIndex) const
+{
+    if (shownIndex < 0 || shownIndex >= m_shown.size())
+        return {};
+    const KeywordBar &bar = m_shown.at(shownIndex);
+    return bar.keyword + QStringLiteral(": ") + QString::number(bar.total);
+}
+
+void KeywordChart::showBarTip(bool hovered, int setIndex)
+{
+    // The set holds the bars bottom first.
+    const int shownIndex = int(m_shown.size()) - 1 - setIndex;
+    if (hovered)
+        QToolTip::showText(QCursor::pos(), barToolTip(shownIndex), this);
+    else
+        QToolTip::hideText();
+}
+
+void KeywordChart::draw()
+{
+    m_shown = barsToShow();
     auto *drawing = new QChart;
     drawing->legend()->hide();
     drawing->setMargins(QMargins(2, 2, 2, 2));
     drawing->setBackgroundRoundness(0);
 
-    auto *set = new QBarSet(QStringLiteral("Total appears in metatags:"));
-    set->setColor(QColor(0x00, 0x00, 0xC0));
-    set->setLabelColor(Qt::white);
-    QStringList categories;
-    // A horizontal chart draws its first category at the bottom: the largest goes last.
-    for (auto bar = m_bars.crbegin(); bar != m_bars.crend(); ++bar) {
-        *set << bar->total;
-        categories << axisLabel(bar->keyword);
-    }
+    m_set = new QBarSet(QStringLiteral("Total appears in metatags:"));
+    m_set->setColor(kBarColour);
+    m_set->setSelectedColor(kChosenColour);
+    m_set->setLabelColor(Qt::white);
+    // A horizontal chart draws its first category at the bottom: the top bar goes last.
+    QStringList categories = axisLabels();
+    std::reverse(categories.begin(), categories.end());
+    for (auto bar = m_shown.crbegin(); bar != m_shown.crend(); ++bar)
+        *m_set << bar->total;
+    if (const int chosen = chosenBar(); chosen >= 0)
+        m_set->selectBar(int(m_shown.size()) - 1 - chosen);
+    connect(m_set, &QBarSet::hovered, this, &KeywordChart::showBarTip);
     auto *series = new QHorizontalBarSeries;
-    series->append(set);
+    series->append(m_set);
     series->setBarWidth(0.75);
     series->setLabelsVisible(true);
     series->setLabelsPosition(QAbstractBarSeries::LabelsInsideEnd);
@@ -72,15 +153,15 @@ void KeywordChart::setGridRows(const QList<QStringList> &gridRows)
 
     auto *keywordsAxis = new QBarCategoryAxis;
     keywordsAxis->append(categories);
+    // Names are cut to a readable length already; the axis must not cut them to nothing.
+    keywordsAxis->setTruncateLabels(false);
     drawing->addAxis(keywordsAxis, Qt::AlignLeft);
     series->attachAxis(keywordsAxis);
 
     const double largest = m_bars.isEmpty() ? 0.0 : m_bars.first().total;
-    const double top = std::max(1.0, std::ceil(largest));
     auto *countAxis = new QValueAxis;
     countAxis->setLabelFormat(QStringLiteral("%d"));
-    countAxis->setRange(0, top);
-    countAxis->setTickCount(int(std::min(top, 5.0)) + 1);
+    applyScale(*countAxis, roundScale(largest, kMostTicks, true));
     drawing->addAxis(countAxis, Qt::AlignBottom);
     series->attachAxis(countAxis);
 
@@ -88,7 +169,7 @@ void KeywordChart::setGridRows(const QList<QStringList> &gridRows)
     setChart(drawing);
     delete old;
     // Each bar keeps a readable height; many keywords scroll.
-    setFixedHeight(kChartFrameHeight + kBarHeight * int(std::max<qsizetype>(1, m_bars.size())));
+    setMinimumHeight(kChartFrameHeight + kBarHeight * int(std::max<qsizetype>(1, m_shown.size())));
 }
 
 } // namespace qm::gui

@@ -7,6 +7,8 @@
 #include <QPalette>
 #include <QTreeView>
 
+#include <utility>
+
 namespace qm::gui {
 
 KeywordViewBinding::KeywordViewBinding(QTreeView &view, KeywordListModel &model, QObject *parent)
@@ -27,14 +29,21 @@ KeywordViewBinding::KeywordViewBinding(QTreeView &view, KeywordListModel &model,
     showCoreSelection();
 }
 
-void KeywordViewBinding::onViewSelectionChanged()
+void KeywordViewBinding::onViewSelectionChanged(const QItemSelection &selected,
+                                                const QItemSelection &deselected)
 {
     if (m_syncing)
         return;
+    // The core matched the view before this change: only the rows it names move, so a
+    // click costs the rows it touches, not every row against every range.
     m_syncing = true;
-    const QItemSelectionModel *selection = m_view.selectionModel();
-    for (int row = 0; row < m_model.rowCount(); ++row)
-        m_list.setSelected(row, selection->isRowSelected(row, {}));
+    for (const auto &[ranges, state] :
+         {std::pair{&deselected, false}, std::pair{&selected, true}}) {
+        for (const QItemSelectionRange &range : *ranges) {
+            for (int row = range.top(); row <= range.bottom(); ++row)
+                m_list.setSelected(row, state);
+        }
+    }
     m_syncing = false;
 }
 
@@ -43,11 +52,17 @@ void KeywordViewBinding::showCoreSelection()
     if (m_syncing)
         return;
     m_syncing = true;
+    // Runs of selected rows become one range each: the view checks a row against every range.
     QItemSelection wanted;
     const int lastColumn = m_model.columnCount() - 1;
-    for (int row = 0; row < m_model.rowCount(); ++row) {
-        if (m_list.row(row).selected)
-            wanted.select(m_model.index(row, 0), m_model.index(row, lastColumn));
+    const int rows = m_model.rowCount();
+    for (int row = 0; row < rows; ++row) {
+        if (!m_list.row(row).selected)
+            continue;
+        const int first = row;
+        while (row + 1 < rows && m_list.row(row + 1).selected)
+            ++row;
+        wanted.append(QItemSelectionRange(m_model.index(first, 0), m_model.index(row, lastColumn)));
     }
     m_view.selectionModel()->select(wanted, QItemSelectionModel::ClearAndSelect);
     m_syncing = false;

@@ -23,7 +23,7 @@ public:
     KeywordViewBinding(QTreeView &view, KeywordListModel &model, QObject *parent = nullptr);
 
 private:
-    void onViewSelectionChanged();
+    void onViewSelectionChanged(const QItemSelection &selected, const QItemSelection &deselected);
     void showCoreSelection();
     void applySelectionLook();
 

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QTableView>
 #include <QTreeView>
@@ -35,7 +36,7 @@ constexpr int kInformation = 64;
 constexpr int kWarning = 48;
 constexpr int kWindowWidth = 6945;
 constexpr int kWindowHeight = 7500;
-constexpr int kChartWidth = 330; // pixels, beside the window's own controls
+constexpr int kChartWidth = 420; // pixels, beside the window's own controls
 constexpr int kChartGap = 8;
 constexpr int kCaptionGap = 5;
 
@@ -86,8 +87,12 @@ StatsWindow::StatsWindow(harvest::HarvestSession &session, store::ShellPort &she
     setFont(font);
     m_figures.resize(FigureCount);
     buildKeyInfoFrame();
-    setFixedSize(twips(kWindowWidth) + m_extraWidth + kChartWidth + kChartGap,
-                 twips(kWindowHeight));
+    // The designed size is the smallest; the grid and the chart share what the user adds.
+    const QSize designed(twips(kWindowWidth) + m_extraWidth + kChartWidth + kChartGap,
+                         twips(kWindowHeight));
+    setMinimumSize(designed);
+    resize(designed);
+    setSizeGripEnabled(true);
 
     auto *line = new QFrame(this);
     line->setObjectName(QStringLiteral("Line1"));
@@ -226,9 +231,12 @@ void StatsWindow::buildGridFrame()
     auto *frame = new QGroupBox(this);
     frame->setObjectName(QStringLiteral("Frame1"));
     frame->setGeometry(twips(135), twips(5175), twips(6090) + m_extraWidth, twips(2220));
+    m_gridFrame = frame;
+    m_gridFrameBase = frame->geometry();
     m_grid = new QTableView(frame);
     m_grid->setObjectName(QStringLiteral("flxdatos"));
     m_grid->setGeometry(twips(135), twips(180), twips(5640) + m_extraWidth, twips(1860));
+    m_gridBase = m_grid->geometry();
     m_grid->verticalHeader()->hide();
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 4);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -246,6 +254,8 @@ void StatsWindow::buildChartFrame()
     frame->setObjectName(QStringLiteral("fmeChart"));
     frame->setGeometry(twips(6225) + m_extraWidth + kChartGap, twips(45), kChartWidth,
                        twips(kWindowHeight) - twips(45) - kChartGap);
+    m_chartFrame = frame;
+    m_chartFrameBase = frame->geometry();
     auto *layout = new QVBoxLayout(frame);
     layout->setContentsMargins(4, 4, 4, 4);
     auto *scroller = new QScrollArea(frame);
@@ -256,6 +266,26 @@ void StatsWindow::buildChartFrame()
     m_chart = new KeywordChart(scroller);
     scroller->setWidget(m_chart);
     layout->addWidget(scroller);
+}
+
+void StatsWindow::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    placeGrowingParts();
+}
+
+void StatsWindow::placeGrowingParts()
+{
+    if (!m_gridFrame || !m_chartFrame)
+        return;
+    // Extra width goes half to the grid, half to the chart; extra height to both.
+    const QSize extra = (size() - minimumSize()).expandedTo(QSize(0, 0));
+    const int gridWidth = extra.width() / 2;
+    const int chartWidth = extra.width() - gridWidth;
+    m_gridFrame->setGeometry(m_gridFrameBase.adjusted(0, 0, gridWidth, extra.height()));
+    m_grid->setGeometry(m_gridBase.adjusted(0, 0, gridWidth, extra.height()));
+    m_chartFrame->setGeometry(
+        m_chartFrameBase.adjusted(gridWidth, 0, gridWidth + chartWidth, extra.height()));
 }
 
 QList<QStringList> StatsWindow::gridRows() const
@@ -303,6 +333,7 @@ void StatsWindow::selectKeyword(int index)
         rows.append({row.name, row.content});
     m_containerModel->setRows(rows);
     setFigure(Source, m_statistics->source(index));
+    m_chart->setChosenKeyword(m_statistics->keywords().at(index).keyword);
     if (!rows.isEmpty())
         selectContainer(0);
     showInfo();

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QRect>
 
 #include <memory>
 
@@ -83,12 +84,14 @@ public:
 protected:
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void buildKeyInfoFrame();
     void widenForText();
     void buildGridFrame();
     void buildChartFrame();
+    void placeGrowingParts();
     QLabel *addCaption(int index, const QString &text, int left, int top, QWidget *parent);
     QLabel *addFigure(int index, const QLabel *caption, int left, int top, QWidget *parent);
     void setFigure(int figure, const QString &text);
@@ -108,6 +111,11 @@ private:
     QTableView *m_grid = nullptr;
     TextRowsModel *m_gridModel = nullptr;
     KeywordChart *m_chart = nullptr;
+    QGroupBox *m_gridFrame = nullptr;
+    QGroupBox *m_chartFrame = nullptr;
+    QRect m_gridFrameBase; // the growing parts' places at the smallest size
+    QRect m_gridBase;
+    QRect m_chartFrameBase;
     QList<QLabel *> m_figures;
     QPushButton *m_save = nullptr;
     QPushButton *m_ok = nullptr;

@@ -1,5 +1,7 @@
 #include "gui/serp/resumechart.h"
 
+#include "gui/common/chartscale.h"
+
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
@@ -11,6 +13,8 @@
 namespace qm::gui {
 
 namespace {
+
+constexpr int kMostTicks = 5;
 
 // The share columns of a resume row: each count is followed by its share.
 constexpr int kShareColumns[] = {2, 4, 6, 8, 10, 12, 14, 16};
@@ -32,8 +36,17 @@ QStringList sharePlaceNames()
 
 ResumeChartData lastRangeShares(const serp::GridRows &rows, const QLocale &locale)
 {
+    return rangeSharesAt(rows, int(rows.size()) - 1, locale);
+}
+
+ResumeChartData rangeSharesAt(const serp::GridRows &rows, int rowIndex, const QLocale &locale)
+{
     ResumeChartData data;
-    const auto label = std::find_if(rows.crbegin(), rows.crend(), isRangeLabel);
+    if (rowIndex < 0 || rows.isEmpty())
+        return data;
+    const qsizetype from = std::min<qsizetype>(rowIndex, rows.size() - 1);
+    const auto label =
+        std::find_if(rows.crbegin() + (rows.size() - 1 - from), rows.crend(), isRangeLabel);
     if (label == rows.crend())
         return data;
     data.rangeLabel = label->cells.value(0);
@@ -60,6 +73,13 @@ ResumeChart::ResumeChart(QWidget *parent) : QChartView(parent)
     setData({});
 }
 
+double ResumeChart::axisMaximum() const
+{
+    const QList<QAbstractAxis *> axes = chart()->axes(Qt::Vertical);
+    const auto *axis = axes.isEmpty() ? nullptr : qobject_cast<QValueAxis *>(axes.first());
+    return axis ? axis->max() : 0.0;
+}
+
 void ResumeChart::setData(const ResumeChartData &data)
 {
     m_data = data;
@@ -81,12 +101,13 @@ void ResumeChart::setData(const ResumeChartData &data)
     chart->addSeries(series);
     auto *places = new QBarCategoryAxis;
     places->append(sharePlaceNames());
+    // The place names are short: shown whole rather than cut to fit a narrow column.
+    places->setTruncateLabels(false);
     chart->addAxis(places, Qt::AlignBottom);
     series->attachAxis(places);
     auto *percent = new QValueAxis;
-    // Shares are percentages: the axis runs to 100 unless a share goes beyond it.
-    percent->setRange(0, std::max(100.0, highest));
-    percent->setTickCount(6);
+    // Real shares are often a few percent: the axis ends at a round value just above them.
+    applyScale(*percent, roundScale(highest, kMostTicks, false));
     percent->setLabelFormat(QStringLiteral("%g"));
     chart->addAxis(percent, Qt::AlignLeft);
     series->attachAxis(percent);

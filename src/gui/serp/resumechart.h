@@ -29,8 +29,13 @@ QStringList sharePlaceNames();
 // up to its divider. Share texts are numbers in the given locale; a text that is not one
 // counts as 0.
 ResumeChartData lastRangeShares(const serp::GridRows &rows, const QLocale &locale = QLocale());
+// The shares of the range that holds the row: the nearest range label at or above it. Empty
+// when no range label comes before it.
+ResumeChartData rangeSharesAt(const serp::GridRows &rows, int rowIndex,
+                              const QLocale &locale = QLocale());
 
-// A grouped bar chart of each term's shares per place.
+// A grouped bar chart of each term's shares per place; the share axis ends at a round value
+// just above the largest share.
 class ResumeChart : public QChartView
 {
     Q_OBJECT
@@ -39,6 +44,8 @@ public:
 
     void setData(const ResumeChartData &data);
     const ResumeChartData &chartData() const { return m_data; }
+    // The top of the share axis.
+    double axisMaximum() const;
 
 private:
     ResumeChartData m_data;

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -56,6 +57,13 @@ ResumeWindow::ResumeWindow(store::ShellPort &shell, const serp::GridRows &rows, 
     m_grid->setWordWrap(false);
     m_chart = new ResumeChart;
     m_chart->setData(lastRangeShares(m_model->rows()));
+    // The chart shows the range of the row the user picks in the grid.
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, m_chart,
+            [this](const QModelIndex &current) {
+                const ResumeChartData data = rangeSharesAt(m_model->rows(), current.row());
+                if (!data.rangeLabel.isEmpty())
+                    m_chart->setData(data);
+            });
 
     auto *split = new QSplitter(Qt::Vertical);
     split->addWidget(m_grid);

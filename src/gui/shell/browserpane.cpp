@@ -21,6 +21,8 @@ BrowserPane::BrowserPane(QWidget *parent)
         QStringLiteral("QLabel { background: white; color: #808080; border: 1px solid #808080;"
                        " font-family: Arial; font-size: 9pt; font-weight: bold; padding: 4px; }"));
     m_mask->setAutoFillBackground(true);
+    // The caption follows the status text; a long address must not widen the window.
+    m_mask->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
 
     m_stack->setContentsMargins(0, 0, 0, 0);
     m_stack->addWidget(m_mask);

@@ -1,5 +1,6 @@
 #include "gui/shell/leftpanel.h"
 
+#include "gui/shell/headerfit.h"
 #include "gui/shell/twips.h"
 
 #include <QCheckBox>
@@ -111,6 +112,7 @@ QGroupBox *LeftPanel::buildTitlesFrame()
     m_titles->setModel(model);
     m_titles->header()->resizeSection(0, twips(1200));
     m_titles->header()->resizeSection(1, twips(1500));
+    fitHeaderToCaptions(*m_titles->header());
     m_exportTitles = new QPushButton(QStringLiteral("Export..."), frame);
     m_exportTitles->setObjectName(QStringLiteral("CmdExportTitles"));
     m_exportTitles->setMinimumHeight(twips(375));

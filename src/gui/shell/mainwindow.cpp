@@ -21,9 +21,11 @@
 #include "store/shellport.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -50,9 +52,29 @@ MainWindow::MainWindow(store::ShellPort &shell, const store::RegistryStore &regi
     setStatusBar(m_status);
     m_status->setPanelText(QStringLiteral("WEB"), WebLinks::makerSiteText());
     connectCommands();
+    // Text boxes take Ctrl+A as "select all" before the window sees it; the window's own
+    // commands come first (see eventFilter).
+    qApp->installEventFilter(this);
 }
 
 MainWindow::~MainWindow() = default;
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::ShortcutOverride && watched->isWidgetType() &&
+        static_cast<QWidget *>(watched)->window() == this) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const QKeySequence pressed(key->keyCombination());
+        const QAction *rankodex = m_actions->rankodexAction;
+        // Left unaccepted, the key goes to the window's shortcut instead of the focused box.
+        if (rankodex->isEnabled() &&
+            rankodex->shortcut().matches(pressed) == QKeySequence::ExactMatch) {
+            event->ignore();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
 
 void MainWindow::buildAddressBand()
 {
@@ -65,6 +87,9 @@ void MainWindow::buildAddressBand()
     m_address = new FlatComboBox(band);
     m_address->setObjectName(QStringLiteral("Direccion"));
     m_address->setMinimumWidth(twips(6000));
+    // A long address listed in the box must not widen the window.
+    m_address->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_address->setMinimumContentsLength(1);
     band->addWidget(caption);
     band->addWidget(m_address);
     addToolBar(Qt::TopToolBarArea, band);

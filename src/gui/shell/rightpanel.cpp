@@ -1,5 +1,6 @@
 #include "gui/shell/rightpanel.h"
 
+#include "gui/shell/headerfit.h"
 #include "gui/shell/twips.h"
 
 #include <QFont>
@@ -104,6 +105,7 @@ QGroupBox *RightPanel::buildResultsFrame()
     m_keywords->setModel(model);
     m_keywords->header()->resizeSection(0, twips(1800));
     m_keywords->header()->resizeSection(1, twips(800));
+    fitHeaderToCaptions(*m_keywords->header());
 
     auto *actions = new QWidget(m_resultsFrame);
     actions->setObjectName(QStringLiteral("fmeAction"));

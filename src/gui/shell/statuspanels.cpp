@@ -1,5 +1,7 @@
 #include "gui/shell/statuspanels.h"
 
+#include "gui/shell/elidedlabel.h"
+
 #include <QDateTime>
 #include <QLabel>
 #include <QLocale>
@@ -24,9 +26,9 @@ StatusPanels::StatusPanels(QWidget *parent) : QStatusBar(parent), m_clock(new QT
     m_clock->start();
 }
 
-QLabel *StatusPanels::addPanel(const QString &key, bool clickable, int stretch)
+ElidedLabel *StatusPanels::addPanel(const QString &key, bool clickable, int stretch)
 {
-    auto *label = new QLabel(this);
+    auto *label = new ElidedLabel(this);
     label->setObjectName(QStringLiteral("Estado_") + key);
     label->setFrameShape(QFrame::Panel);
     label->setFrameShadow(QFrame::Sunken);
@@ -35,29 +37,32 @@ QLabel *StatusPanels::addPanel(const QString &key, bool clickable, int stretch)
         label->setCursor(Qt::PointingHandCursor);
         label->installEventFilter(this);
     }
-    if (stretch > 0)
+    if (stretch > 0) {
         addWidget(label, stretch);
-    else
+    } else {
+        // The clock panels are short and keep their text's width.
+        label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         addPermanentWidget(label);
+    }
     m_panels.insert(key.toUpper(), label);
     return label;
 }
 
-QLabel *StatusPanels::panel(const QString &key) const
+ElidedLabel *StatusPanels::panel(const QString &key) const
 {
     return m_panels.value(key.toUpper());
 }
 
 void StatusPanels::setPanelText(const QString &key, const QString &text)
 {
-    if (QLabel *label = panel(key))
-        label->setText(text);
+    if (ElidedLabel *label = panel(key))
+        label->setFullText(text);
 }
 
 QString StatusPanels::panelText(const QString &key) const
 {
-    const QLabel *label = panel(key);
-    return label ? label->text() : QString();
+    const ElidedLabel *label = panel(key);
+    return label ? label->fullText() : QString();
 }
 
 void StatusPanels::clickPanel(const QString &key)

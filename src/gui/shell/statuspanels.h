@@ -3,10 +3,11 @@
 #include <QMap>
 #include <QStatusBar>
 
-class QLabel;
 class QTimer;
 
 namespace qm::gui {
+
+class ElidedLabel;
 
 // The status bar (Estado) with its five panels: the browser's status text ("ESTADO"), the
 // sibling product ("Lumbra"), the maker's web address ("WEB"), the date and the time.
@@ -16,8 +17,9 @@ class StatusPanels : public QStatusBar
 public:
     explicit StatusPanels(QWidget *parent = nullptr);
 
-    // The panel with this key (letter case ignored), or nullptr.
-    QLabel *panel(const QString &key) const;
+    // The panel with this key (letter case ignored), or nullptr. A panel shows as much of its
+    // text as fits; the whole text is its tool tip.
+    ElidedLabel *panel(const QString &key) const;
     void setPanelText(const QString &key, const QString &text);
     QString panelText(const QString &key) const;
 
@@ -34,10 +36,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QLabel *addPanel(const QString &key, bool clickable, int stretch);
+    ElidedLabel *addPanel(const QString &key, bool clickable, int stretch);
     void showClock();
 
-    QMap<QString, QLabel *> m_panels; // by upper-case key
+    QMap<QString, ElidedLabel *> m_panels; // by upper-case key
     QTimer *m_clock = nullptr;
 };
 
