@@ -833,7 +833,7 @@ private slots:
         analysis->setResultsPageTimeoutMs(0);
         QVERIFY(ended);
         QVERIFY(silent.hasPendingConnections());
-        QVERIFY2(took >= 1500, qPrintable(QString::number(took)));
+        QVERIFY2(took >= 1400, qPrintable(QString::number(took))); // a coarse timer may be early
         QVERIFY2(took < 20000, qPrintable(QString::number(took)));
         // The no-results path: its message, the caption and the Run button back, both
         // windows usable, the browser stopped and the main window's again.
