@@ -20,6 +20,7 @@
 #include "gui/shell/mainwindow.h"
 #include "gui/shell/rightpanel.h"
 #include "harvest/harvestsession.h"
+#include "harvest/spiderrun.h"
 #include "store/recordingshell.h"
 #include "store/registrystore.h"
 
@@ -153,15 +154,24 @@ public:
     {
         m_timer.setInterval(kBeatMs);
         m_timer.setTimerType(Qt::PreciseTimer);
-        connect(&m_timer, &QTimer::timeout, this,
-                [this] { m_longest = std::max(m_longest, m_sinceBeat.restart() - kBeatMs); });
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            const qint64 gap = m_sinceBeat.restart() - kBeatMs;
+            m_longest = std::max(m_longest, gap);
+            if (gap > kWorthNaming)
+                m_long.append({m_clock.elapsed(), gap});
+        });
     }
     void start()
     {
         m_longest = 0;
+        m_long.clear();
+        m_clock.start();
         m_sinceBeat.start();
         m_timer.start();
     }
+    qint64 now() const { return m_clock.elapsed(); }
+    // The stalls over 50 ms: when each ended (ms from the start) and how long it was.
+    const QList<std::pair<qint64, qint64>> &longStalls() const { return m_long; }
     qint64 stop()
     {
         m_timer.stop();
@@ -170,8 +180,11 @@ public:
 
 private:
     static constexpr qint64 kBeatMs = 5;
+    static constexpr qint64 kWorthNaming = 50;
     QTimer m_timer;
     QElapsedTimer m_sinceBeat;
+    QElapsedTimer m_clock;
+    QList<std::pair<qint64, qint64>> m_long;
     qint64 m_longest = 0;
 };
 
@@ -212,6 +225,13 @@ bool harvestStall(const Settings &settings)
     QElapsedTimer clock;
     clock.start();
     heartbeat.start();
+    // When each step ended, to name the step a stall belongs to.
+    qint64 runEnded = -1;
+    qint64 windowOpened = -1;
+    QObject::connect(&opened->harvest->spiderRun(), &harvest::SpiderRun::finished,
+                     opened->window.get(), [&] { runEnded = heartbeat.now(); });
+    QObject::connect(opened->harvest, &gui::HarvestController::statsWindowOpened,
+                     opened->window.get(), [&] { windowOpened = heartbeat.now(); });
     QTest::mouseClick(run, Qt::LeftButton);
     const bool done = QTest::qWaitFor(
         [&] {
@@ -226,6 +246,12 @@ bool harvestStall(const Settings &settings)
     std::printf("harvest: %lld pages, %d keywords, %d tags, %lld ms in all\n",
                 session.pagesFetched(), session.keywordTally().keywordCount(),
                 int(session.harvestTags().size()), clock.elapsed());
+    for (const auto &[end, gap] : heartbeat.longStalls()) {
+        const char *step = end <= runEnded             ? "spider run"
+                           : end <= windowOpened + gap ? "tally and statistics window"
+                                                       : "statistics window filling";
+        std::printf("  stall of %lld ms ending at %lld ms (%s)\n", gap, end, step);
+    }
     std::printf("longest stall: %lld ms\n", longest);
     delete opened->harvest->statsWindow();
     return true;

@@ -64,6 +64,23 @@ bool KeywordList::setFigures(const QString &keyword, const QString &percent, con
     return true;
 }
 
+void KeywordList::setFiguresOf(const QList<KeywordFigures> &figures)
+{
+    int first = int(m_rows.size());
+    int last = -1;
+    for (const KeywordFigures &figure : figures) {
+        const int index = rowOf(figure.keyword);
+        if (index < 0)
+            continue;
+        m_rows[index].percent = figure.percent;
+        m_rows[index].appears = figure.appears;
+        first = std::min(first, index);
+        last = std::max(last, index);
+    }
+    if (last >= 0)
+        emit rowsChanged(first, last);
+}
+
 void KeywordList::sumAppearances()
 {
     double total = 0;
@@ -83,8 +100,9 @@ void KeywordList::recalcPercents(const QLocale &locale)
         const double percent = total == 0 ? 0 : appears * 100 / total;
         m_rows[index].percent = percent == 0 ? qm::text::shortestText(0, locale)
                                              : qm::text::threeDecimalsText(percent, locale);
-        emit rowChanged(index);
     }
+    if (!m_rows.isEmpty())
+        emit rowsChanged(0, int(m_rows.size()) - 1);
 }
 
 void KeywordList::setSelected(int index, bool selected)

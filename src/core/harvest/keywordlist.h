@@ -19,6 +19,14 @@ struct KeywordRow
     friend bool operator==(const KeywordRow &, const KeywordRow &) = default;
 };
 
+// Figures for the row of a keyword.
+struct KeywordFigures
+{
+    QString keyword;
+    QString percent;
+    QString appears;
+};
+
 // The keyword list of the harvest and the caption of its frame. Rows are keyed by their
 // keyword with letter case ignored, so a keyword has at most one row.
 class KeywordList : public QObject
@@ -50,6 +58,9 @@ public:
     bool addKeyword(const QString &keyword);
     // Writes the figures into the keyword's row; false when the keyword has no row.
     bool setFigures(const QString &keyword, const QString &percent, const QString &appears);
+    // The same for many keywords at once, told as one change; keywords without a row are
+    // passed over.
+    void setFiguresOf(const QList<KeywordFigures> &figures);
 
     QString caption() const { return m_caption; }
     // The end-of-run totals: the caption becomes the sum of "Appears" and " keywords stolen".
@@ -79,6 +90,7 @@ public:
 signals:
     void rowsInserted(int first, int last);
     void rowChanged(int index);
+    void rowsChanged(int first, int last);
     void rowsReset();
     void selectionChanged();
     void captionChanged(const QString &caption);

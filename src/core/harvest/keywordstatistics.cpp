@@ -141,18 +141,24 @@ QList<QStringList> KeywordStatistics::grid() const
 
 void KeywordStatistics::writeBack(KeywordList &list) const
 {
+    list.setFiguresOf(listFigures());
+}
+
+QList<KeywordFigures> KeywordStatistics::listFigures() const
+{
+    QList<KeywordFigures> figures;
+    figures.reserve(m_keywords.size());
     for (int index = 0; index < m_keywords.size(); ++index) {
         const QString &keyword = m_keywords.at(index).keyword;
-        if (list.rowOf(keyword) < 0)
-            continue;
         if (containerRows(index).isEmpty()) {
-            list.setFigures(keyword, percentText(100.0 / double(m_keywords.size())),
-                            QStringLiteral("1"));
+            figures.append(
+                {keyword, percentText(100.0 / double(m_keywords.size())), QStringLiteral("1")});
         } else {
-            const ContainerFigures figures = containerFigures(index, 0);
-            list.setFigures(keyword, figures.totalPercent, figures.totalAppears);
+            const ContainerFigures container = containerFigures(index, 0);
+            figures.append({keyword, container.totalPercent, container.totalAppears});
         }
     }
+    return figures;
 }
 
 } // namespace qm::harvest

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "keywordentry.h"
+#include "keywordlist.h"
 #include "web/metaentry.h"
 
 #include <QList>
@@ -69,6 +70,8 @@ public:
     // a keyword without containers gets an even share and "1". Keywords without a row are
     // passed over.
     void writeBack(KeywordList &list) const;
+    // What writeBack writes, for every keyword in order.
+    QList<KeywordFigures> listFigures() const;
 
 private:
     const qm::web::MetaEntry *tagAt(int sequence) const;

@@ -2,18 +2,34 @@
 
 #include "text/textsearch.h"
 
+#include <algorithm>
+
 namespace qm::harvest {
+
+namespace {
+
+// A chosen link as the duplicate test compares it: without its scheme, blanks trimmed.
+QString bareLink(const QString &earlier)
+{
+    QString bare = earlier;
+    bare.remove(QStringLiteral("https://"));
+    bare.remove(QStringLiteral("http://"));
+    return qm::text::trimBlanks(bare).toString();
+}
+
+bool containsAny(const QString &link, const QStringList &bareLinks)
+{
+    return std::any_of(bareLinks.cbegin(), bareLinks.cend(),
+                       [&link](const QString &bare) { return link.contains(bare); });
+}
+
+} // namespace
 
 bool isDuplicateLink(const QString &link, const QStringList &chosen)
 {
-    for (const QString &earlier : chosen) {
-        QString bare = earlier;
-        bare.remove(QStringLiteral("https://"));
-        bare.remove(QStringLiteral("http://"));
-        if (link.contains(qm::text::trimBlanks(bare)))
-            return true;
-    }
-    return false;
+    return std::any_of(chosen.cbegin(), chosen.cend(), [&link](const QString &earlier) {
+        return link.contains(bareLink(earlier));
+    });
 }
 
 bool isExcludedLink(const QString &link, const QStringList &excludeWords)
@@ -30,15 +46,17 @@ QStringList collectLinks(const qm::web::DocumentElements &elements, const QStrin
                          int maximum)
 {
     QStringList chosen;
+    QStringList bareChosen; // each chosen link made bare once, not once per later link
     // The walk covers the whole document; once the list is full no link can join it.
     for (const qm::web::DocumentElement &element : elements) {
         if (chosen.size() >= maximum)
             continue;
         if (element.tagName != QLatin1String("A") || element.value.isEmpty())
             continue;
-        if (isExcludedLink(element.value, excludeWords) || isDuplicateLink(element.value, chosen))
+        if (isExcludedLink(element.value, excludeWords) || containsAny(element.value, bareChosen))
             continue;
         chosen.append(qm::text::trimBlanks(element.value).toString());
+        bareChosen.append(bareLink(chosen.last()));
     }
     return chosen;
 }

@@ -2,6 +2,8 @@
 
 #include "harvest/keywordlist.h"
 
+#include <algorithm>
+
 namespace qm::gui {
 
 KeywordListModel::KeywordListModel(harvest::KeywordList &list, QObject *parent)
@@ -9,6 +11,7 @@ KeywordListModel::KeywordListModel(harvest::KeywordList &list, QObject *parent)
 {
     connect(&m_list, &harvest::KeywordList::rowsInserted, this, &KeywordListModel::onRowsInserted);
     connect(&m_list, &harvest::KeywordList::rowChanged, this, &KeywordListModel::onRowChanged);
+    connect(&m_list, &harvest::KeywordList::rowsChanged, this, &KeywordListModel::onRowsChanged);
     connect(&m_list, &harvest::KeywordList::rowsReset, this, &KeywordListModel::onRowsReset);
 }
 
@@ -51,6 +54,14 @@ void KeywordListModel::onRowChanged(int index)
     if (index < 0 || index >= m_shownRows)
         return;
     emit dataChanged(this->index(index, 0), this->index(index, columnCount() - 1));
+}
+
+void KeywordListModel::onRowsChanged(int first, int last)
+{
+    last = std::min(last, m_shownRows - 1);
+    if (first < 0 || first > last)
+        return;
+    emit dataChanged(index(first, 0), index(last, columnCount() - 1));
 }
 
 void KeywordListModel::onRowsReset()

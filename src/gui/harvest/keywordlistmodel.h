@@ -29,6 +29,7 @@ public:
 private:
     void onRowsInserted(int first, int last);
     void onRowChanged(int index);
+    void onRowsChanged(int first, int last);
     void onRowsReset();
 
     harvest::KeywordList &m_list;

@@ -3,6 +3,7 @@
 #include "gui/common/flatcombobox.h"
 #include "gui/common/userprompts.h"
 #include "gui/harvest/keywordchart.h"
+#include "gui/harvest/keywordentriesmodel.h"
 #include "gui/harvest/textrowsmodel.h"
 #include "gui/shell/twips.h"
 #include "harvest/harvestsession.h"
@@ -22,11 +23,13 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QTableView>
+#include <QThread>
 #include <QTreeView>
 #include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 
 namespace qm::gui {
 
@@ -115,8 +118,7 @@ StatsWindow::StatsWindow(harvest::HarvestSession &session, store::ShellPort &she
     buildChartFrame();
 
     // The load: the keywords, the top figures, the first keyword and its first container.
-    for (const harvest::KeywordEntry &entry : session.keywordTally().entries())
-        m_keywords->addItem(entry.keyword, entry.sequence);
+    m_keywords->setModel(new KeywordEntriesModel(session.keywordTally().entries(), m_keywords));
     connect(m_keywords, &QComboBox::currentIndexChanged, this, &StatsWindow::selectKeyword);
     showInfo();
     m_keywords->setListIndex(0);
@@ -124,7 +126,14 @@ StatsWindow::StatsWindow(harvest::HarvestSession &session, store::ShellPort &she
         selectKeyword(0);
 }
 
-StatsWindow::~StatsWindow() = default;
+StatsWindow::~StatsWindow()
+{
+    // The figures are worked out on copies; the window only waits for the thread to end.
+    if (m_worker) {
+        m_worker->wait();
+        delete m_worker.data();
+    }
+}
 
 QLabel *StatsWindow::addCaption(int index, const QString &text, int left, int top, QWidget *parent)
 {
@@ -358,14 +367,31 @@ void StatsWindow::selectContainer(int row)
 
 void StatsWindow::fillOnActivation()
 {
-    if (m_filled)
+    if (m_filled || m_worker)
         return;
+    // Tens of thousands of keywords take a while to work out: a thread of its own does it on
+    // copies of the harvest, and the window takes the figures when they are ready.
+    auto result = std::make_shared<FillResult>();
+    m_worker = QThread::create([result, tags = m_session.harvestTags(),
+                                keywords = m_session.keywordTally().entries(),
+                                pages = m_session.pagesFetched(), locale = m_session.locale()] {
+        const harvest::KeywordStatistics statistics(tags, keywords, pages, locale);
+        result->listFigures = statistics.listFigures();
+        result->grid = statistics.grid();
+    });
+    connect(m_worker, &QThread::finished, this, [this, result] { applyFill(*result); });
+    m_worker->start();
+}
+
+void StatsWindow::applyFill(const FillResult &result)
+{
+    m_worker->wait();
+    delete m_worker.data();
     m_filled = true;
-    m_statistics->writeBack(m_session.keywordList());
-    const QList<QStringList> grid = m_statistics->grid();
-    m_gridModel->setRows(grid.mid(1));
+    m_session.keywordList().setFiguresOf(result.listFigures);
+    m_gridModel->setRows(result.grid.mid(1));
     m_grid->resizeColumnsToContents();
-    m_chart->setGridRows(grid);
+    m_chart->setGridRows(result.grid);
     selectKeyword(int(m_statistics->keywords().size()) - 1);
 }
 

@@ -1,14 +1,19 @@
 #pragma once
 
+#include "harvest/keywordlist.h"
+
 #include <QDialog>
 #include <QList>
+#include <QPointer>
 #include <QRect>
+#include <QStringList>
 
 #include <memory>
 
 class QGroupBox;
 class QLabel;
 class QPushButton;
+class QThread;
 class QTableView;
 class QTreeView;
 
@@ -100,6 +105,12 @@ private:
     // The first activation: the totals written into the keyword list, the grid filled and the
     // last keyword chosen.
     void fillOnActivation();
+    struct FillResult
+    {
+        QList<harvest::KeywordFigures> listFigures;
+        QList<QStringList> grid;
+    };
+    void applyFill(const FillResult &result);
 
     harvest::HarvestSession &m_session;
     store::ShellPort &m_shell;
@@ -122,6 +133,7 @@ private:
     int m_extraWidth = 0; // pixels added to the designed width for this system's font
     int m_keywordIndex = -1;
     bool m_filled = false;
+    QPointer<QThread> m_worker; // works out the figures of the first activation
 };
 
 } // namespace qm::gui

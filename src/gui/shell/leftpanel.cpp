@@ -103,6 +103,8 @@ QGroupBox *LeftPanel::buildTitlesFrame()
     m_titles = new QTreeView(frame);
     m_titles->setObjectName(QStringLiteral("LstTitles"));
     m_titles->setRootIsDecorated(false);
+    // One-line rows: the view need not measure every row to place one (thousands of tags).
+    m_titles->setUniformRowHeights(true);
     m_titles->setAllColumnsShowFocus(true);
     m_titles->setAlternatingRowColors(true);
     // Until the harvest's list model arrives the view shows its column titles over no rows.

@@ -96,6 +96,8 @@ QGroupBox *RightPanel::buildResultsFrame()
     m_keywords = new QTreeView(m_resultsFrame);
     m_keywords->setObjectName(QStringLiteral("LstResults"));
     m_keywords->setRootIsDecorated(false);
+    // One-line rows: the view need not measure every row to place one (thousands of keywords).
+    m_keywords->setUniformRowHeights(true);
     m_keywords->setAllColumnsShowFocus(true);
     m_keywords->setSelectionMode(QAbstractItemView::ExtendedSelection);
     // Until the harvest's list model arrives the view shows its column titles over no rows.
