@@ -168,6 +168,7 @@ int runSerp(const QStringList &arguments)
     // A result page is always given at least a second.
     settings.timeoutSeconds = std::max<qint64>(1, *timeoutMs / 1000);
     settings.parallel = *parallelCount;
+    settings.resultsPageTimeoutMs = 0; // the offscreen loader bounds each results page itself
 
     BrowserResultsSource source(std::max<qint64>(60'000, *timeoutMs));
     serp::SerpRun run(&source);

@@ -234,14 +234,6 @@ bool ResultSetWindow::eventFilter(QObject *watched, QEvent *event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void ResultSetWindow::changeEvent(QEvent *event)
-{
-    // The window is maximised again whenever it comes to the front.
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !isMaximized())
-        setWindowState(windowState() | Qt::WindowMaximized);
-    QMainWindow::changeEvent(event);
-}
-
 void ResultSetWindow::closeEvent(QCloseEvent *event)
 {
     emit closed();
