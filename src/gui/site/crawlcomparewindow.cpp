@@ -94,6 +94,11 @@ CrawlCompareWindow::CrawlCompareWindow(const history::CrawlRun &older,
     connect(saveKey, &QShortcut::activated, this, &CrawlCompareWindow::save);
 
     resize(900, 500);
+    if (owner) {
+        QRect placed(QPoint(), size());
+        placed.moveCenter(owner->window()->geometry().center());
+        move(placed.topLeft());
+    }
     m_view->header()->resizeSection(CrawlChangeModel::KindColumn, 80);
     m_view->header()->resizeSection(CrawlChangeModel::UrlColumn, 300);
     m_view->header()->resizeSection(CrawlChangeModel::NameColumn, 110);
