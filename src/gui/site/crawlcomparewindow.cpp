@@ -137,6 +137,9 @@ void CrawlCompareWindow::save()
         showMessage(this, saved.message, int(text::MessageIcon::Exclamation));
         return;
     }
+    if (saved.cutCells > 0)
+        showMessage(this, store::cutCellsWarning(saved.cutCells),
+                    int(text::MessageIcon::Exclamation));
     showMessage(this, QStringLiteral("Data save successfuly."),
                 int(text::MessageIcon::Information));
 }
