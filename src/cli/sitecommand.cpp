@@ -178,7 +178,9 @@ int runSite(const QStringList &arguments)
     qm::web::MetaTagStore store;
     SiteCrawl crawl(store);
     SiteStorage storage(parsed.dbFile, crawl);
-    storage.begin(parsed.siteUrl, QStringLiteral("classic"),
+    storage.begin(parsed.siteUrl,
+                  parsed.options.mode == qm::site::LinkMode::Standard ? QStringLiteral("standard")
+                                                                      : QStringLiteral("classic"),
                   {{QStringLiteral("parallel"), parsed.options.parallelRequests},
                    {QStringLiteral("timeout"), parsed.options.timeoutSeconds}});
     // Rows stay in memory unless the store holds them.
