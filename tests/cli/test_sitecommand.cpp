@@ -76,7 +76,11 @@ private slots:
                          QStringLiteral("Title\tB\t") + h + QStringLiteral("/b.html"),
                          QStringLiteral("\tThird Level\t"), QStringLiteral("\tQuarter Level\t"),
                          QStringLiteral("Broken Links:"), h + QStringLiteral("/gone.html")}));
-        QCOMPARE(run.err.trimmed(), QStringLiteral("analyze finished"));
+        QCOMPARE(run.err.split(u'\n', Qt::SkipEmptyParts),
+                 (QStringList{QStringLiteral("problem: 404 ") + h +
+                                  QStringLiteral("/gone.html (404 Not Found) found on ") + h +
+                                  QStringLiteral("/"),
+                              QStringLiteral("analyze finished")}));
     }
 
     void printsJson()
@@ -98,8 +102,15 @@ private slots:
         QCOMPARE(result.value(QStringLiteral("messages")).toArray(),
                  QJsonArray{QStringLiteral("analyze finished")});
         QCOMPARE(result.value(QStringLiteral("stopped")), QJsonValue(false));
-        // The start address (no final "/"), the root, a, gone and b, each once.
-        QCOMPARE(result.value(QStringLiteral("fetches")).toInt(), 5);
+        QCOMPARE(result.value(QStringLiteral("mode")).toString(), QStringLiteral("classic"));
+        QCOMPARE(result.value(QStringLiteral("problems")).toArray(),
+                 (QJsonArray{
+                     QJsonObject{{QStringLiteral("url"), QString(h + QStringLiteral("/gone.html"))},
+                                 {QStringLiteral("foundOn"), h},
+                                 {QStringLiteral("status"), 404},
+                                 {QStringLiteral("reason"), QStringLiteral("404 Not Found")}}}));
+        // The start address (no final "/") is the root: it, a, gone and b, each once.
+        QCOMPARE(result.value(QStringLiteral("fetches")).toInt(), 4);
     }
 
     void savesTheResultList()
@@ -119,6 +130,31 @@ private slots:
                  (QJsonArray{QJsonValue(), QStringLiteral("Second Level"), QJsonValue()}));
     }
 
+    // A meta content past a workbook cell's limit no longer loses the file: it is cut, the
+    // command says so, and a title that reads like a number stays text.
+    void savesAnOverlongCellCut()
+    {
+        LoopbackServer longPages; // the crawl starts at the site's root
+        longPages.routeHtml(
+            QStringLiteral("/"),
+            page("2024", "<meta name=\"description\" content=\"" + QByteArray(40000, 'w') + "\">",
+                 {"x.html"}));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("long.xlsx"));
+        const CliRun run = runCli({QStringLiteral("--out"), path, longPages.baseUrl()});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.err.contains(QStringLiteral("site: warning: ") + path +
+                                  QStringLiteral(": 1 cell was longer")),
+                 qPrintable(run.err));
+        const QList<QList<qm::testing::StoredCell>> rows = qm::testing::readWorkbookCells(path);
+        QVERIFY(rows.size() >= 2);
+        const QString content = rows.at(0).at(1).value.toString();
+        QCOMPARE(content.size(), 32767);
+        QVERIFY(content.endsWith(QStringLiteral("w [cut]")));
+        QCOMPARE(rows.at(1).at(1).value, QJsonValue(QStringLiteral("2024")));
+        QVERIFY(!rows.at(1).at(1).number);
+    }
+
     void refusals_data()
     {
         QTest::addColumn<QStringList>("arguments"); // %1 stands for the server's address
@@ -132,7 +168,8 @@ private slots:
         QTest::newRow("nothing there")
             << QStringList{QStringLiteral("--timeout"), QStringLiteral("5"),
                            QStringLiteral("127.0.0.1:1")}
-            << QStringList{QStringLiteral("Site URL does not exist")};
+            << QStringList{QStringLiteral("problem: 0 http://127.0.0.1:1 (connection refused)"),
+                           QStringLiteral("Site URL does not exist")};
         QTest::newRow("parallel out of range")
             << QStringList{QStringLiteral("--parallel"), QStringLiteral("0"), QStringLiteral("%1")}
             << QStringList{QStringLiteral("site: --parallel takes a whole number from 1 to 32.")};
