@@ -30,6 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const int added = site.scanMetaTags(page, url, MetaTagStore::ScanForm::Site);
     FUZZ_CHECK(added == site.siteTags().size());
     FUZZ_CHECK(site.harvestTags().isEmpty());
+    // The page read once and listed under its address keeps the same tags.
+    MetaTagStore listed;
+    FUZZ_CHECK(listed.addSiteTags(MetaTagStore::readMetaTags(page), url) == added);
+    FUZZ_CHECK(listed.siteTags() == site.siteTags());
 
     qm::web::titleToMetaTag(page);
     return 0;

@@ -14,6 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const bool hadBase = !base.isEmpty();
 
     const QStringList links = qm::web::extractPageLinks(page, base, {});
+    QString fromValues = QString::fromUtf8(input.head);
+    FUZZ_CHECK(qm::web::extractPageLinks(qm::web::hrefValues(page), fromValues, {}) == links);
+    FUZZ_CHECK(fromValues == base);
     if (hadBase)
         FUZZ_CHECK(base.endsWith(u'/'));
     QSet<QString> keys;

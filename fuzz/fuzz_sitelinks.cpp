@@ -26,9 +26,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         keys.insert(key);
     }
 
-    // The root is its own root: a second pass over the same page finds the same links.
+    // The root is its own root: a second pass over the same page finds the same links, and so
+    // does a pass over the page's href values read once.
     QString again = base;
     FUZZ_CHECK(qm::web::extractSiteLinks(page, again) == links);
     FUZZ_CHECK(again == base);
+    QString fromValues = base;
+    FUZZ_CHECK(qm::web::extractSiteLinks(qm::web::hrefValues(page), fromValues) == links);
     return 0;
 }

@@ -10,10 +10,10 @@ seconds=${2:-60}
 shift $(($# < 2 ? $# : 2))
 here=$(cd "$(dirname "$0")" && pwd)
 harnesses=("$@")
-((${#harnesses[@]})) || harnesses=(metatags sitelinks pagelinks registry textdecoding resultspage)
+((${#harnesses[@]})) || harnesses=(metatags sitelinks pagelinks standardlinks registry textdecoding resultspage)
 dictionary() {
     case $1 in
-        sitelinks | pagelinks) echo "$here/dict/links.dict" ;;
+        sitelinks | pagelinks | standardlinks) echo "$here/dict/links.dict" ;;
         *) echo "$here/dict/$1.dict" ;;
     esac
 }
