@@ -83,6 +83,9 @@ std::optional<int> parseArguments(const QStringList &arguments, SiteArguments *p
         printErrorLine(QStringLiteral("site: --no-rows needs --db."));
         return kExitRefused;
     }
+    // A bad destination is found now, not after the whole crawl.
+    if (!destinationsWritable(QStringLiteral("site"), {parsed->outFile}))
+        return kExitRefused;
     return std::nullopt;
 }
 
@@ -121,7 +124,8 @@ bool saveRows(const QString &path, const SiteRows &rows)
         cells.append({row.name, row.content, row.url});
     const qm::store::WorkbookSaveResult saved = qm::store::saveListAsWorkbook(path, cells, 3);
     if (!saved)
-        printErrorLine(QStringLiteral("site: ") + saved.message);
+        printErrorLine(QStringLiteral("site: could not save ") + path + QStringLiteral(": ") +
+                       saved.message);
     return saved.saved;
 }
 
@@ -133,17 +137,37 @@ void showProgress(int level, int pagesDone)
     std::fflush(stderr);
 }
 
-int exitCodeFor(SiteCrawl::Outcome outcome)
+// The site could not be crawled: a page it needed timed out (3) or failed (1); a start page
+// without links is a failed job too. Only an empty address is refused input.
+int exitCodeFor(const SiteCrawl &crawl)
 {
-    switch (outcome) {
+    switch (crawl.outcome()) {
     case SiteCrawl::Outcome::Finished:
         return kExitOk;
     case SiteCrawl::Outcome::NoAddress:
-    case SiteCrawl::Outcome::SiteNotFound:
         return kExitRefused;
+    case SiteCrawl::Outcome::SiteNotFound:
+        return crawl.endingFailure().timedOut() ? kExitTimedOut : kExitFailure;
     default:
         return kExitFailure;
     }
+}
+
+// Names the fetch that ended the run, beside the window's own message.
+void reportEndingFailure(const SiteCrawl &crawl, qint64 timeoutSeconds)
+{
+    const qm::web::FetchResult &failure = crawl.endingFailure();
+    if (failure.ok())
+        return;
+    if (failure.timedOut()) {
+        printErrorLine(QStringLiteral("site: timed out after %1 s fetching %2")
+                           .arg(timeoutSeconds)
+                           .arg(failure.address));
+        return;
+    }
+    printErrorLine(QStringLiteral("site: could not fetch %1: %2 (error %3)")
+                       .arg(failure.address, failure.errorText)
+                       .arg(failure.errorNumber));
 }
 
 int runSite(const QStringList &arguments)
@@ -189,6 +213,7 @@ int runSite(const QStringList &arguments)
     QCoreApplication::exec();
     if (progressShown)
         std::fputc('\n', stderr);
+    reportEndingFailure(crawl, parsed.options.timeoutSeconds);
 
     if (parsed.json) {
         printJsonResult(crawl, messages, storage);
@@ -201,7 +226,7 @@ int runSite(const QStringList &arguments)
     if (!parsed.outFile.isEmpty() &&
         !saveRows(parsed.outFile, parsed.options.keepRows ? crawl.rows() : storage.storedRows()))
         return kExitFailure;
-    return exitCodeFor(crawl.outcome());
+    return exitCodeFor(crawl);
 }
 
 } // namespace

@@ -70,6 +70,8 @@ struct SiteCrawl::Page
     };
     State state = Queued;
     bool ok = false;
+    int errorNumber = qm::web::kNoError;
+    QString errorText;
     bool textReleased = false;
     QString text;
     QString stepBase;       // the page's directory as the page extractor prepared it
@@ -111,6 +113,7 @@ void SiteCrawl::start(const QString &siteUrlText)
     m_knownKeys.clear();
     m_root.clear();
     m_startAddress.clear();
+    m_endingFailure = {};
     m_results.clear();
     m_store.clearSite();
     m_rowsSent = m_brokenSent = 0;
@@ -218,6 +221,7 @@ void SiteCrawl::crawlStart(const QString &startText)
     ++m_pagesDone;
     m_startAddress = address;
     if (!page.ok) {
+        noteEndingFailure(address, page);
         end(Outcome::SiteNotFound, {QStringLiteral("Site URL does not exist")},
             MessageKind::Warning);
         return;
@@ -252,9 +256,11 @@ void SiteCrawl::visit(const Action &action)
     ++m_pagesDone;
     if (!page.ok) {
         // Every page of the first level must be there; deeper ones are passed over.
-        if (action.level == 1)
+        if (action.level == 1) {
+            noteEndingFailure(action.address, page);
             end(Outcome::SiteNotFound, {QStringLiteral("Site URL does not exist")},
                 MessageKind::Warning);
+        }
         releaseText(action.address);
         return;
     }
@@ -397,6 +403,8 @@ void SiteCrawl::onFetched(const QString &address, const qm::web::FetchResult &re
         return;
     it->state = Page::Arrived;
     it->ok = result.ok();
+    it->errorNumber = result.errorNumber;
+    it->errorText = result.errorText;
     if (it->ok)
         it->text = result.text;
     m_heldTextBytes += it->text.size() * qint64(sizeof(QChar));
@@ -446,6 +454,13 @@ void SiteCrawl::releaseText(const QString &address)
     m_heldTextBytes -= it->text.size() * qint64(sizeof(QChar));
     it->text = QString();
     it->textReleased = true;
+}
+
+void SiteCrawl::noteEndingFailure(const QString &address, const Page &page)
+{
+    m_endingFailure.address = address;
+    m_endingFailure.errorNumber = page.errorNumber;
+    m_endingFailure.errorText = page.errorText;
 }
 
 void SiteCrawl::end(Outcome outcome, const QStringList &messages, MessageKind kind)

@@ -74,6 +74,9 @@ public:
     const SiteRows &rows() const { return m_results.rows(); }
     const QStringList &brokenLinks() const { return m_results.brokenLinks(); }
     int fetchCount() const { return m_fetchCount; }
+    // The failed fetch that ended the run as "Site URL does not exist" (the start page or a
+    // page of the first level); no failure when the run did not end so.
+    const qm::web::FetchResult &endingFailure() const { return m_endingFailure; }
 
 signals:
     void rowsAdded(const qm::site::SiteRows &rows);
@@ -101,6 +104,7 @@ private:
     void step(const Action &action);
     void appendKnown(const QStringList &links);
     void end(Outcome outcome, const QStringList &messages, MessageKind kind);
+    void noteEndingFailure(const QString &address, const Page &page);
     void flush();
 
     qm::web::MetaTagStore &m_store;
@@ -116,6 +120,7 @@ private:
     QSet<QString> m_knownKeys;
     QString m_root;
     QString m_startAddress;
+    qm::web::FetchResult m_endingFailure;
     SiteResults m_results;
     qsizetype m_rowsSent = 0;
     qsizetype m_rowsLetGo = 0; // rows handed out and not kept

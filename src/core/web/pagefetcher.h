@@ -87,6 +87,8 @@ signals:
 private:
     void start(FetchReply *reply, const QUrl &url);
     void onReplyFinished(FetchReply *reply);
+    // The body of a reply that arrived: inflated within the cap and decoded as text.
+    void readBody(QNetworkReply *networkReply, FetchResult &result) const;
     void abortReply(FetchReply *reply);
     void failLater(FetchReply *reply, int errorNumber, const QString &errorText);
     void track(FetchReply *reply);
