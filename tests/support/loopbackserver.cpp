@@ -58,7 +58,7 @@ LoopbackServer::LoopbackServer() : m_server(std::make_unique<httplib::Server>())
                 first = false;
             }
         }
-        handle(request.path, target, reply);
+        handle(request.path, target, request.get_header_value("User-Agent"), reply);
         if (reply.delayMs > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(reply.delayMs));
         sendReply(reply, response);
@@ -94,13 +94,16 @@ void LoopbackServer::setFallback(Fallback fallback)
 }
 
 void LoopbackServer::handle(const std::string &path, const std::string &target,
-                            ScriptedReply &reply)
+                            const std::string &userAgent, ScriptedReply &reply)
 {
     Fallback fallback;
     {
         std::lock_guard lock(m_mutex);
         ++m_hits[path];
         m_requestLog.append(QString::fromStdString(target));
+        const auto elapsed = std::chrono::steady_clock::now() - m_started;
+        m_received.append({QString::fromStdString(target), QByteArray::fromStdString(userAgent),
+                           std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count()});
         const auto found = m_routes.find(path);
         if (found != m_routes.end()) {
             reply = found->second;
@@ -135,6 +138,12 @@ QList<QString> LoopbackServer::requestLog() const
 {
     std::lock_guard lock(m_mutex);
     return m_requestLog;
+}
+
+QList<ReceivedRequest> LoopbackServer::receivedRequests() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_received;
 }
 
 } // namespace qm::testing

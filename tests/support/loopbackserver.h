@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -45,6 +46,14 @@ struct ScriptedReply
     }
 };
 
+// One request as the server received it.
+struct ReceivedRequest
+{
+    QString target;       // path and query
+    QByteArray userAgent; // the User-Agent header; empty when none came
+    qint64 arrivedMs = 0; // on the server's steady clock, counted from the server's start
+};
+
 // An HTTP server on 127.0.0.1 with a free port, scripted per path, on threads of its own.
 // Paths with no script answer 404 with a small "404 Not Found" page.
 class LoopbackServer
@@ -73,9 +82,11 @@ public:
     int hits(const QString &path) const; // requests received on that path
     int totalHits() const;
     QList<QString> requestLog() const; // every request target (path and query), in arrival order
+    QList<ReceivedRequest> receivedRequests() const; // in arrival order
 
 private:
-    void handle(const std::string &path, const std::string &target, ScriptedReply &reply);
+    void handle(const std::string &path, const std::string &target, const std::string &userAgent,
+                ScriptedReply &reply);
 
     std::unique_ptr<httplib::Server> m_server;
     std::thread m_thread;
@@ -84,6 +95,8 @@ private:
     std::map<std::string, ScriptedReply> m_routes;
     std::map<std::string, int> m_hits;
     QList<QString> m_requestLog;
+    QList<ReceivedRequest> m_received;
+    std::chrono::steady_clock::time_point m_started = std::chrono::steady_clock::now();
     Fallback m_fallback;
 };
 

@@ -21,6 +21,8 @@ enum FetchError : int
     kTimedOut = 35761,
     // Treated as a time-out by the spider run.
     kTimedOutAlternate = 35765,
+    // Not requested: the site's robots.txt asks crawlers like this one to stay away.
+    kDisallowedByRobots = 35770,
 };
 
 // The outcome of one page request: the body as text, or a numbered failure.

@@ -1,6 +1,7 @@
 #include "pagefetcher.h"
 
 #include "bodyinflation.h"
+#include "politegate.h"
 #include "textdecoding.h"
 
 #include <QNetworkAccessManager>
@@ -163,15 +164,62 @@ FetchReply *PageFetcher::fetch(const QString &address)
                 : QStringLiteral("Not a web address: %1").arg(address));
         return reply;
     }
-    start(reply, url);
+    reply->m_url = url;
+    if (m_gate)
+        m_gate->admit(reply);
+    else
+        start(reply, url);
     return reply;
+}
+
+void PageFetcher::setPoliteness(const PolitenessSettings &settings)
+{
+    clearPoliteness();
+    m_gate = new PoliteGate(*this, settings);
+}
+
+void PageFetcher::clearPoliteness()
+{
+    cancel();
+    delete m_gate;
+    m_gate = nullptr;
+}
+
+PoliteCounts PageFetcher::politeCounts() const
+{
+    return m_gate ? m_gate->counts() : PoliteCounts();
+}
+
+void PageFetcher::refuse(FetchReply *reply)
+{
+    failLater(reply, kDisallowedByRobots, QStringLiteral("disallowed by robots.txt"));
+}
+
+FetchReply *PageFetcher::internalReply(const QUrl &url)
+{
+    auto *reply = new FetchReply(url.toString(), this);
+    reply->m_url = url;
+    reply->m_internal = true;
+    return reply;
+}
+
+void PageFetcher::abandon(FetchReply *reply)
+{
+    if (!reply->m_reply) {
+        reply->deleteLater(); // never sent
+        return;
+    }
+    reply->m_cancelled = true;
+    abortReply(reply);
 }
 
 void PageFetcher::start(FetchReply *reply, const QUrl &url)
 {
     QNetworkRequest request(url);
     request.setMaximumRedirectsAllowed(kMaxRedirects);
-    request.setHeader(QNetworkRequest::UserAgentHeader, kUserAgent);
+    const bool ownAgent = m_gate && !m_gate->settings().userAgent.isEmpty();
+    request.setHeader(QNetworkRequest::UserAgentHeader,
+                      ownAgent ? m_gate->settings().userAgent.toUtf8() : kUserAgent);
     request.setRawHeader("Accept", "text/html,application/xhtml+xml,*/*;q=0.8");
     // Compressed bodies are inflated here, not by the network layer: it refuses a real page
     // past 10 MiB that compresses well, and reports a bomb as an empty page. Here the body
@@ -204,6 +252,8 @@ void PageFetcher::start(FetchReply *reply, const QUrl &url)
 
 void PageFetcher::onReplyFinished(FetchReply *reply)
 {
+    if (heldForRetry(reply))
+        return;
     QNetworkReply *networkReply = reply->m_reply;
     FetchResult &result = reply->m_result;
     const QVariant status = networkReply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -263,6 +313,30 @@ void PageFetcher::readBody(QNetworkReply *networkReply, FetchResult &result) con
     result.text = decodePageBody(body.bytes, contentType);
 }
 
+// A 429 or 503 that a polite fetcher asks again for: the answer is dropped and the gate holds
+// the request until the server's Retry-After has passed.
+bool PageFetcher::heldForRetry(FetchReply *reply)
+{
+    QNetworkReply *networkReply = reply->m_reply;
+    if (!m_gate || reply->m_timedOut || reply->m_tooLarge || reply->m_cancelled)
+        return false;
+    const int status = networkReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (!m_gate->mayRetry(reply, status))
+        return false;
+    const QByteArray retryAfter = networkReply->rawHeader("Retry-After");
+    if (reply->m_timer) {
+        reply->m_timer->stop();
+        reply->m_timer->deleteLater();
+        reply->m_timer = nullptr;
+    }
+    networkReply->disconnect(this);
+    networkReply->disconnect(reply);
+    networkReply->deleteLater();
+    reply->m_reply = nullptr;
+    m_gate->retry(reply, retryAfter);
+    return true;
+}
+
 // A network reply can hold its error while its own end is still on its way (a missing page,
 // a cut connection); aborting it then would record a second error. Such a reply is ended
 // here at once, and its own end passes unheard.
@@ -291,6 +365,8 @@ void PageFetcher::failLater(FetchReply *reply, int errorNumber, const QString &e
 
 void PageFetcher::cancel()
 {
+    // Requests the gate holds have nothing on the wire: they end here and now.
+    const QList<FetchReply *> held = m_gate ? m_gate->releaseAll() : QList<FetchReply *>();
     const QList<FetchReply *> replies = m_inFlight;
     for (FetchReply *reply : replies) {
         if (!m_inFlight.contains(reply))
@@ -298,9 +374,13 @@ void PageFetcher::cancel()
         reply->m_cancelled = true;
         if (reply->m_reply) {
             abortReply(reply);
-        } else {
-            reply->m_result.errorNumber = kCancelled;
-            reply->m_result.errorText = QStringLiteral("The request was cancelled");
+            continue;
+        }
+        reply->m_result.errorNumber = kCancelled;
+        reply->m_result.errorText = QStringLiteral("The request was cancelled");
+        if (held.contains(reply)) {
+            untrack(reply);
+            reply->finish();
         }
     }
 }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "fetchresult.h"
+#include "politenesssettings.h"
 
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QUrl>
 
 #include <algorithm>
 #include <limits>
@@ -14,6 +16,8 @@ class QNetworkReply;
 class QTimer;
 
 namespace qm::web {
+
+class PoliteGate;
 
 // Seconds as milliseconds without overflow: a count too large for any timer saturates.
 constexpr qint64 timeoutMsFromSeconds(qint64 seconds)
@@ -34,10 +38,14 @@ signals:
 
 private:
     friend class PageFetcher;
+    friend class PoliteGate;
     explicit FetchReply(const QString &address, QObject *parent);
     void finish();
 
     FetchResult m_result;
+    QUrl m_url;              // what is requested
+    int m_attempts = 0;      // retries after 429 or 503 so far
+    bool m_internal = false; // the fetcher's own request (robots.txt), not a caller's
     QPointer<QNetworkReply> m_reply;
     QTimer *m_timer = nullptr;
     bool m_timedOut = false;
@@ -81,20 +89,40 @@ public:
     // Abandons every request in progress; each reports kCancelled.
     void cancel();
 
+    // From here on fetches politely, as one run: each host's robots.txt is read afresh before
+    // its first page, its pace kept and its 429 and 503 answers waited out. Requests in
+    // progress are cancelled first.
+    void setPoliteness(const PolitenessSettings &settings);
+    // Back to a plain client; requests in progress are cancelled.
+    void clearPoliteness();
+    bool isPolite() const { return m_gate != nullptr; }
+    // What politeness added to the requests since it was set (nothing while it is not).
+    PoliteCounts politeCounts() const;
+
 signals:
     void busyChanged(bool busy);
 
 private:
+    friend class PoliteGate;
+
     void start(FetchReply *reply, const QUrl &url);
     void onReplyFinished(FetchReply *reply);
     // The body of a reply that arrived: inflated within the cap and decoded as text.
     void readBody(QNetworkReply *networkReply, FetchResult &result) const;
+    bool heldForRetry(FetchReply *reply);
+    // For the gate: a request goes on the wire, is refused by robots.txt, or is the
+    // fetcher's own (robots.txt), made but not yet sent; an own request can be abandoned.
+    void send(FetchReply *reply) { start(reply, reply->m_url); }
+    void refuse(FetchReply *reply);
+    FetchReply *internalReply(const QUrl &url);
+    void abandon(FetchReply *reply);
     void abortReply(FetchReply *reply);
     void failLater(FetchReply *reply, int errorNumber, const QString &errorText);
     void track(FetchReply *reply);
     void untrack(FetchReply *reply);
     QNetworkAccessManager *nextManager();
 
+    PoliteGate *m_gate = nullptr;
     QList<QNetworkAccessManager *> m_managers;
     qsizetype m_nextManager = 0;
     QList<FetchReply *> m_inFlight;

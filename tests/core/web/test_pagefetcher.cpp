@@ -1,15 +1,20 @@
 #include "support/loopbackserver.h"
 #include "web/pagefetcher.h"
 
+#include <QElapsedTimer>
+
 #include <QNetworkReply>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <atomic>
+
 using namespace qm::web;
 using qm::testing::LoopbackServer;
 using qm::testing::ScriptedReply;
+using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(qm::web::FetchResult)
 Q_DECLARE_METATYPE(qm::testing::ScriptedReply)
@@ -36,6 +41,51 @@ private:
     }
 
     LoopbackServer server;
+
+    // Starts every fetch at once and waits for all of them; results in the order asked.
+    static QList<FetchResult> fetchAll(PageFetcher &fetcher, const QStringList &addresses,
+                                       int waitMs = 20000)
+    {
+        QList<FetchResult> results(addresses.size());
+        int done = 0;
+        for (qsizetype i = 0; i < addresses.size(); ++i) {
+            QObject::connect(fetcher.fetch(addresses.at(i)), &FetchReply::finished,
+                             [&results, &done, i](const FetchResult &r) {
+                                 results[i] = r;
+                                 ++done;
+                             });
+        }
+        if (!QTest::qWaitFor([&] { return done == addresses.size(); }, waitMs))
+            qFatal("only %d of %d fetches finished", done, int(addresses.size()));
+        return results;
+    }
+
+    static PolitenessSettings politeness(int rate = 0, bool respectRobots = true)
+    {
+        PolitenessSettings settings;
+        settings.userAgent = u"Quillomat/9.8.7 (+http://www.vandrel.example/)"_s;
+        settings.requestsPerSecond = rate;
+        settings.respectRobots = respectRobots;
+        return settings;
+    }
+
+    static ScriptedReply robots(const QByteArray &text, int status = 200)
+    {
+        ScriptedReply reply = ScriptedReply::html(text, status);
+        reply.contentType = "text/plain";
+        return reply;
+    }
+
+    // Arrival times on the server of the requests whose path starts with `prefix`.
+    static QList<qint64> arrivals(const LoopbackServer &site, const QString &prefix)
+    {
+        QList<qint64> times;
+        for (const auto &request : site.receivedRequests()) {
+            if (request.target.startsWith(prefix))
+                times.append(request.arrivedMs);
+        }
+        return times;
+    }
 
 private slots:
     void fetchesBodyAndStatus_data()
@@ -275,6 +325,247 @@ private slots:
             QTest::qWaitFor([&] { return server.hits(QStringLiteral("/parallel")) == 16; }, 10000));
         QCOMPARE(done, 0);
         QVERIFY(QTest::qWaitFor([&] { return done == 16; }, 10000));
+    }
+
+    // The site's rules for this crawler by name are used, not the ones for everybody; what
+    // they disallow never reaches the server, and robots.txt is asked for once per run.
+    void robotsTxtKeepsDisallowedPagesUnrequested()
+    {
+        LoopbackServer site;
+        site.route(u"/robots.txt"_s, robots("User-agent: *\nDisallow: /\n\n"
+                                            "User-agent: Quillomat\nDisallow: /private/\n"));
+        site.routeHtml(u"/public"_s, "<title>Public</title>");
+        site.routeHtml(u"/private/a"_s, "<title>Private</title>");
+        PageFetcher fetcher;
+        fetcher.setPoliteness(politeness());
+        const QList<FetchResult> results = fetchAll(
+            fetcher, {site.url(u"/public"_s), site.url(u"/private/a"_s), site.url(u"/public"_s)});
+        QVERIFY(results.at(0).ok());
+        QCOMPARE(results.at(0).text, u"<title>Public</title>"_s);
+        QCOMPARE(results.at(1).errorNumber, int(kDisallowedByRobots));
+        QCOMPARE(results.at(1).errorText, u"disallowed by robots.txt"_s);
+        QCOMPARE(results.at(1).address, site.url(u"/private/a"_s));
+        QVERIFY(results.at(2).ok());
+        QCOMPARE(site.hits(u"/private/a"_s), 0);
+        QCOMPARE(site.hits(u"/robots.txt"_s), 1);
+        QCOMPARE(site.requestLog().constFirst(), u"/robots.txt"_s);
+        QCOMPARE(fetcher.politeCounts().robotsRequests, 1);
+        QCOMPARE(fetcher.politeCounts().refused, 1);
+        QVERIFY(!fetcher.stillExecuting());
+
+        fetcher.setPoliteness(politeness()); // a new run reads it again
+        QVERIFY(fetchAll(fetcher, {site.url(u"/public"_s)}).constFirst().ok());
+        QCOMPARE(site.hits(u"/robots.txt"_s), 2);
+    }
+
+    void serverSeesTheUserAgent()
+    {
+        LoopbackServer site;
+        site.routeHtml(u"/page"_s, "<title>Page</title>");
+        PageFetcher polite;
+        polite.setPoliteness(politeness());
+        QVERIFY(fetchAll(polite, {site.url(u"/page"_s)}).constFirst().ok());
+        const auto received = site.receivedRequests();
+        QCOMPARE(received.size(), 2);
+        for (const auto &request : received)
+            QCOMPARE(request.userAgent,
+                     QByteArray("Quillomat/9.8.7 (+http://www.vandrel.example/)"));
+
+        PageFetcher plain; // a plain client asks for no robots.txt and keeps its own name
+        QVERIFY(fetchAll(plain, {site.url(u"/page"_s)}).constFirst().ok());
+        QCOMPARE(site.hits(u"/robots.txt"_s), 1);
+        QVERIFY(!site.receivedRequests().constLast().userAgent.startsWith("Quillomat/9.8.7"));
+    }
+
+    // The answer to robots.txt itself: a missing file allows everything, whatever its body;
+    // a server error or an unavailable server allows nothing; redirects are followed.
+    void robotsAnswerDecides_data()
+    {
+        QTest::addColumn<ScriptedReply>("answer");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("found") << robots("User-agent: *\nDisallow: /page\n") << true;
+        QTest::newRow("missing") << robots("User-agent: *\nDisallow: /\n", 404) << true;
+        QTest::newRow("forbidden") << robots("User-agent: *\nDisallow: /\n", 403) << true;
+        QTest::newRow("server error") << robots("", 500) << false;
+        QTest::newRow("unavailable, not asked again") << robots("", 503) << false;
+        QTest::newRow("redirected") << ScriptedReply::redirect("/rules.txt") << true;
+    }
+    void robotsAnswerDecides()
+    {
+        QFETCH(ScriptedReply, answer);
+        QFETCH(bool, allowed);
+        LoopbackServer site;
+        site.route(u"/robots.txt"_s, answer);
+        site.route(u"/rules.txt"_s, robots("User-agent: *\nDisallow: /page\n"));
+        site.routeHtml(u"/page"_s, "<title>Page</title>");
+        site.routeHtml(u"/other"_s, "<title>Other</title>");
+        PageFetcher fetcher;
+        fetcher.setPoliteness(politeness());
+        const QList<FetchResult> results =
+            fetchAll(fetcher, {site.url(u"/page"_s), site.url(u"/other"_s)});
+        // "/page" is disallowed by every file that is read; "/other" only by a broken server.
+        const bool rulesRead = answer.status == 200 || !answer.redirectTo.isEmpty();
+        QCOMPARE(results.at(0).ok(), allowed && !rulesRead);
+        QCOMPARE(results.at(1).ok(), allowed);
+        QCOMPARE(site.hits(u"/page"_s), results.at(0).ok() ? 1 : 0);
+        QCOMPARE(site.hits(u"/other"_s), results.at(1).ok() ? 1 : 0);
+        QCOMPARE(site.hits(u"/robots.txt"_s), 1);
+    }
+
+    void ignoringRobotsAsksNothingOfThem()
+    {
+        LoopbackServer site;
+        site.route(u"/robots.txt"_s, robots("User-agent: *\nDisallow: /\n"));
+        site.routeHtml(u"/page"_s, "<title>Page</title>");
+        PageFetcher fetcher;
+        fetcher.setPoliteness(politeness(0, false));
+        QVERIFY(fetchAll(fetcher, {site.url(u"/page"_s)}).constFirst().ok());
+        QCOMPARE(site.hits(u"/robots.txt"_s), 0);
+        QCOMPARE(site.receivedRequests().constFirst().userAgent,
+                 QByteArray("Quillomat/9.8.7 (+http://www.vandrel.example/)"));
+    }
+
+    // Twelve pages asked for at once at 5 requests per second: the server never sees more
+    // than five in any second, robots.txt included.
+    void rateHoldsAcrossParallelRequests()
+    {
+        LoopbackServer site;
+        QStringList addresses;
+        for (int i = 0; i < 12; ++i) {
+            site.routeHtml(u"/p%1"_s.arg(i), "<title>P</title>");
+            addresses.append(site.url(u"/p%1"_s.arg(i)));
+        }
+        PageFetcher fetcher;
+        fetcher.setMaxParallel(12);
+        fetcher.setPoliteness(politeness(5));
+        for (const FetchResult &result : fetchAll(fetcher, addresses))
+            QVERIFY(result.ok());
+        const QList<qint64> times = arrivals(site, u"/"_s);
+        QCOMPARE(times.size(), 13);
+        for (qsizetype i = 0; i < times.size(); ++i) {
+            const auto inSecond = std::count_if(times.cbegin(), times.cend(), [&](qint64 t) {
+                return t >= times.at(i) && t < times.at(i) + 1000;
+            });
+            QVERIFY2(inSecond <= 5,
+                     qPrintable(u"%1 requests in the second from %2 ms"_s.arg(inSecond).arg(
+                         times.at(i) - times.constFirst())));
+        }
+        QVERIFY(times.constLast() - times.constFirst() >= 2000);
+    }
+
+    void crawlDelayLongerThanTheRateSlowsTheHost()
+    {
+        LoopbackServer site;
+        site.route(u"/robots.txt"_s, robots("User-agent: *\nCrawl-delay: 1\n"));
+        QStringList addresses;
+        for (int i = 0; i < 3; ++i) {
+            site.routeHtml(u"/d%1"_s.arg(i), "<title>D</title>");
+            addresses.append(site.url(u"/d%1"_s.arg(i)));
+        }
+        PageFetcher fetcher;
+        fetcher.setPoliteness(politeness(5));
+        fetchAll(fetcher, addresses);
+        const QList<qint64> times = arrivals(site, u"/d"_s);
+        QCOMPARE(times.size(), 3);
+        // A second apart on the client; the server's clock may see a few milliseconds less.
+        QVERIFY(times.at(1) - times.at(0) >= 950);
+        QVERIFY(times.at(2) - times.at(1) >= 950);
+    }
+
+    void tooManyRequestsIsWaitedOutAndAskedAgain()
+    {
+        LoopbackServer site;
+        std::atomic<int> asked = 0;
+        site.setFallback([&asked](const std::string &path, ScriptedReply &reply) {
+            if (path != "/busy")
+                return false;
+            if (asked++ == 0) {
+                reply = ScriptedReply::html("<title>Slow down</title>", 429);
+                reply.headers.append(std::pair<QByteArray, QByteArray>("Retry-After", "1"));
+            } else {
+                reply = ScriptedReply::html("<title>Now</title>");
+            }
+            return true;
+        });
+        PageFetcher fetcher;
+        fetcher.setPoliteness(politeness());
+        const FetchResult result = fetchAll(fetcher, {site.url(u"/busy"_s)}).constFirst();
+        QVERIFY(result.ok());
+        QCOMPARE(result.httpStatus, 200);
+        QCOMPARE(result.text, u"<title>Now</title>"_s);
+        const QList<qint64> times = arrivals(site, u"/busy"_s);
+        QCOMPARE(times.size(), 2);
+        QVERIFY2(times.at(1) - times.at(0) >= 1000,
+                 qPrintable(u"asked again after %1 ms"_s.arg(times.at(1) - times.at(0))));
+        QCOMPARE(fetcher.politeCounts().retries, 1);
+    }
+
+    // A server that keeps refusing is asked twice more, then its answer is the page's.
+    void refusalOutlastingTwoRetriesIsTheAnswer_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("retryAfter");
+        QTest::newRow("503, no wait") << 503 << QByteArray("0");
+        QTest::newRow("429, a date gone by") << 429 << QByteArray("Sun, 06 Nov 1994 08:49:37 GMT");
+    }
+    void refusalOutlastingTwoRetriesIsTheAnswer()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, retryAfter);
+        LoopbackServer site;
+        ScriptedReply down = ScriptedReply::html("<title>Down</title>", status);
+        down.headers.append(std::pair<QByteArray, QByteArray>("Retry-After", retryAfter));
+        site.route(u"/down"_s, down);
+        PageFetcher fetcher;
+        fetcher.setPoliteness(politeness());
+        QElapsedTimer clock;
+        clock.start();
+        const FetchResult result = fetchAll(fetcher, {site.url(u"/down"_s)}).constFirst();
+        QVERIFY(clock.elapsed() < 4000); // no five-second default wait crept in
+        QVERIFY(result.ok());
+        QCOMPARE(result.httpStatus, status);
+        QCOMPARE(result.text, u"<title>Down</title>"_s);
+        QCOMPARE(site.hits(u"/down"_s), 3);
+
+        PageFetcher plain; // a plain client asks once
+        QCOMPARE(fetchAll(plain, {site.url(u"/down"_s)}).constFirst().httpStatus, status);
+        QCOMPARE(site.hits(u"/down"_s), 4);
+    }
+
+    // Requests held for robots.txt or for the host's pace end at once on cancel, and are
+    // never sent afterwards.
+    void cancelEndsHeldRequests()
+    {
+        LoopbackServer site;
+        ScriptedReply slowRobots = robots("User-agent: *\nAllow: /\n");
+        slowRobots.delayMs = 800;
+        site.route(u"/robots.txt"_s, slowRobots);
+        QStringList addresses;
+        for (int i = 0; i < 3; ++i) {
+            site.routeHtml(u"/c%1"_s.arg(i), "<title>C</title>");
+            addresses.append(site.url(u"/c%1"_s.arg(i)));
+        }
+        PageFetcher fetcher;
+        fetcher.setPoliteness(politeness(1));
+        QList<FetchResult> results;
+        for (const QString &address : std::as_const(addresses)) {
+            connect(fetcher.fetch(address), &FetchReply::finished, this,
+                    [&](const FetchResult &r) { results.append(r); });
+        }
+        QVERIFY(QTest::qWaitFor([&] { return site.hits(u"/robots.txt"_s) == 1; }, 5000));
+        fetcher.cancel();
+        QCOMPARE(results.size(), 3);
+        for (const FetchResult &result : std::as_const(results))
+            QCOMPARE(result.errorNumber, int(kCancelled));
+        QVERIFY(!fetcher.stillExecuting());
+        QTest::qWait(1500);
+        QCOMPARE(site.totalHits(), 1);
+
+        // The next request reads robots.txt again, as its first reading was abandoned.
+        slowRobots.delayMs = 0;
+        site.route(u"/robots.txt"_s, slowRobots);
+        QVERIFY(fetchAll(fetcher, {addresses.constFirst()}).constFirst().ok());
+        QCOMPARE(site.hits(u"/robots.txt"_s), 2);
     }
 };
 

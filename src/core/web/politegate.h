@@ -1,0 +1,66 @@
+#pragma once
+
+#include "fetchresult.h"
+#include "hostpacer.h"
+#include "politenesssettings.h"
+#include "robotsrules.h"
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QObject>
+
+#include <deque>
+#include <map>
+
+class QTimer;
+class QUrl;
+
+namespace qm::web {
+
+class FetchReply;
+class PageFetcher;
+
+// The polite side of a PageFetcher for one run. A request waits here until its host's
+// robots.txt is known (it is fetched once, before anything else of that host) and the host's
+// pace lets it go; a request robots.txt disallows is refused without being sent. A host that
+// answers 429 or 503 is left alone for its Retry-After, then the request goes again first.
+// All waiting is done by timers on the event loop.
+class PoliteGate : public QObject
+{
+    Q_OBJECT
+public:
+    PoliteGate(PageFetcher &fetcher, const PolitenessSettings &settings);
+    ~PoliteGate() override;
+
+    const PolitenessSettings &settings() const { return m_settings; }
+    const QString &productToken() const { return m_productToken; }
+    PoliteCounts counts() const { return m_counts; }
+
+    // Takes a request that is ready to go: it is sent now, refused, or held.
+    void admit(FetchReply *reply);
+    // Whether an answer with this status is to be asked again.
+    bool mayRetry(const FetchReply *reply, int httpStatus) const;
+    // Holds a request whose answer was 429 or 503 until the host may be asked again.
+    void retry(FetchReply *reply, const QByteArray &retryAfter);
+    // Lets go of every held request, in no particular order, and abandons robots.txt fetches.
+    QList<FetchReply *> releaseAll();
+
+private:
+    struct Host;
+
+    Host &hostFor(const QUrl &url);
+    void fetchRobots(Host &host, const QUrl &url);
+    void onRobots(Host &host, const FetchResult &result);
+    void pass(Host &host, FetchReply *reply);
+    void pump(Host &host);
+    qint64 nowMs() const { return m_clock.elapsed(); }
+
+    PageFetcher &m_fetcher;
+    PolitenessSettings m_settings;
+    QString m_productToken;
+    QElapsedTimer m_clock;
+    std::map<QString, Host> m_hosts; // by scheme, host and port; never erased while the gate lives
+    PoliteCounts m_counts;
+};
+
+} // namespace qm::web
