@@ -126,6 +126,9 @@ bool saveRows(const QString &path, const SiteRows &rows)
     if (!saved)
         printErrorLine(QStringLiteral("site: could not save ") + path + QStringLiteral(": ") +
                        saved.message);
+    else if (saved.cutCells > 0)
+        printErrorLine(QStringLiteral("site: warning: ") + path + QStringLiteral(": ") +
+                       qm::store::cutCellsWarning(saved.cutCells));
     return saved.saved;
 }
 
