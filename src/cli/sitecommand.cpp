@@ -4,7 +4,9 @@
 #include "sitestorage.h"
 
 #include "site/sitecrawl.h"
+#include "site/siteproblem.h"
 #include "store/workbookwriter.h"
+#include "web/fetchresult.h"
 #include "web/metatagstore.h"
 
 #include <QCommandLineParser>
@@ -95,6 +97,17 @@ QString rowLine(const SiteRow &row)
            u'\t' + escapeControlCharacters(row.url);
 }
 
+// problem: STATUS URL (REASON) found on URL
+QString problemLine(const qm::site::SiteProblem &problem)
+{
+    QString line = QStringLiteral("problem: %1 %2 (%3)")
+                       .arg(QString::number(problem.status), escapeControlCharacters(problem.url),
+                            problem.reason);
+    if (!problem.foundOn.isEmpty())
+        line += QStringLiteral(" found on ") + escapeControlCharacters(problem.foundOn);
+    return line;
+}
+
 void printJsonResult(const SiteCrawl &crawl, const QStringList &messages,
                      const SiteStorage &storage)
 {
@@ -104,9 +117,18 @@ void printJsonResult(const SiteCrawl &crawl, const QStringList &messages,
                                 {QStringLiteral("content"), row.content},
                                 {QStringLiteral("url"), row.url}});
     }
+    QJsonArray problems;
+    for (const qm::site::SiteProblem &problem : crawl.problems()) {
+        problems.append(QJsonObject{{QStringLiteral("url"), problem.url},
+                                    {QStringLiteral("foundOn"), problem.foundOn},
+                                    {QStringLiteral("status"), problem.status},
+                                    {QStringLiteral("reason"), problem.reason}});
+    }
     QJsonObject result{
+        {QStringLiteral("mode"), crawl.mode()},
         {QStringLiteral("rows"), rows},
         {QStringLiteral("broken"), QJsonArray::fromStringList(crawl.brokenLinks())},
+        {QStringLiteral("problems"), problems},
         {QStringLiteral("messages"), QJsonArray::fromStringList(messages)},
         {QStringLiteral("stopped"), crawl.outcome() == SiteCrawl::Outcome::Stopped},
         {QStringLiteral("fetches"), crawl.fetchCount()},
@@ -140,6 +162,23 @@ void showProgress(int level, int pagesDone)
     std::fflush(stderr);
 }
 
+// The problem that ended the run as "Site URL does not exist": the page named last, when it
+// never arrived. A start page without links ends the run with no such problem.
+const qm::site::SiteProblem *endingFailure(const SiteCrawl &crawl)
+{
+    if (crawl.outcome() != SiteCrawl::Outcome::SiteNotFound || crawl.problems().isEmpty())
+        return nullptr;
+    const qm::site::SiteProblem &last = crawl.problems().constLast();
+    return last.status == 0 ? &last : nullptr;
+}
+
+bool isTimeOut(const qm::site::SiteProblem &problem)
+{
+    qm::web::FetchResult timedOut;
+    timedOut.errorNumber = qm::web::kTimedOut;
+    return problem.reason == qm::site::problemReason(timedOut);
+}
+
 // The site could not be crawled: a page it needed timed out (3) or failed (1); a start page
 // without links is a failed job too. Only an empty address is refused input.
 int exitCodeFor(const SiteCrawl &crawl)
@@ -149,8 +188,10 @@ int exitCodeFor(const SiteCrawl &crawl)
         return kExitOk;
     case SiteCrawl::Outcome::NoAddress:
         return kExitRefused;
-    case SiteCrawl::Outcome::SiteNotFound:
-        return crawl.endingFailure().timedOut() ? kExitTimedOut : kExitFailure;
+    case SiteCrawl::Outcome::SiteNotFound: {
+        const qm::site::SiteProblem *failure = endingFailure(crawl);
+        return failure && isTimeOut(*failure) ? kExitTimedOut : kExitFailure;
+    }
     default:
         return kExitFailure;
     }
@@ -159,18 +200,17 @@ int exitCodeFor(const SiteCrawl &crawl)
 // Names the fetch that ended the run, beside the window's own message.
 void reportEndingFailure(const SiteCrawl &crawl, qint64 timeoutSeconds)
 {
-    const qm::web::FetchResult &failure = crawl.endingFailure();
-    if (failure.ok())
+    const qm::site::SiteProblem *failure = endingFailure(crawl);
+    if (!failure)
         return;
-    if (failure.timedOut()) {
+    if (isTimeOut(*failure)) {
         printErrorLine(QStringLiteral("site: timed out after %1 s fetching %2")
                            .arg(timeoutSeconds)
-                           .arg(failure.address));
+                           .arg(failure->url));
         return;
     }
-    printErrorLine(QStringLiteral("site: could not fetch %1: %2 (error %3)")
-                       .arg(failure.address, failure.errorText)
-                       .arg(failure.errorNumber));
+    printErrorLine(
+        QStringLiteral("site: could not fetch %1: %2").arg(failure->url, failure->reason));
 }
 
 int runSite(const QStringList &arguments)
@@ -211,6 +251,16 @@ int runSite(const QStringList &arguments)
                          printErrorLine(text);
                          messages.append(text);
                      });
+    if (!parsed.json) {
+        QObject::connect(&crawl, &SiteCrawl::problemsAdded, &crawl,
+                         [&](const qm::site::SiteProblems &problems) {
+                             if (progressShown)
+                                 std::fputc('\n', stderr);
+                             progressShown = false;
+                             for (const qm::site::SiteProblem &problem : problems)
+                                 printErrorLine(problemLine(problem));
+                         });
+    }
     QObject::connect(&crawl, &SiteCrawl::finished, &crawl, [] { QCoreApplication::exit(0); });
     crawl.start(parsed.siteUrl);
     QCoreApplication::exec();

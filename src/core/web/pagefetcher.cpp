@@ -310,6 +310,7 @@ void PageFetcher::readBody(QNetworkReply *networkReply, FetchResult &result) con
     }
     const QByteArray contentType =
         networkReply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+    result.contentType = QString::fromLatin1(contentType);
     result.text = decodePageBody(body.bytes, contentType);
 }
 
