@@ -162,14 +162,15 @@ void showProgress(int level, int pagesDone)
     std::fflush(stderr);
 }
 
-// The problem that ended the run as "Site URL does not exist": the page named last, when it
-// never arrived. A start page without links ends the run with no such problem.
+// The problem that ended the run as "Site URL does not exist": the page named last, when its
+// fetch failed. A start page without links ends the run with no such problem.
 const qm::site::SiteProblem *endingFailure(const SiteCrawl &crawl)
 {
     if (crawl.outcome() != SiteCrawl::Outcome::SiteNotFound || crawl.problems().isEmpty())
         return nullptr;
+    // A page that arrived and answered 400 or more is named by its status alone.
     const qm::site::SiteProblem &last = crawl.problems().constLast();
-    return last.status == 0 ? &last : nullptr;
+    return last.reason != qm::site::statusText(last.status) ? &last : nullptr;
 }
 
 bool isTimeOut(const qm::site::SiteProblem &problem)
