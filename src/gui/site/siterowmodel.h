@@ -1,6 +1,7 @@
 #pragma once
 
 #include "site/siterow.h"
+#include "text/cellorder.h"
 
 #include <QAbstractTableModel>
 #include <QStringList>
@@ -49,6 +50,7 @@ private:
     {
         int column = NameColumn;
         Qt::SortOrder order = Qt::AscendingOrder;
+        qm::text::CellOrder kind = qm::text::CellOrder::Text; // numbers sort by value
     };
 
     static QString cellText(const qm::site::SiteRow &row, int column);
