@@ -122,6 +122,9 @@ bool saveRows(const QString &path, const SiteRows &rows)
     const qm::store::WorkbookSaveResult saved = qm::store::saveListAsWorkbook(path, cells, 3);
     if (!saved)
         printErrorLine(QStringLiteral("site: ") + saved.message);
+    else if (saved.cutCells > 0)
+        printErrorLine(QStringLiteral("site: warning: ") + path + QStringLiteral(": ") +
+                       qm::store::cutCellsWarning(saved.cutCells));
     return saved.saved;
 }
 

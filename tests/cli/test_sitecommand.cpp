@@ -119,6 +119,31 @@ private slots:
                  (QJsonArray{QJsonValue(), QStringLiteral("Second Level"), QJsonValue()}));
     }
 
+    // A meta content past a workbook cell's limit no longer loses the file: it is cut, the
+    // command says so, and a title that reads like a number stays text.
+    void savesAnOverlongCellCut()
+    {
+        LoopbackServer longPages; // the crawl starts at the site's root
+        longPages.routeHtml(
+            QStringLiteral("/"),
+            page("2024", "<meta name=\"description\" content=\"" + QByteArray(40000, 'w') + "\">",
+                 {"x.html"}));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("long.xlsx"));
+        const CliRun run = runCli({QStringLiteral("--out"), path, longPages.baseUrl()});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.err.contains(QStringLiteral("site: warning: ") + path +
+                                  QStringLiteral(": 1 cell was longer")),
+                 qPrintable(run.err));
+        const QList<QList<qm::testing::StoredCell>> rows = qm::testing::readWorkbookCells(path);
+        QVERIFY(rows.size() >= 2);
+        const QString content = rows.at(0).at(1).value.toString();
+        QCOMPARE(content.size(), 32767);
+        QVERIFY(content.endsWith(QStringLiteral("w [cut]")));
+        QCOMPARE(rows.at(1).at(1).value, QJsonValue(QStringLiteral("2024")));
+        QVERIFY(!rows.at(1).at(1).number);
+    }
+
     void refusals_data()
     {
         QTest::addColumn<QStringList>("arguments"); // %1 stands for the server's address

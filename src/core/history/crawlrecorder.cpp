@@ -42,6 +42,7 @@ bool CrawlRecorder::begin(const RunStart &start)
     m_pending = {};
     m_pageKeys.clear();
     m_pages = 0;
+    m_ended = false;
     if (!m_store.isOpen()) {
         m_failure = m_store.errorText();
         return false;
@@ -91,25 +92,37 @@ void CrawlRecorder::countPage(const QString &url)
 
 void CrawlRecorder::writeBatch()
 {
-    if (!isRecording())
+    if (!isRecording() || m_ended)
         return;
-    if (m_pending.rows.isEmpty() && m_pending.brokenLinks.isEmpty() && m_pending.problems.isEmpty())
-        return;
-    m_pending.pages = m_pages;
-    if (!m_store.appendBatch(m_run, m_pending)) {
-        giveUp();
-        return;
+    if (!m_pending.rows.isEmpty() || !m_pending.brokenLinks.isEmpty() ||
+        !m_pending.problems.isEmpty()) {
+        m_pending.pages = m_pages;
+        if (!m_store.appendBatch(m_run, m_pending)) {
+            giveUp();
+            return;
+        }
+        m_pending = {};
     }
-    m_pending = {};
+    // The crawl's last report comes after its end, before its closing messages and finished():
+    // the run is ended here, so it is stored whole even while a message holds up the rest.
+    if (!m_crawl.isRunning())
+        endRun();
 }
 
 void CrawlRecorder::onFinished(bool)
 {
-    if (!isRecording())
+    if (!isRecording() || m_ended)
         return;
     writeBatch();
-    if (isRecording() && !m_store.finishRun(m_run, outcomeText(int(m_crawl.outcome())),
-                                            QDateTime::currentDateTimeUtc(), m_pages))
+    if (isRecording() && !m_ended)
+        endRun();
+}
+
+void CrawlRecorder::endRun()
+{
+    m_ended = true;
+    if (!m_store.finishRun(m_run, outcomeText(int(m_crawl.outcome())),
+                           QDateTime::currentDateTimeUtc(), m_pages))
         giveUp();
     emit recorded(m_run);
 }

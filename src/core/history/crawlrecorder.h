@@ -36,7 +36,8 @@ public slots:
 
 signals:
     void storeFailed(const QString &reason);
-    // After the run's end was written (or could not be).
+    // After the run's end was written (or could not be): as soon as the crawl has made its
+    // last report, before its closing messages.
     void recorded(qint64 run);
 
 private:
@@ -44,6 +45,7 @@ private:
     void onBrokenLinks(const QStringList &addresses);
     void writeBatch();
     void onFinished(bool stopped);
+    void endRun();
     void countPage(const QString &url);
     void giveUp();
 
@@ -54,6 +56,7 @@ private:
     RunBatch m_pending;
     QSet<QString> m_pageKeys;
     qint64 m_pages = 0;
+    bool m_ended = false; // the run's end is written (or could not be)
 };
 
 // The text a stored run keeps for how the crawl ended.

@@ -186,7 +186,8 @@ void ResultSetWindow::saveAs()
 {
     const QString phrase = m_phrase ? m_phrase() : QString();
     saveSerpGrid(this, m_shell,
-                 {QStringLiteral("Save Resulset Data"), serp::proposedResultSetFileName(phrase)},
+                 {QStringLiteral("Save Resulset Data"), serp::proposedResultSetFileName(phrase),
+                  serp::SerpGrid::ResultSet},
                  m_resultModel->rows());
 }
 

@@ -126,7 +126,8 @@ void ResumeWindow::fitColumns()
 void ResumeWindow::saveAs()
 {
     saveSerpGrid(this, m_shell,
-                 {QStringLiteral("Save SERP Data"), serp::proposedResumeFileName(m_phrase->text())},
+                 {QStringLiteral("Save SERP Data"), serp::proposedResumeFileName(m_phrase->text()),
+                  serp::SerpGrid::Resume},
                  m_model->rows());
 }
 

@@ -71,8 +71,9 @@ void SiteHistory::showState(const QString &text)
 {
     m_state->setToolTip(text);
     m_state->setText(m_state->fontMetrics().elidedText(text, Qt::ElideRight, 420));
-    if (QWidget *bar = m_state->parentWidget())
-        bar->updateGeometry();
+    // The menu bar places its corner widget again only when the widget is shown anew.
+    m_state->hide();
+    m_state->show();
 }
 
 void SiteHistory::refreshCompare()
