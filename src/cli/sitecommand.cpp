@@ -92,6 +92,17 @@ QString rowLine(const SiteRow &row)
            u'\t' + escapeControlCharacters(row.url);
 }
 
+// problem: STATUS URL (REASON) found on URL
+QString problemLine(const qm::site::SiteProblem &problem)
+{
+    QString line = QStringLiteral("problem: %1 %2 (%3)")
+                       .arg(QString::number(problem.status), escapeControlCharacters(problem.url),
+                            problem.reason);
+    if (!problem.foundOn.isEmpty())
+        line += QStringLiteral(" found on ") + escapeControlCharacters(problem.foundOn);
+    return line;
+}
+
 void printJsonResult(const SiteCrawl &crawl, const QStringList &messages,
                      const SiteStorage &storage)
 {
@@ -101,9 +112,18 @@ void printJsonResult(const SiteCrawl &crawl, const QStringList &messages,
                                 {QStringLiteral("content"), row.content},
                                 {QStringLiteral("url"), row.url}});
     }
+    QJsonArray problems;
+    for (const qm::site::SiteProblem &problem : crawl.problems()) {
+        problems.append(QJsonObject{{QStringLiteral("url"), problem.url},
+                                    {QStringLiteral("foundOn"), problem.foundOn},
+                                    {QStringLiteral("status"), problem.status},
+                                    {QStringLiteral("reason"), problem.reason}});
+    }
     QJsonObject result{
+        {QStringLiteral("mode"), crawl.mode()},
         {QStringLiteral("rows"), rows},
         {QStringLiteral("broken"), QJsonArray::fromStringList(crawl.brokenLinks())},
+        {QStringLiteral("problems"), problems},
         {QStringLiteral("messages"), QJsonArray::fromStringList(messages)},
         {QStringLiteral("stopped"), crawl.outcome() == SiteCrawl::Outcome::Stopped},
         {QStringLiteral("fetches"), crawl.fetchCount()},
@@ -158,7 +178,9 @@ int runSite(const QStringList &arguments)
     qm::web::MetaTagStore store;
     SiteCrawl crawl(store);
     SiteStorage storage(parsed.dbFile, crawl);
-    storage.begin(parsed.siteUrl, QStringLiteral("classic"),
+    storage.begin(parsed.siteUrl,
+                  parsed.options.mode == qm::site::LinkMode::Standard ? QStringLiteral("standard")
+                                                                      : QStringLiteral("classic"),
                   {{QStringLiteral("parallel"), parsed.options.parallelRequests},
                    {QStringLiteral("timeout"), parsed.options.timeoutSeconds}});
     // Rows stay in memory unless the store holds them.
@@ -187,6 +209,16 @@ int runSite(const QStringList &arguments)
                          printErrorLine(text);
                          messages.append(text);
                      });
+    if (!parsed.json) {
+        QObject::connect(&crawl, &SiteCrawl::problemsAdded, &crawl,
+                         [&](const qm::site::SiteProblems &problems) {
+                             if (progressShown)
+                                 std::fputc('\n', stderr);
+                             progressShown = false;
+                             for (const qm::site::SiteProblem &problem : problems)
+                                 printErrorLine(problemLine(problem));
+                         });
+    }
     QObject::connect(&crawl, &SiteCrawl::finished, &crawl, [] { QCoreApplication::exit(0); });
     crawl.start(parsed.siteUrl);
     QCoreApplication::exec();

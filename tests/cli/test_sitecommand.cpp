@@ -76,7 +76,11 @@ private slots:
                          QStringLiteral("Title\tB\t") + h + QStringLiteral("/b.html"),
                          QStringLiteral("\tThird Level\t"), QStringLiteral("\tQuarter Level\t"),
                          QStringLiteral("Broken Links:"), h + QStringLiteral("/gone.html")}));
-        QCOMPARE(run.err.trimmed(), QStringLiteral("analyze finished"));
+        QCOMPARE(run.err.split(u'\n', Qt::SkipEmptyParts),
+                 (QStringList{QStringLiteral("problem: 404 ") + h +
+                                  QStringLiteral("/gone.html (404 Not Found) found on ") + h +
+                                  QStringLiteral("/"),
+                              QStringLiteral("analyze finished")}));
     }
 
     void printsJson()
@@ -98,8 +102,15 @@ private slots:
         QCOMPARE(result.value(QStringLiteral("messages")).toArray(),
                  QJsonArray{QStringLiteral("analyze finished")});
         QCOMPARE(result.value(QStringLiteral("stopped")), QJsonValue(false));
-        // The start address (no final "/"), the root, a, gone and b, each once.
-        QCOMPARE(result.value(QStringLiteral("fetches")).toInt(), 5);
+        QCOMPARE(result.value(QStringLiteral("mode")).toString(), QStringLiteral("classic"));
+        QCOMPARE(result.value(QStringLiteral("problems")).toArray(),
+                 (QJsonArray{
+                     QJsonObject{{QStringLiteral("url"), QString(h + QStringLiteral("/gone.html"))},
+                                 {QStringLiteral("foundOn"), h},
+                                 {QStringLiteral("status"), 404},
+                                 {QStringLiteral("reason"), QStringLiteral("404 Not Found")}}}));
+        // The start address (no final "/") is the root: it, a, gone and b, each once.
+        QCOMPARE(result.value(QStringLiteral("fetches")).toInt(), 4);
     }
 
     void savesTheResultList()
@@ -157,7 +168,8 @@ private slots:
         QTest::newRow("nothing there")
             << QStringList{QStringLiteral("--timeout"), QStringLiteral("5"),
                            QStringLiteral("127.0.0.1:1")}
-            << QStringList{QStringLiteral("Site URL does not exist")};
+            << QStringList{QStringLiteral("problem: 0 http://127.0.0.1:1 (connection refused)"),
+                           QStringLiteral("Site URL does not exist")};
         QTest::newRow("parallel out of range")
             << QStringList{QStringLiteral("--parallel"), QStringLiteral("0"), QStringLiteral("%1")}
             << QStringList{QStringLiteral("site: --parallel takes a whole number from 1 to 32.")};

@@ -4,7 +4,8 @@
 #include "crawlstore.h"
 
 #include <QObject>
-#include <QSet>
+
+#include <unordered_set>
 
 namespace qm::site {
 class SiteCrawl;
@@ -54,7 +55,8 @@ private:
     qint64 m_run = 0;
     QString m_failure;
     RunBatch m_pending;
-    QSet<QString> m_pageKeys;
+    std::unordered_set<quint64> m_pageKeys; // digests of the pages' keys
+    QString m_lastUrl;
     qint64 m_pages = 0;
     bool m_ended = false; // the run's end is written (or could not be)
 };

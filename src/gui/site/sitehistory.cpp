@@ -90,7 +90,7 @@ void SiteHistory::onRunStarted(const QString &siteUrl)
         return;
     }
     const qm::site::SiteCrawlOptions options = m_window.crawl()->options();
-    const history::RunStart start{siteUrl, QStringLiteral("classic"), settingsJson(options),
+    const history::RunStart start{siteUrl, m_window.crawl()->mode(), settingsJson(options),
                                   QDateTime::currentDateTimeUtc()};
     if (!m_recorder->begin(start)) {
         showState(QStringLiteral("Not stored: ") + m_recorder->failure());

@@ -2,6 +2,9 @@
 #include "sitefixture.h"
 #include "support/loopbackserver.h"
 #include "web/metatagstore.h"
+#include "web/resourcekey.h"
+
+#include <QUrl>
 
 #include <QSignalSpy>
 #include <QTest>
@@ -22,6 +25,7 @@ struct RunRecord
     QStringList messages;
     QList<bool> finished;
     SiteCrawl::Outcome outcome = SiteCrawl::Outcome::Running;
+    SiteProblems problems;
     int fetches = 0;
 };
 
@@ -34,6 +38,8 @@ RunRecord runCrawl(const QString &start, const SiteCrawlOptions &options, MetaTa
                      [&](const SiteRows &rows) { record.rows += rows; });
     QObject::connect(&crawl, &SiteCrawl::brokenLinksAdded,
                      [&](const QStringList &links) { record.broken += links; });
+    QObject::connect(&crawl, &SiteCrawl::problemsAdded,
+                     [&](const SiteProblems &problems) { record.problems += problems; });
     QObject::connect(&crawl, &SiteCrawl::message,
                      [&](const QString &text, SiteCrawl::MessageKind) { record.messages += text; });
     QObject::connect(&crawl, &SiteCrawl::finished,
@@ -42,7 +48,8 @@ RunRecord runCrawl(const QString &start, const SiteCrawlOptions &options, MetaTa
     if (!QTest::qWaitFor([&] { return !record.finished.isEmpty(); }, 120000))
         qFatal("crawl of %s never finished", qPrintable(start));
     // What the job keeps is what it sent.
-    if (crawl.rows() != record.rows || crawl.brokenLinks() != record.broken)
+    if (crawl.rows() != record.rows || crawl.brokenLinks() != record.broken ||
+        crawl.problems() != record.problems)
         qFatal("crawl kept other rows than it reported");
     record.outcome = crawl.outcome();
     record.fetches = crawl.fetchCount();
@@ -58,6 +65,30 @@ RunRecord runCrawl(const QString &start, const SiteCrawlOptions &options = {})
 SiteRow row(const QString &name, const QString &content, const QString &url)
 {
     return {name, content, url};
+}
+
+// Serves pages as a web server does: the request path is read with its dot segments removed,
+// so every spelling of a page gets the same page.
+void serveNormalisedPaths(LoopbackServer &server, const QHash<QString, ScriptedReply> &pages)
+{
+    server.setFallback([pages](const std::string &path, ScriptedReply &reply) {
+        const QString key =
+            qm::web::resourceKey(QStringLiteral("http://x") + QString::fromStdString(path));
+        const auto found = pages.constFind(QUrl(key).path());
+        if (found == pages.cend())
+            return false;
+        reply = *found;
+        return true;
+    });
+}
+
+// The request paths of a run as resources.
+QStringList requestedResources(const LoopbackServer &server)
+{
+    QStringList resources;
+    for (const QString &target : server.requestLog())
+        resources.append(qm::web::resourceKey(QStringLiteral("http://x") + target));
+    return resources;
 }
 
 } // namespace
@@ -310,6 +341,126 @@ private slots:
         QCOMPARE(run.messages, QStringList{QStringLiteral("analyze finished")});
         const QStringList log = server.requestLog();
         QCOMPARE(QSet<QString>(log.begin(), log.end()).size(), log.size());
+    }
+
+    // The same pages under many spellings: rows under every spelling, as when each visit
+    // fetches again, but each page asked of the server once.
+    void eachResourceFetchedOnce_data()
+    {
+        QTest::addColumn<int>("parallel");
+        QTest::newRow("one at a time") << 1;
+        QTest::newRow("sixteen at once") << 16;
+    }
+    void eachResourceFetchedOnce()
+    {
+        QFETCH(int, parallel);
+        LoopbackServer server;
+        const QString h = server.baseUrl();
+        const QString upper = QStringLiteral("HTTP://127.0.0.1:%1").arg(server.port());
+        serveNormalisedPaths(
+            server,
+            {{QStringLiteral("/"),
+              ScriptedReply::html(
+                  sitePage(QStringLiteral("Home"), {},
+                           {QStringLiteral("a.html"), QStringLiteral("docs/b.html"),
+                            QStringLiteral("docs/../a.html"),
+                            upper + QStringLiteral("/./docs/b.html"), QStringLiteral("docs/c/")}))},
+             {QStringLiteral("/a.html"),
+              ScriptedReply::html(
+                  sitePage(QStringLiteral("A"), {},
+                           {QStringLiteral("docs/b.html"), QStringLiteral("./docs/./b.html"),
+                            QStringLiteral("docs/c/../b.html")}))},
+             {QStringLiteral("/docs/b.html"),
+              ScriptedReply::html(
+                  sitePage(QStringLiteral("B"), {{QStringLiteral("keywords"), QStringLiteral("k")}},
+                           {QStringLiteral("../a.html"), QStringLiteral("c/d.html"),
+                            QStringLiteral("./c/d.html"), QStringLiteral("gone.html")}))},
+             {QStringLiteral("/docs/c/"),
+              ScriptedReply::html(sitePage(QStringLiteral("C"), {}, {QStringLiteral("d.html")}))},
+             {QStringLiteral("/docs/c/d.html"),
+              ScriptedReply::html(
+                  sitePage(QStringLiteral("D"), {}, {QStringLiteral("../b.html")}))},
+             {QStringLiteral("/docs/gone.html"),
+              ScriptedReply::html(sitePage(QStringLiteral("Gone"), {}, {}), 404)}});
+        const RunRecord uncached = runCrawl(h + QStringLiteral("/"), {1, 30, false});
+        const QStringList uncachedRequests = requestedResources(server);
+        const int before = server.requestLog().size();
+        const RunRecord cached = runCrawl(h + QStringLiteral("/"), {parallel, 30, true});
+        const QStringList requests = requestedResources(server).mid(before);
+
+        QCOMPARE(cached.rows, uncached.rows);
+        QCOMPARE(cached.broken, uncached.broken);
+        QCOMPARE(cached.messages, QStringList{QStringLiteral("analyze finished")});
+        QCOMPARE(cached.problems, uncached.problems);
+        // Rows keep the spellings the rules produce.
+        QVERIFY(cached.rows.contains(row(QStringLiteral("Title"), QStringLiteral("A"),
+                                         h + QStringLiteral("/docs/../a.html"))));
+        QVERIFY(cached.rows.contains(row(QStringLiteral("Title"), QStringLiteral("B"),
+                                         upper + QStringLiteral("/./docs/b.html"))));
+        QVERIFY(uncachedRequests.size() >
+                QSet<QString>(uncachedRequests.begin(), uncachedRequests.end()).size());
+        QCOMPARE(QSet<QString>(requests.begin(), requests.end()).size(), requests.size());
+        QCOMPARE(cached.fetches, requests.size());
+        QVERIFY(!cached.problems.isEmpty());
+        QCOMPARE(cached.problems.first(), (SiteProblem{h + QStringLiteral("/docs/gone.html"),
+                                                       h + QStringLiteral("/docs/b.html"), 404,
+                                                       QStringLiteral("404 Not Found")}));
+    }
+
+    // Pages that fail or answer 400 and more are named once, with the page that linked
+    // them, whatever their title; the rows stay as the classic rules list them.
+    void problemsAreNamed_data()
+    {
+        QTest::addColumn<int>("parallel");
+        QTest::newRow("one at a time") << 1;
+        QTest::newRow("sixteen at once") << 16;
+    }
+    void problemsAreNamed()
+    {
+        QFETCH(int, parallel);
+        LoopbackServer server;
+        const QString h = server.baseUrl();
+        server.routeHtml(QStringLiteral("/"),
+                         sitePage(QStringLiteral("Home"), {},
+                                  {QStringLiteral("a.html"), QStringLiteral("plain404.html"),
+                                   QStringLiteral("titled404.html")}));
+        server.routeHtml(QStringLiteral("/a.html"),
+                         sitePage(QStringLiteral("A"), {},
+                                  {QStringLiteral("error.html"), QStringLiteral("cut.html"),
+                                   QStringLiteral("plain404.html")}));
+        server.routeHtml(QStringLiteral("/plain404.html"),
+                         sitePage(QStringLiteral("Nothing here"), {}, {}), 404);
+        server.routeHtml(QStringLiteral("/titled404.html"),
+                         sitePage(QStringLiteral("404 Not Found"), {}, {}), 404);
+        server.routeHtml(QStringLiteral("/error.html"), sitePage(QStringLiteral("Oops"), {}, {}),
+                         500);
+        ScriptedReply cut = ScriptedReply::html(QByteArray(4000, 'x'));
+        cut.dropAfterBytes = 100;
+        server.route(QStringLiteral("/cut.html"), cut);
+        const RunRecord run = runCrawl(h + QStringLiteral("/"), {parallel, 30, true});
+        QCOMPARE(run.messages, QStringList{QStringLiteral("analyze finished")});
+        // A 404 page without a 404 title is listed as the classic rules list it.
+        QVERIFY(run.rows.contains(row(QStringLiteral("Title"), QStringLiteral("Nothing here"),
+                                      h + QStringLiteral("/plain404.html"))));
+        QCOMPARE(run.broken, QStringList{h + QStringLiteral("/titled404.html")});
+        const QString start = h + QStringLiteral("/");
+        const QString a = h + QStringLiteral("/a.html");
+        QCOMPARE(run.problems, (SiteProblems{{h + QStringLiteral("/plain404.html"), start, 404,
+                                              QStringLiteral("404 Not Found")},
+                                             {h + QStringLiteral("/titled404.html"), start, 404,
+                                              QStringLiteral("404 Not Found")},
+                                             {h + QStringLiteral("/error.html"), a, 500,
+                                              QStringLiteral("500 Internal Server Error")},
+                                             {h + QStringLiteral("/cut.html"), a, 200,
+                                              QStringLiteral("connection closed")}}));
+    }
+
+    void startPageThatFailsIsAProblem()
+    {
+        const RunRecord run = runCrawl(QStringLiteral("http://127.0.0.1:1/"));
+        QCOMPARE(run.messages, QStringList{QStringLiteral("Site URL does not exist")});
+        QCOMPARE(run.problems, (SiteProblems{{QStringLiteral("http://127.0.0.1:1/"), QString(), 0,
+                                              QStringLiteral("connection refused")}}));
     }
 
     void stopKeepsTheRowsSoFar()
