@@ -2,8 +2,10 @@
 #include "command.h"
 #include "output.h"
 #include "sitestorage.h"
+#include "stopsignals.h"
 
 #include "site/sitecrawl.h"
+#include "store/csvwriter.h"
 #include "store/workbookwriter.h"
 #include "web/metatagstore.h"
 
@@ -43,9 +45,19 @@ std::optional<int> parseArguments(const QStringList &arguments, SiteArguments *p
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("url"), QStringLiteral("The site's address."));
     const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Print one JSON object."));
-    const QCommandLineOption out(QStringLiteral("out"),
-                                 QStringLiteral("Also save the result list as a workbook."),
-                                 QStringLiteral("file.xlsx"));
+    const QCommandLineOption out(
+        QStringLiteral("out"),
+        QStringLiteral("Also save the result list: a workbook (.xlsx), or CSV with a heading "
+                       "row when the name ends in .csv."),
+        QStringLiteral("file.xlsx|file.csv"));
+    const QCommandLineOption standard(
+        QStringLiteral("standard"),
+        QStringLiteral("Read links as a browser does: each page once under its final address, "
+                       "broken = failed or status 400 and more."));
+    const QCommandLineOption maxPages(
+        QStringLiteral("max-pages"),
+        QStringLiteral("Stop once this many pages are listed (default: no limit)."),
+        QStringLiteral("n"));
     const QCommandLineOption parallel(QStringLiteral("parallel"),
                                       QStringLiteral("Pages fetched at once, 1 to 32 (default 4)."),
                                       QStringLiteral("n"), QStringLiteral("4"));
@@ -59,7 +71,7 @@ std::optional<int> parseArguments(const QStringList &arguments, SiteArguments *p
         QStringLiteral("no-rows"),
         QStringLiteral("With --db: keep the rows only in the store, not in memory "
                        "(the JSON result's rows stay empty)."));
-    parser.addOptions({json, out, parallel, timeout, db, noRows});
+    parser.addOptions({json, out, parallel, timeout, db, noRows, standard, maxPages});
     if (const auto exitCode = parseCommandLine(parser, arguments, QStringLiteral("site")))
         return exitCode;
     if (parser.positionalArguments().size() != 1) {
@@ -72,6 +84,15 @@ std::optional<int> parseArguments(const QStringList &arguments, SiteArguments *p
     const auto timeoutMs = readTimeoutOption(parser, QStringLiteral("site"));
     if (!timeoutMs)
         return kExitRefused;
+    if (parser.isSet(maxPages)) {
+        const auto limit = readNumberOption(parser, QStringLiteral("site"),
+                                            QStringLiteral("max-pages"), kMaxPagesRange);
+        if (!limit)
+            return kExitRefused;
+        parsed->options.maxPages = int(*limit);
+    }
+    parsed->options.mode =
+        parser.isSet(standard) ? qm::site::LinkMode::Standard : qm::site::LinkMode::Classic;
     parsed->options.parallelRequests = *parallelCount;
     parsed->options.timeoutSeconds = int(*timeoutMs / 1000);
     parsed->siteUrl = parser.positionalArguments().constFirst();
@@ -132,13 +153,23 @@ void printJsonResult(const SiteCrawl &crawl, const QStringList &messages,
     printJson(QJsonDocument(result));
 }
 
-// The result list as the window saves it: one row per listed row, no heading row.
+// The result list as the window saves it: one row per listed row; a CSV file has a heading
+// row, a workbook none.
 bool saveRows(const QString &path, const SiteRows &rows)
 {
+    const bool csv = path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive);
     QList<QStringList> cells;
-    cells.reserve(rows.size());
+    cells.reserve(rows.size() + 1);
+    if (csv)
+        cells.append({QStringLiteral("Name"), QStringLiteral("Content"), QStringLiteral("Url")});
     for (const SiteRow &row : rows)
         cells.append({row.name, row.content, row.url});
+    if (csv) {
+        const QString failure = qm::store::saveCsv(path, cells);
+        if (!failure.isEmpty())
+            printErrorLine(QStringLiteral("site: ") + failure);
+        return failure.isEmpty();
+    }
     const qm::store::WorkbookSaveResult saved = qm::store::saveListAsWorkbook(path, cells, 3);
     if (!saved)
         printErrorLine(QStringLiteral("site: ") + saved.message);
@@ -155,6 +186,9 @@ void showProgress(int level, int pagesDone)
     std::fputs(line.constData(), stderr);
     std::fflush(stderr);
 }
+
+// A command ended by SIGINT or SIGTERM exits as shells report such an end.
+constexpr int kExitInterrupted = 130;
 
 int exitCodeFor(SiteCrawl::Outcome outcome)
 {
@@ -178,11 +212,13 @@ int runSite(const QStringList &arguments)
     qm::web::MetaTagStore store;
     SiteCrawl crawl(store);
     SiteStorage storage(parsed.dbFile, crawl);
+    const bool standardMode = parsed.options.mode == qm::site::LinkMode::Standard;
+    QJsonObject settings{{QStringLiteral("parallel"), parsed.options.parallelRequests},
+                         {QStringLiteral("timeout"), parsed.options.timeoutSeconds}};
+    if (parsed.options.maxPages > 0)
+        settings.insert(QStringLiteral("maxPages"), parsed.options.maxPages);
     storage.begin(parsed.siteUrl,
-                  parsed.options.mode == qm::site::LinkMode::Standard ? QStringLiteral("standard")
-                                                                      : QStringLiteral("classic"),
-                  {{QStringLiteral("parallel"), parsed.options.parallelRequests},
-                   {QStringLiteral("timeout"), parsed.options.timeoutSeconds}});
+                  standardMode ? QStringLiteral("standard") : QStringLiteral("classic"), settings);
     // Rows stay in memory unless the store holds them.
     parsed.options.keepRows = !(parsed.noRows && storage.isUsable());
     crawl.setOptions(parsed.options);
@@ -220,6 +256,9 @@ int runSite(const QStringList &arguments)
                          });
     }
     QObject::connect(&crawl, &SiteCrawl::finished, &crawl, [] { QCoreApplication::exit(0); });
+    // Ctrl+C or a polite kill ends the crawl as the Stop button does; the result still comes.
+    StopSignals stopSignals;
+    QObject::connect(&stopSignals, &StopSignals::stopRequested, &crawl, &SiteCrawl::stop);
     crawl.start(parsed.siteUrl);
     QCoreApplication::exec();
     if (progressShown)
@@ -236,6 +275,10 @@ int runSite(const QStringList &arguments)
     if (!parsed.outFile.isEmpty() &&
         !saveRows(parsed.outFile, parsed.options.keepRows ? crawl.rows() : storage.storedRows()))
         return kExitFailure;
+    if (stopSignals.received())
+        return kExitInterrupted;
+    if (parsed.options.maxPages > 0 && crawl.pagesListed() >= parsed.options.maxPages)
+        return kExitOk;
     return exitCodeFor(crawl.outcome());
 }
 

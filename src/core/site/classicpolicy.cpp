@@ -178,10 +178,18 @@ void ClassicPolicy::appendKnown(const QStringList &links)
         m_knownKeys.insert(addressKey(link));
 }
 
-// A page at depth d has its own links visited at level d + 1 and collected ones stepped at
-// level d + 2.
+// The start page's links are taken against the site root and visited at level 1; a page at
+// depth d has its own links visited at level d + 1 and collected ones stepped at level d + 2.
 void ClassicPolicy::expand(CrawlContext &context, const CrawledPage &page, int depth)
 {
+    if (depth == 0) {
+        QString root = page.address;
+        const QStringList links = qm::web::extractSiteLinks(page.links, root);
+        context.prefetch(root, 1);
+        for (const QString &link : links)
+            context.prefetch(link, 1);
+        return;
+    }
     QString base = stepDirectory(qm::web::withWebScheme(page.address));
     const QStringList candidates = qm::web::extractPageLinks(page.links, base, {});
     for (const QString &candidate : candidates) {

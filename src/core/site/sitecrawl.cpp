@@ -56,7 +56,8 @@ void SiteCrawl::setOptions(const SiteCrawlOptions &options)
 
 QString SiteCrawl::mode() const
 {
-    return m_policy->mode();
+    return m_options.mode == LinkMode::Standard ? QStringLiteral("standard")
+                                                : QStringLiteral("classic");
 }
 
 int SiteCrawl::fetchCount() const

@@ -80,7 +80,7 @@ public:
 
     bool isRunning() const { return m_outcome == Outcome::Running && m_started; }
     Outcome outcome() const { return m_outcome; }
-    // "classic" or "standard": the link mode of the last run started.
+    // "classic" or "standard": the link mode the options choose for the run.
     QString mode() const;
     // The rows listed so far (none when the options say not to keep them).
     const SiteRows &rows() const { return m_results.rows(); }

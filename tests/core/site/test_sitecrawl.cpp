@@ -463,6 +463,187 @@ private slots:
                                               QStringLiteral("connection refused")}}));
     }
 
+    // One site with every kind of link, read in both modes.
+    void serveMixedSite(LoopbackServer &server)
+    {
+        server.routeHtml(
+            QStringLiteral("/start/index.html"),
+            "<html><head><title>Start &amp; Home</title>\n"
+            "<meta name=\"description\" content=\"Caf&eacute; &amp; Bar &#8212;\">\n"
+            "</head><body>\n"
+            "<a href=\"/about.html\">a</a> <a href=\"./local.html\">b</a>\n"
+            "<a href=\"../up.html\">c</a> <a href=\"local.html#part\">d</a>\n"
+            "<a href=\"list.html?page=2\">e</a> <a href='single.html'>f</a>\n"
+            "<a href=bare.html>g</a> <a href=\"moved.html\">h</a> <a href=\"jump.html\">i</a>\n"
+            "<a href=\"missing.html\">j</a> <a href=\"error.html\">k</a>\n"
+            "<a href=\"doc.pdf\">l</a> <a href=\"mailto:x@example.com\">m</a>\n"
+            "<a href=\"javascript:void(0)\">n</a> <a href=\"file:///etc/passwd\">o</a>\n"
+            "<a href=\"http://other.example/x.html\">p</a> <a href=\"tel:123\">q</a>\n"
+            "<a href=\"data:text/html,hi\">r</a>\n"
+            "</body></html>\n");
+        server.routeHtml(
+            QStringLiteral("/about.html"),
+            sitePage(QStringLiteral("About"), {},
+                     {QStringLiteral("start/index.html"), QStringLiteral("/up.html")}));
+        server.routeHtml(QStringLiteral("/start/local.html"),
+                         "<html><head><title>Local</title><base href=\"/base/\"></head>"
+                         "<body><a href=\"inbase.html\">x</a></body></html>");
+        server.routeHtml(QStringLiteral("/up.html"), sitePage(QStringLiteral("Up"), {}, {}));
+        server.routeHtml(QStringLiteral("/start/list.html"),
+                         sitePage(QStringLiteral("List"), {}, {}));
+        server.routeHtml(QStringLiteral("/start/single.html"),
+                         sitePage(QStringLiteral("Single"), {}, {}));
+        server.routeHtml(QStringLiteral("/start/bare.html"),
+                         sitePage(QStringLiteral("Bare"), {}, {}));
+        server.route(QStringLiteral("/start/moved.html"), ScriptedReply::redirect("/up.html"));
+        server.route(QStringLiteral("/start/jump.html"), ScriptedReply::redirect("/target.html"));
+        server.routeHtml(
+            QStringLiteral("/target.html"),
+            sitePage(QStringLiteral("Target"), {}, {QStringLiteral("start/local.html")}));
+        server.routeHtml(QStringLiteral("/start/missing.html"),
+                         sitePage(QStringLiteral("Nothing here"), {}, {}), 404);
+        server.routeHtml(QStringLiteral("/start/error.html"),
+                         sitePage(QStringLiteral("Oops"), {}, {}), 500);
+        ScriptedReply pdf = ScriptedReply::html("%PDF-1.4 <a href=\"pdflink.html\">");
+        pdf.contentType = "application/pdf";
+        server.route(QStringLiteral("/start/doc.pdf"), pdf);
+        server.routeHtml(QStringLiteral("/base/inbase.html"),
+                         sitePage(QStringLiteral("In Base"), {}, {QStringLiteral("deep.html")}));
+        server.routeHtml(QStringLiteral("/base/deep.html"),
+                         sitePage(QStringLiteral("Deep"), {}, {QStringLiteral("deeper.html")}));
+        server.routeHtml(QStringLiteral("/base/deeper.html"),
+                         sitePage(QStringLiteral("Deeper"), {}, {QStringLiteral("deepest.html")}));
+        server.routeHtml(QStringLiteral("/base/deepest.html"),
+                         sitePage(QStringLiteral("Deepest"), {}, {}));
+    }
+
+    void standardModeReadsLinksAsABrowserDoes_data()
+    {
+        QTest::addColumn<int>("parallel");
+        QTest::newRow("one at a time") << 1;
+        QTest::newRow("sixteen at once") << 16;
+    }
+    void standardModeReadsLinksAsABrowserDoes()
+    {
+        QFETCH(int, parallel);
+        LoopbackServer server;
+        serveMixedSite(server);
+        const QString h = server.baseUrl();
+        SiteCrawlOptions options;
+        options.parallelRequests = parallel;
+        options.mode = LinkMode::Standard;
+        const RunRecord run = runCrawl(h + QStringLiteral("/start/index.html"), options);
+        const QString start = h + QStringLiteral("/start/index.html");
+        const auto title = [&](const char *text, const char *path) {
+            return row(QStringLiteral("Title"), QString::fromUtf8(text),
+                       h + QString::fromUtf8(path));
+        };
+        QCOMPARE(
+            run.rows,
+            (SiteRows{
+                row(QStringLiteral("description"), QStringLiteral("Café & Bar —"), start),
+                title("Start & Home", "/start/index.html"), title("About", "/about.html"),
+                title("Local", "/start/local.html"), title("Up", "/up.html"),
+                title("List", "/start/list.html?page=2"), title("Single", "/start/single.html"),
+                title("Bare", "/start/bare.html"), title("Target", "/target.html"),
+                SiteRow::separator(QStringLiteral("Second Level")),
+                title("In Base", "/base/inbase.html"),
+                SiteRow::separator(QStringLiteral("Third Level")), title("Deep", "/base/deep.html"),
+                SiteRow::separator(QStringLiteral("Quarter Level")),
+                title("Deeper", "/base/deeper.html")}));
+        QCOMPARE(run.broken, (QStringList{h + QStringLiteral("/start/missing.html"),
+                                          h + QStringLiteral("/start/error.html")}));
+        QCOMPARE(run.problems, (SiteProblems{{h + QStringLiteral("/start/missing.html"), start, 404,
+                                              QStringLiteral("404 Not Found")},
+                                             {h + QStringLiteral("/start/error.html"), start, 500,
+                                              QStringLiteral("500 Internal Server Error")}}));
+        QCOMPARE(run.messages, QStringList{QStringLiteral("analyze finished")});
+        QCOMPARE(server.hits(QStringLiteral("/base/deepest.html")), 0);
+        QCOMPARE(server.hits(QStringLiteral("/start/pdflink.html")), 0);
+        // Each resource once; the page a redirect leads to was met before, and is asked
+        // again only by the redirect.
+        for (const QString &target : server.requestLog()) {
+            const QString path = target.section(u'?', 0, 0);
+            QCOMPARE(server.hits(path), path == u"/up.html" ? 2 : 1);
+        }
+    }
+
+    void classicModeOnTheSameSite()
+    {
+        LoopbackServer server;
+        serveMixedSite(server);
+        const QString start = server.url(QStringLiteral("/start/index.html"));
+        const RunRecord single = runCrawl(start, {1, 30, true});
+        const RunRecord parallel = runCrawl(start, {16, 30, true});
+        QCOMPARE(parallel.rows, single.rows);
+        QCOMPARE(parallel.broken, single.broken);
+        QCOMPARE(parallel.problems, single.problems);
+        QCOMPARE(single.messages, QStringList{QStringLiteral("analyze finished")});
+        // Links are joined to the root and read between double quotes only, and pages are
+        // broken by their title alone: the server's 404 pages are caught, its root (a 404 page
+        // too) is listed, as the root always is, and named as a problem.
+        const QString h = server.baseUrl();
+        QCOMPARE(single.rows,
+                 (SiteRows{row(QStringLiteral("Title"), QStringLiteral("404 Not Found"),
+                               h + QStringLiteral("/")),
+                           row(QStringLiteral("Title"), QStringLiteral("Up"),
+                               h + QStringLiteral("/../up.html")),
+                           SiteRow::separator(QStringLiteral("Second Level")),
+                           SiteRow::separator(QStringLiteral("Third Level")),
+                           SiteRow::separator(QStringLiteral("Quarter Level"))}));
+        QCOMPARE(
+            single.broken,
+            (QStringList{h + QStringLiteral("/./"), h + QStringLiteral("/./local.html"),
+                         h + QStringLiteral("/moved.html"), h + QStringLiteral("/jump.html"),
+                         h + QStringLiteral("/missing.html"), h + QStringLiteral("/error.html"),
+                         h + QStringLiteral("/file:///etc/passwd/"),
+                         h + QStringLiteral("/data:text/html,hi/")}));
+        QCOMPARE(single.problems.size(), 8); // "/./" is the root, named once
+        QCOMPARE(single.problems.first(), (SiteProblem{h + QStringLiteral("/"), start, 404,
+                                                       QStringLiteral("404 Not Found")}));
+        // Each run asks for each resource once.
+        const QStringList log = server.requestLog();
+        for (const QString &target : log)
+            QCOMPARE(log.count(target), 2);
+    }
+
+    void standardStartPageMustBeAnHtmlPage_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("problems");
+        QTest::newRow("missing") << QStringLiteral("/start/missing.html") << 1;
+        QTest::newRow("server error") << QStringLiteral("/start/error.html") << 1;
+        QTest::newRow("not html") << QStringLiteral("/start/doc.pdf") << 0;
+    }
+    void standardStartPageMustBeAnHtmlPage()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, problems);
+        LoopbackServer server;
+        serveMixedSite(server);
+        SiteCrawlOptions options;
+        options.mode = LinkMode::Standard;
+        const RunRecord run = runCrawl(server.url(path), options);
+        QCOMPARE(run.messages, QStringList{QStringLiteral("Site URL does not exist")});
+        QVERIFY(run.rows.isEmpty());
+        QCOMPARE(run.problems.size(), problems);
+        QCOMPARE(server.totalHits(), 1);
+    }
+
+    void maxPagesStopsAfterThatManyPagesListed()
+    {
+        LoopbackServer server;
+        serveMixedSite(server);
+        SiteCrawlOptions options;
+        options.mode = LinkMode::Standard;
+        options.maxPages = 3;
+        const RunRecord run = runCrawl(server.url(QStringLiteral("/start/index.html")), options);
+        QCOMPARE(run.finished, QList<bool>{true});
+        QCOMPARE(run.outcome, SiteCrawl::Outcome::Stopped);
+        QCOMPARE(run.rows.size(), 4); // the start page's two rows, About and Local
+        QCOMPARE(run.rows.last().content, QStringLiteral("Local"));
+    }
+
     void stopKeepsTheRowsSoFar()
     {
         LoopbackServer server;
