@@ -8,6 +8,7 @@ packages=(
     libcpp-httplib-dev python3 python3-openpyxl
     fonts-dejavu-core
     dpkg-dev file desktop-file-utils appstream
+    clang lld libclang-rt-14-dev
 )
 missing=()
 for package in "${packages[@]}"; do
