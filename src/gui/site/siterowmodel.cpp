@@ -143,6 +143,7 @@ void SiteRowModel::appendRows(const SiteRows &rows)
 
 void SiteRowModel::clear()
 {
+    m_sortKey.reset(); // a new list comes in the crawl's order
     if (m_rows.isEmpty())
         return;
     beginResetModel();

@@ -36,6 +36,7 @@ public:
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
     void appendRows(const qm::site::SiteRows &rows);
+    // Empties the list and forgets its sort order.
     void clear();
 
     // The rows in the order shown.
