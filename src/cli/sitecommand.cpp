@@ -1,5 +1,6 @@
 #include "arguments.h"
 #include "command.h"
+#include "fetchoptions.h"
 #include "output.h"
 #include "sitestorage.h"
 
@@ -30,6 +31,7 @@ struct SiteArguments
     QString dbFile;
     bool noRows = false;
     qm::site::SiteCrawlOptions options;
+    qm::web::PolitenessSettings politeness;
 };
 
 // Reads the command line; returns the exit code (after saying why) when the command ends here.
@@ -60,6 +62,7 @@ std::optional<int> parseArguments(const QStringList &arguments, SiteArguments *p
         QStringLiteral("With --db: keep the rows only in the store, not in memory "
                        "(the JSON result's rows stay empty)."));
     parser.addOptions({json, out, parallel, timeout, db, noRows});
+    parser.addOptions(fetchOptions());
     if (const auto exitCode = parseCommandLine(parser, arguments, QStringLiteral("site")))
         return exitCode;
     if (parser.positionalArguments().size() != 1) {
@@ -72,6 +75,10 @@ std::optional<int> parseArguments(const QStringList &arguments, SiteArguments *p
     const auto timeoutMs = readTimeoutOption(parser, QStringLiteral("site"));
     if (!timeoutMs)
         return kExitRefused;
+    const auto politeness = readFetchOptions(parser, QStringLiteral("site"));
+    if (!politeness)
+        return kExitRefused;
+    parsed->politeness = *politeness;
     parsed->options.parallelRequests = *parallelCount;
     parsed->options.timeoutSeconds = int(*timeoutMs / 1000);
     parsed->siteUrl = parser.positionalArguments().constFirst();
@@ -161,6 +168,7 @@ int runSite(const QStringList &arguments)
     // Rows stay in memory unless the store holds them.
     parsed.options.keepRows = !(parsed.noRows && storage.isUsable());
     crawl.setOptions(parsed.options);
+    crawl.setPoliteness(parsed.politeness);
     QStringList messages;
     const bool progress = stderrIsTerminal();
     bool progressShown = false;

@@ -98,8 +98,8 @@ private slots:
         QCOMPARE(result.value(QStringLiteral("messages")).toArray(),
                  QJsonArray{QStringLiteral("analyze finished")});
         QCOMPARE(result.value(QStringLiteral("stopped")), QJsonValue(false));
-        // The start address (no final "/"), the root, a, gone and b, each once.
-        QCOMPARE(result.value(QStringLiteral("fetches")).toInt(), 5);
+        // The start address (no final "/"), the root, a, gone and b, each once, and robots.txt.
+        QCOMPARE(result.value(QStringLiteral("fetches")).toInt(), 6);
     }
 
     void savesTheResultList()

@@ -70,6 +70,7 @@ struct SiteCrawl::Page
     };
     State state = Queued;
     bool ok = false;
+    bool disallowed = false; // robots.txt kept the crawl from it
     bool textReleased = false;
     QString text;
     QString stepBase;       // the page's directory as the page extractor prepared it
@@ -104,6 +105,11 @@ void SiteCrawl::start(const QString &siteUrlText)
     m_fetcher->cancel();
     m_fetcher->setTimeoutSeconds(m_options.timeoutSeconds);
     m_fetcher->setMaxParallel(m_options.parallelRequests);
+    // robots.txt is read afresh for every run.
+    if (m_politeness)
+        m_fetcher->setPoliteness(*m_politeness);
+    else
+        m_fetcher->clearPoliteness();
     m_actions.clear();
     for (QStringList &links : m_levelLinks)
         links.clear();
@@ -140,6 +146,12 @@ void SiteCrawl::start(const QString &siteUrlText)
             advance();
         },
         Qt::QueuedConnection);
+}
+
+int SiteCrawl::fetchCount() const
+{
+    const qm::web::PoliteCounts polite = m_fetcher->politeCounts();
+    return m_fetchCount + polite.robotsRequests + polite.retries - polite.refused;
 }
 
 void SiteCrawl::stop()
@@ -251,8 +263,9 @@ void SiteCrawl::visit(const Action &action)
     m_actions.pop_front();
     ++m_pagesDone;
     if (!page.ok) {
-        // Every page of the first level must be there; deeper ones are passed over.
-        if (action.level == 1)
+        // Every page of the first level must be there; deeper ones, and those robots.txt
+        // keeps the crawl from, are passed over.
+        if (action.level == 1 && !page.disallowed)
             end(Outcome::SiteNotFound, {QStringLiteral("Site URL does not exist")},
                 MessageKind::Warning);
         releaseText(action.address);
@@ -397,6 +410,7 @@ void SiteCrawl::onFetched(const QString &address, const qm::web::FetchResult &re
         return;
     it->state = Page::Arrived;
     it->ok = result.ok();
+    it->disallowed = result.errorNumber == qm::web::kDisallowedByRobots;
     if (it->ok)
         it->text = result.text;
     m_heldTextBytes += it->text.size() * qint64(sizeof(QChar));

@@ -4,6 +4,7 @@
 #include "siterow.h"
 
 #include "web/fetchresult.h"
+#include "web/politenesssettings.h"
 
 #include <QHash>
 #include <QObject>
@@ -11,6 +12,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <optional>
 
 namespace qm::web {
 class MetaTagStore;
@@ -61,6 +63,12 @@ public:
 
     void setOptions(const SiteCrawlOptions &options);
     const SiteCrawlOptions &options() const { return m_options; }
+    // How the runs started from here on treat the site: robots.txt, User-Agent, pace. Unset
+    // (the start): a plain client.
+    void setPoliteness(const std::optional<qm::web::PolitenessSettings> &politeness)
+    {
+        m_politeness = politeness;
+    }
 
     // Starts a run with the text of the Site URL box; everything is reported through the
     // event loop, never from inside start(). A run in progress is stopped first.
@@ -73,7 +81,8 @@ public:
     // The rows listed so far (none when the options say not to keep them).
     const SiteRows &rows() const { return m_results.rows(); }
     const QStringList &brokenLinks() const { return m_results.brokenLinks(); }
-    int fetchCount() const { return m_fetchCount; }
+    // Requests made: pages, robots.txt and the pages asked again after 429 or 503.
+    int fetchCount() const;
 
 signals:
     void rowsAdded(const qm::site::SiteRows &rows);
@@ -131,6 +140,7 @@ private:
     int m_fetchCount = 0;
     qint64 m_heldTextBytes = 0;
     quint64 m_runId = 0;
+    std::optional<qm::web::PolitenessSettings> m_politeness;
 };
 
 } // namespace qm::site
