@@ -4,7 +4,10 @@
 // home page and a foreign host, and now and then to a page that does not exist (answered
 // 404 with a "404 Not Found" title). Pages are 20 to 80 KB of text with meta tags.
 //
-//   bench_siteserver [--pages N] [--delay MS] [--port P]
+//   bench_siteserver [--pages N] [--delay MS] [--port P] [--fanout F]
+//
+// --fanout sets the number of children per page (default 10), so that larger sites still
+// fit in four levels.
 //
 // Prints the site's address on the first line of standard output, then serves until killed.
 // GET /__stats answers the number of page requests served; /__reset sets it to zero.
@@ -22,11 +25,10 @@
 
 namespace {
 
-constexpr int kFanOut = 10;
-
 struct Settings
 {
     int pages = 2000;
+    int fanOut = 10;
     int delayMs = 20;
     int port = 0;
 };
@@ -42,6 +44,8 @@ Settings readSettings(int argc, char **argv)
             settings.delayMs = value;
         else if (std::strcmp(argv[i], "--port") == 0)
             settings.port = value;
+        else if (std::strcmp(argv[i], "--fanout") == 0 && value > 0)
+            settings.fanOut = value;
     }
     return settings;
 }
@@ -76,7 +80,7 @@ void appendFiller(std::string &html, int index, std::size_t bytes)
     }
 }
 
-std::string makePage(int index, int pages)
+std::string makePage(int index, int pages, int fanOut)
 {
     const std::string title = index == 0 ? "Fixture home" : "Fixture page " + std::to_string(index);
     std::string html = "<!DOCTYPE html>\n<html><head><title>" + title + "</title>\n";
@@ -89,10 +93,9 @@ std::string makePage(int index, int pages)
     html += "</head><body><nav>\n";
     const std::string folder = index == 0 ? "site/" : "";
     html += "<a href=\"/\">Home</a> <a href=\"http://elsewhere.invalid/x.html\">Elsewhere</a>\n";
-    if (index > kFanOut)
-        html += "<a href=\"" + pageName((index - 1) / kFanOut) + "\">Up</a>\n";
-    for (int child = kFanOut * index + 1; child <= kFanOut * index + kFanOut && child < pages;
-         ++child)
+    if (index > fanOut)
+        html += "<a href=\"" + pageName((index - 1) / fanOut) + "\">Up</a>\n";
+    for (int child = fanOut * index + 1; child <= fanOut * index + fanOut && child < pages; ++child)
         html +=
             "<a href=\"" + folder + pageName(child) + "\">Page " + std::to_string(child) + "</a>\n";
     if (index % 7 == 3)
@@ -144,7 +147,7 @@ int main(int argc, char **argv)
         // Sent through a provider of known length, which the library sends as is: its own
         // compression costs far more time than a real server's and would count as the
         // crawlers' time.
-        auto page = std::make_shared<std::string>(makePage(index, settings.pages));
+        auto page = std::make_shared<std::string>(makePage(index, settings.pages, settings.fanOut));
         response.set_content_provider(
             page->size(), "text/html; charset=utf-8",
             [page](std::size_t offset, std::size_t length, httplib::DataSink &sink) {

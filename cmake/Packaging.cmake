@@ -19,4 +19,6 @@ set(CPACK_DEBIAN_PACKAGE_SECTION web)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "http://www.vandrel.example/")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The crawl store's SQLite driver is a plugin Qt Sql loads by name, so no library pulls it in.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite")
 include(CPack)

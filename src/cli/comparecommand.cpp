@@ -3,6 +3,7 @@
 #include "output.h"
 #include "storedcrawls.h"
 
+#include "history/changelist.h"
 #include "history/crawlcomparison.h"
 
 #include <QCommandLineParser>
@@ -35,20 +36,13 @@ void printJsonComparison(const history::CrawlComparison &comparison)
 
 void printTextComparison(const history::CrawlComparison &comparison)
 {
-    const auto printPages = [](const QString &kind, const QStringList &urls) {
-        for (const QString &url : urls)
-            printLine(kind + u'\t' + escapeControlCharacters(url));
-    };
-    printPages(QStringLiteral("added"), comparison.added);
-    printPages(QStringLiteral("removed"), comparison.removed);
-    printPages(QStringLiteral("broken"), comparison.broken);
-    printPages(QStringLiteral("mended"), comparison.mended);
-    for (const history::ContentChange &change : comparison.changed) {
-        printLine(QStringList{QStringLiteral("changed"), escapeControlCharacters(change.url),
-                              escapeControlCharacters(change.name),
-                              escapeControlCharacters(change.oldContent),
-                              escapeControlCharacters(change.newContent)}
-                      .join(u'\t'));
+    for (const history::ChangeRow &row : history::changeRows(comparison)) {
+        QStringList fields = history::changeCells(row);
+        if (row.kind != u"changed")
+            fields = fields.mid(0, 2);
+        for (QString &field : fields)
+            field = escapeControlCharacters(field);
+        printLine(fields.join(u'\t'));
     }
 }
 

@@ -111,6 +111,19 @@ class TestHistoryCommands : public QObject
         server.routeHtml(QStringLiteral("/d.html"), page(QStringLiteral("D"), {}));
     }
 
+    // A store file whose layout is of a later version than this program knows.
+    static void makeNewerStore(const QString &path)
+    {
+        {
+            QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), u"raw"_qs);
+            raw.setDatabaseName(path);
+            QVERIFY(raw.open());
+            QVERIFY(QSqlQuery(raw).exec(QStringLiteral("PRAGMA user_version = 1000")));
+            raw.close();
+        }
+        QSqlDatabase::removeDatabase(u"raw"_qs);
+    }
+
 private slots:
     void initTestCase() { QVERIFY(m_dir.isValid()); }
 
@@ -295,6 +308,7 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::newRow("corrupt") << u"corrupt"_qs;
         QTest::newRow("locked") << u"locked"_qs;
+        QTest::newRow("newer") << u"newer"_qs;
     }
     void anUnusableStoreDoesNotStopTheCrawl()
     {
@@ -309,6 +323,9 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(QByteArray(4096, 'q'));
             reason = QStringLiteral("not a database");
+        } else if (kind == u"newer") {
+            makeNewerStore(store);
+            reason = QStringLiteral("newer version");
         } else {
             QCOMPARE(runCli({u"crawls"_qs, u"--db"_qs, store}).exitCode, 0); // makes the file
             holder = std::make_unique<LockHolder>(store);
@@ -362,14 +379,7 @@ private slots:
     void aStoreFromANewerVersionIsLeftAlone()
     {
         const QString store = db(QStringLiteral("newer.sqlite"));
-        {
-            QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), u"raw"_qs);
-            raw.setDatabaseName(store);
-            QVERIFY(raw.open());
-            QSqlQuery(raw).exec(QStringLiteral("PRAGMA user_version = 1000"));
-            raw.close();
-        }
-        QSqlDatabase::removeDatabase(u"raw"_qs);
+        makeNewerStore(store);
         const CliRun run = runCli({u"crawls"_qs, u"--db"_qs, store});
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.err.contains(u"newer version"_qs), qPrintable(run.err));

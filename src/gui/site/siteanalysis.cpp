@@ -2,6 +2,7 @@
 
 #include "gui/shell/mainwindow.h"
 #include "gui/site/siteanalysiswindow.h"
+#include "gui/site/sitehistory.h"
 #include "web/metatagstore.h"
 
 #include <QAction>
@@ -47,6 +48,7 @@ SiteAnalysisWindow *SiteAnalysis::open()
         return m_window;
     }
     m_window = new SiteAnalysisWindow(m_shell, m_tagStore, &m_mainWindow);
+    installSiteHistory(*m_window, history::CrawlStore::defaultPath());
     m_window->setWindowModality(Qt::WindowModal);
     m_window->show();
     m_window->activateWindow();

@@ -267,6 +267,7 @@ void SiteAnalysisWindow::analyze()
     options.parallelRequests = AppSession::instance().harvestSettings().parallelRequests;
     m_crawl->setOptions(options);
     m_crawl->start(siteUrl);
+    emit runStarted(siteUrl);
 }
 
 void SiteAnalysisWindow::stopRun()

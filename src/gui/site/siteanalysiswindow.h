@@ -63,6 +63,8 @@ public slots:
     void closeWindow();
 
 signals:
+    // A run has just started with the text of the Site URL box.
+    void runStarted(const QString &siteUrl);
     // After a run's end and its messages.
     void runEnded();
 

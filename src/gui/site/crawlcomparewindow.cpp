@@ -1,0 +1,139 @@
+#include "gui/site/crawlcomparewindow.h"
+
+#include "gui/common/userprompts.h"
+#include "gui/site/crawlchangemodel.h"
+#include "gui/site/siteanalysiswindow.h"
+#include "gui/site/storedruntext.h"
+#include "history/changesfile.h"
+#include "text/messagebox.h"
+
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSortFilterProxyModel>
+#include <QTreeView>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace qm::gui {
+
+namespace {
+
+QString runCaption(const history::CrawlRun &run)
+{
+    return QStringLiteral("run %1 of %2").arg(run.id).arg(runDateText(run));
+}
+
+QString summaryText(const history::CrawlComparison &comparison)
+{
+    return QStringLiteral("%1 added, %2 removed, %3 broken, %4 mended, %5 changed")
+        .arg(comparison.added.size())
+        .arg(comparison.removed.size())
+        .arg(comparison.broken.size())
+        .arg(comparison.mended.size())
+        .arg(comparison.changed.size());
+}
+
+} // namespace
+
+CrawlCompareWindow::CrawlCompareWindow(const history::CrawlRun &older,
+                                       const history::CrawlRun &newer,
+                                       const history::CrawlComparison &comparison, QWidget *owner)
+    : QWidget(owner, Qt::Window), m_older(older), m_newer(newer),
+      m_model(new CrawlChangeModel(history::changeRows(comparison), this)),
+      m_sorted(new QSortFilterProxyModel(this))
+{
+    setObjectName(QStringLiteral("frmCrawlCompare"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Compare: ") + newer.address);
+    m_sorted->setSourceModel(m_model);
+    m_sorted->setSortCaseSensitivity(Qt::CaseInsensitive);
+
+    auto *layout = new QVBoxLayout(this);
+    auto *heading = new QLabel(this);
+    heading->setObjectName(QStringLiteral("lblRuns"));
+    heading->setTextFormat(Qt::PlainText);
+    heading->setText(QStringLiteral("%1: %2 compared with %3")
+                         .arg(newer.address, runCaption(newer), runCaption(older)));
+    layout->addWidget(heading);
+
+    m_view = new QTreeView(this);
+    m_view->setObjectName(QStringLiteral("lstChanges"));
+    m_view->setModel(m_sorted);
+    m_view->setRootIsDecorated(false);
+    m_view->setUniformRowHeights(true);
+    m_view->setAlternatingRowColors(true);
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view->setSortingEnabled(true);
+    m_view->header()->setSortIndicatorShown(false);
+    m_sorted->sort(-1); // the comparison's own order until a heading is clicked
+    layout->addWidget(m_view, 1);
+
+    m_summary = new QLabel(summaryText(comparison), this);
+    m_summary->setObjectName(QStringLiteral("lblSummary"));
+    layout->addWidget(m_summary);
+
+    auto *buttons = new QHBoxLayout;
+    auto *close = new QPushButton(QStringLiteral("&Close"), this);
+    close->setObjectName(QStringLiteral("cmdClose"));
+    m_save = new QPushButton(QStringLiteral("&Save..."), this);
+    m_save->setObjectName(QStringLiteral("cmdSave"));
+    buttons->addWidget(close);
+    buttons->addStretch(1);
+    buttons->addWidget(m_save);
+    layout->addLayout(buttons);
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_save, &QPushButton::clicked, this, &CrawlCompareWindow::save);
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
+    auto *saveKey = new QShortcut(QKeySequence::Save, this);
+    connect(saveKey, &QShortcut::activated, this, &CrawlCompareWindow::save);
+
+    resize(900, 500);
+    m_view->header()->resizeSection(CrawlChangeModel::KindColumn, 80);
+    m_view->header()->resizeSection(CrawlChangeModel::UrlColumn, 300);
+    m_view->header()->resizeSection(CrawlChangeModel::NameColumn, 110);
+    m_view->header()->resizeSection(CrawlChangeModel::OldColumn, 190);
+}
+
+QList<history::ChangeRow> CrawlCompareWindow::shownRows() const
+{
+    QList<history::ChangeRow> rows;
+    rows.reserve(m_sorted->rowCount());
+    for (int row = 0; row < m_sorted->rowCount(); ++row) {
+        const QModelIndex source = m_sorted->mapToSource(m_sorted->index(row, 0));
+        rows.append(m_model->rows().at(source.row()));
+    }
+    return rows;
+}
+
+QString CrawlCompareWindow::proposedFileName() const
+{
+    const QString host = QUrl(m_newer.address).host();
+    const QString site = host.isEmpty() ? QStringLiteral("site") : host;
+    return QStringLiteral("%1 changes %2-%3.xlsx").arg(site).arg(m_older.id).arg(m_newer.id);
+}
+
+void CrawlCompareWindow::save()
+{
+    const QString folder = SiteAnalysisWindow::dataFolder();
+    const QString name = proposedFileName();
+    const QString path = askSaveFileName(this, QStringLiteral("Save"),
+                                         QFileInfo(folder).isDir() ? folder + name : name,
+                                         QStringLiteral("Excel Files (*.xlsx);;CSV Files (*.csv)"));
+    if (path.isEmpty())
+        return;
+    const store::WorkbookSaveResult saved = history::saveChangeList(path, shownRows());
+    if (!saved) {
+        showMessage(this, saved.message, int(text::MessageIcon::Exclamation));
+        return;
+    }
+    showMessage(this, QStringLiteral("Data save successfuly."),
+                int(text::MessageIcon::Information));
+}
+
+} // namespace qm::gui

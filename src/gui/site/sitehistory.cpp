@@ -1,0 +1,226 @@
+#include "gui/site/sitehistory.h"
+
+#include "gui/common/userprompts.h"
+#include "gui/site/brokenlinkmodel.h"
+#include "gui/site/crawlcomparewindow.h"
+#include "gui/site/runchooserdialog.h"
+#include "gui/site/siteanalysiswindow.h"
+#include "gui/site/siterowmodel.h"
+#include "gui/site/storedruntext.h"
+#include "history/crawlcomparison.h"
+#include "history/crawlrecorder.h"
+#include "history/pagekey.h"
+#include "text/messagebox.h"
+
+#include <QAction>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <algorithm>
+
+namespace qm::gui {
+
+namespace {
+
+QString settingsJson(const qm::site::SiteCrawlOptions &options)
+{
+    const QJsonObject settings{{QStringLiteral("parallel"), options.parallelRequests},
+                               {QStringLiteral("timeout"), options.timeoutSeconds}};
+    return QString::fromUtf8(QJsonDocument(settings).toJson(QJsonDocument::Compact));
+}
+
+} // namespace
+
+SiteHistory::SiteHistory(SiteAnalysisWindow &window, const QString &storePath)
+    : QObject(&window), m_window(window), m_path(storePath),
+      m_recorder(new history::CrawlRecorder(m_store, *window.crawl(), this))
+{
+    setObjectName(QStringLiteral("siteHistory"));
+    connect(&window, &SiteAnalysisWindow::runStarted, this, &SiteHistory::onRunStarted);
+    connect(m_recorder, &history::CrawlRecorder::recorded, this, &SiteHistory::onRecorded);
+    connect(m_recorder, &history::CrawlRecorder::storeFailed, this, &SiteHistory::onStoreFailed);
+
+    QMenuBar *bar = window.findChild<QMenuBar *>();
+    m_menu = bar->addMenu(QStringLiteral("&History"));
+    m_menu->setObjectName(QStringLiteral("mnuHistory"));
+    m_compare = new QAction(QStringLiteral("&Compare with..."), this);
+    m_compare->setObjectName(QStringLiteral("mnuCompareWith"));
+    m_compare->setEnabled(false);
+    connect(m_compare, &QAction::triggered, this, &SiteHistory::chooseEarlierRun);
+    connect(m_menu, &QMenu::aboutToShow, this, &SiteHistory::fillMenu);
+
+    m_state = new QLabel(bar);
+    m_state->setObjectName(QStringLiteral("lblHistory"));
+    m_state->setTextFormat(Qt::PlainText);
+    m_state->setContentsMargins(0, 0, 6, 0);
+    bar->setCornerWidget(m_state, Qt::TopRightCorner);
+}
+
+SiteHistory::~SiteHistory() = default;
+
+bool SiteHistory::openStore()
+{
+    return m_store.isOpen() || m_store.open(m_path);
+}
+
+void SiteHistory::showState(const QString &text)
+{
+    m_state->setToolTip(text);
+    m_state->setText(m_state->fontMetrics().elidedText(text, Qt::ElideRight, 420));
+    if (QWidget *bar = m_state->parentWidget())
+        bar->updateGeometry();
+}
+
+void SiteHistory::refreshCompare()
+{
+    m_compare->setEnabled(!m_window.isRunning() && !earlierRuns().isEmpty());
+}
+
+void SiteHistory::onRunStarted(const QString &siteUrl)
+{
+    m_shownRun = 0;
+    m_compare->setEnabled(false);
+    if (!openStore()) {
+        showState(QStringLiteral("Not stored: ") + m_store.errorText());
+        return;
+    }
+    const qm::site::SiteCrawlOptions options = m_window.crawl()->options();
+    const history::RunStart start{siteUrl, QStringLiteral("classic"), settingsJson(options),
+                                  QDateTime::currentDateTimeUtc()};
+    if (!m_recorder->begin(start)) {
+        showState(QStringLiteral("Not stored: ") + m_recorder->failure());
+        return;
+    }
+    showState(QStringLiteral("Storing as run %1").arg(m_recorder->runId()));
+}
+
+void SiteHistory::onRecorded(qint64 run)
+{
+    if (!m_recorder->isRecording())
+        return;
+    m_shownRun = run;
+    showState(QStringLiteral("Stored as run %1").arg(run));
+    refreshCompare();
+    emit runStored(run);
+}
+
+void SiteHistory::onStoreFailed(const QString &reason)
+{
+    showState(
+        QStringLiteral("Stored only in part (run %1): %2").arg(m_recorder->runId()).arg(reason));
+}
+
+void SiteHistory::fillMenu()
+{
+    m_menu->clear();
+    m_menu->addAction(m_compare);
+    m_menu->addSeparator();
+    const bool idle = !m_window.isRunning();
+    if (!openStore()) {
+        m_compare->setEnabled(false);
+        m_menu->addAction(QStringLiteral("Not available: ") + m_store.errorText())
+            ->setEnabled(false);
+        return;
+    }
+    refreshCompare();
+    QList<history::CrawlRun> runs = m_store.runs();
+    if (runs.isEmpty()) {
+        m_menu->addAction(QStringLiteral("No stored runs"))->setEnabled(false);
+        return;
+    }
+    std::reverse(runs.begin(), runs.end());
+    for (const history::CrawlRun &run : runs.mid(0, kMenuRuns)) {
+        QAction *entry = m_menu->addAction(runMenuText(run));
+        entry->setData(run.id);
+        entry->setEnabled(idle);
+        const qint64 id = run.id;
+        connect(entry, &QAction::triggered, this, [this, id] { openRun(id); });
+    }
+}
+
+bool SiteHistory::openRun(qint64 run)
+{
+    if (m_window.isRunning())
+        return false;
+    std::optional<history::StoredCrawl> crawl;
+    if (openStore())
+        crawl = m_store.load(run);
+    if (!crawl) {
+        const QString why = m_store.errorText().isEmpty()
+                                ? QStringLiteral("no run %1 is stored").arg(run)
+                                : m_store.errorText();
+        showMessage(&m_window, QStringLiteral("The run cannot be opened: ") + why,
+                    int(text::MessageIcon::Exclamation));
+        return false;
+    }
+    m_window.resultModel()->clear();
+    m_window.resultModel()->appendRows(crawl->rows);
+    m_window.brokenLinkModel()->clear();
+    m_window.brokenLinkModel()->appendAddresses(crawl->brokenLinks);
+    m_window.urlBox()->setText(crawl->run.address);
+    m_window.saveAction()->setEnabled(true);
+    m_shownRun = run;
+    showState(QStringLiteral("Run %1 of %2").arg(run).arg(runDateText(crawl->run)));
+    refreshCompare();
+    emit runOpened(run);
+    return true;
+}
+
+QList<history::CrawlRun> SiteHistory::earlierRuns()
+{
+    QList<history::CrawlRun> earlier;
+    if (m_shownRun == 0 || !openStore())
+        return earlier;
+    const std::optional<history::CrawlRun> shown = m_store.run(m_shownRun);
+    if (!shown)
+        return earlier;
+    const QString key = history::pageKey(shown->address);
+    for (const history::CrawlRun &run : m_store.runs()) {
+        if (run.id < shown->id && history::pageKey(run.address) == key)
+            earlier.append(run);
+    }
+    return earlier;
+}
+
+void SiteHistory::chooseEarlierRun()
+{
+    if (m_window.isRunning())
+        return;
+    const QList<history::CrawlRun> runs = earlierRuns();
+    if (runs.isEmpty())
+        return;
+    auto *dialog = new RunChooserDialog(runs, &m_window);
+    connect(dialog, &RunChooserDialog::chosen, this, &SiteHistory::compareWith);
+    dialog->open();
+    emit chooserOpened(dialog);
+}
+
+void SiteHistory::compareWith(qint64 olderRun)
+{
+    if (m_shownRun == 0 || !openStore())
+        return;
+    const std::optional<history::StoredCrawl> older = m_store.load(olderRun);
+    const std::optional<history::StoredCrawl> newer =
+        older ? m_store.load(m_shownRun) : std::nullopt;
+    if (!older || !newer) {
+        showMessage(&m_window,
+                    QStringLiteral("The runs cannot be compared: ") + m_store.errorText(),
+                    int(text::MessageIcon::Exclamation));
+        return;
+    }
+    auto *window = new CrawlCompareWindow(older->run, newer->run,
+                                          history::compareCrawls(*older, *newer), &m_window);
+    window->show();
+    emit compareOpened(window);
+}
+
+SiteHistory *installSiteHistory(SiteAnalysisWindow &window, const QString &storePath)
+{
+    return new SiteHistory(window, storePath);
+}
+
+} // namespace qm::gui

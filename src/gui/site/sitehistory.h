@@ -1,0 +1,79 @@
+#pragma once
+
+#include "history/crawlstore.h"
+
+#include <QObject>
+
+class QAction;
+class QLabel;
+class QMenu;
+
+namespace qm::history {
+class CrawlRecorder;
+}
+
+namespace qm::gui {
+
+class CrawlCompareWindow;
+class RunChooserDialog;
+class SiteAnalysisWindow;
+
+// The site window's history: every run is written to the crawl store as it goes; the
+// "History" menu lists the stored runs (address, date, mode, pages) and opens one into the
+// window's lists; "Compare with..." lists what changed since a chosen earlier run of the same
+// address. A store that cannot be used never stops a run: the label at the right of the menu
+// bar says why nothing was stored.
+class SiteHistory : public QObject
+{
+    Q_OBJECT
+public:
+    SiteHistory(SiteAnalysisWindow &window, const QString &storePath);
+    ~SiteHistory() override;
+
+    static constexpr int kMenuRuns = 30; // the newest runs the menu lists
+
+    const QString &storePath() const { return m_path; }
+    QMenu *menu() const { return m_menu; }
+    QAction *compareAction() const { return m_compare; }
+    QLabel *stateLabel() const { return m_state; }
+    // The stored run the lists show: the last run stored whole or the run opened; 0 when none.
+    qint64 shownRun() const { return m_shownRun; }
+
+public slots:
+    // Fills the window's lists with a stored run; false (saying why) when it cannot.
+    bool openRun(qint64 run);
+    // Asks for an earlier run of the shown run's address to compare with.
+    void chooseEarlierRun();
+    // Opens the differences from an earlier run to the shown one.
+    void compareWith(qint64 olderRun);
+
+signals:
+    void runStored(qint64 run);
+    void runOpened(qint64 run);
+    void chooserOpened(qm::gui::RunChooserDialog *dialog);
+    void compareOpened(qm::gui::CrawlCompareWindow *window);
+
+private:
+    bool openStore();
+    void onRunStarted(const QString &siteUrl);
+    void onRecorded(qint64 run);
+    void onStoreFailed(const QString &reason);
+    void fillMenu();
+    void refreshCompare();
+    QList<history::CrawlRun> earlierRuns();
+    void showState(const QString &text);
+
+    SiteAnalysisWindow &m_window;
+    QString m_path;
+    history::CrawlStore m_store;
+    history::CrawlRecorder *m_recorder = nullptr;
+    QMenu *m_menu = nullptr;
+    QAction *m_compare = nullptr;
+    QLabel *m_state = nullptr;
+    qint64 m_shownRun = 0;
+};
+
+// Gives the window its history, kept in the store file at storePath.
+SiteHistory *installSiteHistory(SiteAnalysisWindow &window, const QString &storePath);
+
+} // namespace qm::gui

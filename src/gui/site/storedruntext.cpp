@@ -1,0 +1,28 @@
+#include "gui/site/storedruntext.h"
+
+namespace qm::gui {
+
+QString runDateText(const history::CrawlRun &run)
+{
+    return run.started.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+}
+
+QString runEndText(const history::CrawlRun &run)
+{
+    return run.finished ? run.outcome : QStringLiteral("unfinished");
+}
+
+QString runMenuText(const history::CrawlRun &run)
+{
+    QString address = run.address;
+    address.replace(u'&', QStringLiteral("&&")); // not a mnemonic
+    QString text =
+        address + u'\t' + runDateText(run) + QStringLiteral(", ") + run.mode +
+        QStringLiteral(", ") +
+        (run.pages == 1 ? QStringLiteral("1 page") : QStringLiteral("%1 pages").arg(run.pages));
+    if (!run.finished)
+        text += QStringLiteral(", unfinished");
+    return text;
+}
+
+} // namespace qm::gui

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "history/crawlrecords.h"
+
+#include <QString>
+
+namespace qm::gui {
+
+// The start time of a stored run in local time, "yyyy-MM-dd HH:mm".
+QString runDateText(const history::CrawlRun &run);
+
+// How a stored run ended: its outcome, or "unfinished" for a run that never ended.
+QString runEndText(const history::CrawlRun &run);
+
+// A stored run on one line of a menu: address, then date, mode and pages after a tab.
+QString runMenuText(const history::CrawlRun &run);
+
+} // namespace qm::gui

@@ -1,0 +1,467 @@
+#include "browser/engineenvironment.h"
+#include "core/site/sitefixture.h"
+#include "gui/common/appsession.h"
+#include "gui/common/userprompts.h"
+#include "gui/shell/mainwindow.h"
+#include "gui/site/brokenlinkmodel.h"
+#include "gui/site/crawlchangemodel.h"
+#include "gui/site/crawlcomparewindow.h"
+#include "gui/site/runchooserdialog.h"
+#include "gui/site/siteanalysis.h"
+#include "gui/site/siteanalysiswindow.h"
+#include "gui/site/sitehistory.h"
+#include "gui/site/siterowmodel.h"
+#include "history/crawlstore.h"
+#include "store/recordingshell.h"
+#include "store/registrystore.h"
+#include "support/loopbackserver.h"
+#include "support/workbookreader.h"
+#include "web/metatagstore.h"
+
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSortFilterProxyModel>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <memory>
+
+using namespace qm;
+using qm::gui::CrawlCompareWindow;
+using qm::gui::PromptRecord;
+using qm::gui::RunChooserDialog;
+using qm::gui::SiteAnalysisWindow;
+using qm::gui::SiteHistory;
+using qm::history::ChangeRow;
+using qm::testing::LoopbackServer;
+using qm::testing::sitePage;
+
+namespace {
+
+// The site before and after a change: b.html's title and description change, c.html goes
+// away, d.html comes and a.html breaks.
+void serveVersion(LoopbackServer &server, int version)
+{
+    const auto page = [](const QString &title, const QStringList &links) {
+        return sitePage(title, {{QStringLiteral("description"), QStringLiteral("About ") + title}},
+                        links);
+    };
+    server.routeHtml(QStringLiteral("/"),
+                     page(QStringLiteral("Home"),
+                          {QStringLiteral("a.html"), QStringLiteral("b.html"),
+                           version == 1 ? QStringLiteral("c.html") : QStringLiteral("d.html")}));
+    if (version == 1)
+        server.routeHtml(QStringLiteral("/a.html"), page(QStringLiteral("A"), {}));
+    else
+        server.routeHtml(QStringLiteral("/a.html"), page(QStringLiteral("404 Gone"), {}), 404);
+    server.routeHtml(QStringLiteral("/b.html"),
+                     page(version == 1 ? QStringLiteral("B") : QStringLiteral("B, renamed"), {}));
+    server.routeHtml(QStringLiteral("/c.html"), page(QStringLiteral("C"), {}),
+                     version == 1 ? 200 : 404);
+    server.routeHtml(QStringLiteral("/d.html"), page(QStringLiteral("D"), {}));
+}
+
+// Reads comma-separated text with quoted fields.
+QList<QStringList> readCsv(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QString text = QString::fromUtf8(file.readAll());
+    QList<QStringList> rows;
+    QStringList row;
+    QString field;
+    bool quoted = false;
+    const auto next = [&text](qsizetype i) {
+        return i + 1 < text.size() ? text.at(i + 1) : QChar();
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (quoted) {
+            if (c == u'"' && next(i) == u'"') {
+                field += c;
+                ++i;
+            } else if (c == u'"') {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == u'"') {
+            quoted = true;
+        } else if (c == u',') {
+            row.append(std::exchange(field, {}));
+        } else if (c == u'\r' && next(i) == u'\n') {
+            row.append(std::exchange(field, {}));
+            rows.append(std::exchange(row, {}));
+            ++i;
+        } else {
+            field += c;
+        }
+    }
+    return rows;
+}
+
+QList<QStringList> cellsOf(const QList<ChangeRow> &rows)
+{
+    QList<QStringList> cells{history::changeHeadings()};
+    for (const ChangeRow &row : rows)
+        cells.append(history::changeCells(row));
+    return cells;
+}
+
+// Holds the file's write lock, as another program in the middle of a write would.
+class LockHolder
+{
+public:
+    explicit LockHolder(const QString &path)
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name());
+        db.setDatabaseName(path);
+        QSqlQuery query(db.open() ? db : QSqlDatabase());
+        m_locked = query.exec(QStringLiteral("BEGIN EXCLUSIVE")) &&
+                   query.exec(QStringLiteral("DELETE FROM problems"));
+    }
+    ~LockHolder()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::database(name(), false);
+            db.rollback();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name());
+    }
+    bool isLocked() const { return m_locked; }
+
+private:
+    static QString name() { return QStringLiteral("lock-holder"); }
+    bool m_locked = false;
+};
+
+} // namespace
+
+class TestHistoryWindows : public QObject
+{
+    Q_OBJECT
+
+    store::RecordingShell m_shell;
+    QList<PromptRecord> m_prompts;
+    QString m_saveAnswer;
+    QTemporaryDir m_dir;
+
+    // A site window of its own with its history in the given store file.
+    struct Opened
+    {
+        web::MetaTagStore tags;
+        std::unique_ptr<SiteAnalysisWindow> window;
+        SiteHistory *history = nullptr;
+    };
+    std::unique_ptr<Opened> openWindow(const QString &storePath)
+    {
+        auto opened = std::make_unique<Opened>();
+        opened->window = std::make_unique<SiteAnalysisWindow>(m_shell, opened->tags, nullptr);
+        opened->window->setAttribute(Qt::WA_DeleteOnClose, false);
+        opened->history = gui::installSiteHistory(*opened->window, storePath);
+        opened->window->show();
+        return opened;
+    }
+
+    static bool runToEnd(SiteAnalysisWindow *window, const QString &siteText)
+    {
+        QSignalSpy ended(window, &SiteAnalysisWindow::runEnded);
+        window->urlBox()->setText(siteText);
+        window->analyzeButton()->click();
+        return ended.wait(60000);
+    }
+
+    // The run entries of the History menu, as it is about to show.
+    static QList<QAction *> runEntries(SiteHistory *history)
+    {
+        emit history->menu()->aboutToShow();
+        QList<QAction *> entries;
+        for (QAction *action : history->menu()->actions()) {
+            if (action->data().isValid())
+                entries.append(action);
+        }
+        return entries;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QStandardPaths::setTestModeEnabled(true);
+        qRegisterMetaType<qm::site::SiteRows>();
+        gui::setMessageResponder([this](const PromptRecord &record) {
+            m_prompts.append(record);
+            return int(gui::kAnswerOk);
+        });
+        gui::setSaveDialogResponder([this](const PromptRecord &) { return m_saveAnswer; });
+    }
+
+    void init()
+    {
+        m_prompts.clear();
+        m_saveAnswer.clear();
+        gui::AppSession::instance().reset();
+    }
+
+    void storesEveryRunAndOpensOneIntoTheLists()
+    {
+        LoopbackServer server;
+        serveVersion(server, 1);
+        const QString address = server.url(QStringLiteral("/"));
+        const QString storePath = m_dir.filePath(QStringLiteral("opens.sqlite"));
+        const auto opened = openWindow(storePath);
+        SiteAnalysisWindow *window = opened->window.get();
+        SiteHistory *history = opened->history;
+        QCOMPARE(history->menu()->title(), u"&History"_qs);
+        QVERIFY(runEntries(history).isEmpty());
+
+        QSignalSpy stored(history, &SiteHistory::runStored);
+        QVERIFY(runToEnd(window, address));
+        QCOMPARE(stored.size(), 1);
+        QCOMPARE(history->shownRun(), 1);
+        QCOMPARE(history->stateLabel()->toolTip(), u"Stored as run 1"_qs);
+        const site::SiteRows firstRows = window->resultModel()->rows();
+        QVERIFY(firstRows.size() > 6);
+        QVERIFY(!history->compareAction()->isEnabled()); // nothing earlier to compare with
+
+        serveVersion(server, 2);
+        QVERIFY(runToEnd(window, address));
+        QCOMPARE(history->shownRun(), 2);
+        const QStringList secondBroken = window->brokenLinkModel()->addresses();
+        QCOMPARE(secondBroken.size(), 1);
+
+        // What the window showed is what the store holds.
+        history::CrawlStore store;
+        QVERIFY(store.open(storePath));
+        const auto second = store.load(2);
+        QVERIFY(second);
+        QCOMPARE(second->rows, window->resultModel()->rows());
+        QCOMPARE(second->brokenLinks, secondBroken);
+        QVERIFY(second->run.finished);
+        QCOMPARE(second->run.mode, u"classic"_qs);
+
+        // Newest first: address, date, mode and pages.
+        const QList<QAction *> entries = runEntries(history);
+        QCOMPARE(entries.size(), 2);
+        QCOMPARE(entries.at(0)->data().toLongLong(), 2);
+        QCOMPARE(entries.at(1)->data().toLongLong(), 1);
+        const QString date =
+            store.run(1)->started.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+        QCOMPARE(entries.at(1)->text(),
+                 address + u'\t' + date + QStringLiteral(", classic, 4 pages"));
+
+        // Opening the first run puts its lists back, ready to save.
+        window->urlBox()->clear();
+        window->saveAction()->setEnabled(false);
+        entries.at(1)->trigger();
+        QCOMPARE(history->shownRun(), 1);
+        QCOMPARE(window->resultModel()->rows(), firstRows);
+        QVERIFY(window->brokenLinkModel()->addresses().isEmpty());
+        QCOMPARE(window->urlBox()->text(), address);
+        QVERIFY(window->saveAction()->isEnabled());
+        QVERIFY(history->stateLabel()->toolTip().startsWith(u"Run 1 of "_qs));
+        QVERIFY(m_prompts.size() == 2); // the two runs' "analyze finished", nothing more
+
+        // While a run goes, no stored run can be opened over it.
+        QSignalSpy ended(window, &SiteAnalysisWindow::runEnded);
+        window->analyzeButton()->click();
+        QVERIFY(window->isRunning());
+        for (QAction *entry : runEntries(history))
+            QVERIFY(!entry->isEnabled());
+        QVERIFY(!history->openRun(1));
+        QVERIFY(ended.wait(60000));
+        QCOMPARE(runEntries(history).size(), 3);
+    }
+
+    void comparesWithAnEarlierRunOfTheSameAddress()
+    {
+        LoopbackServer server;
+        LoopbackServer other;
+        serveVersion(server, 1);
+        serveVersion(other, 1);
+        const QString h = server.baseUrl();
+        const QString storePath = m_dir.filePath(QStringLiteral("compare.sqlite"));
+        const auto opened = openWindow(storePath);
+        SiteAnalysisWindow *window = opened->window.get();
+        SiteHistory *history = opened->history;
+        QVERIFY(runToEnd(window, h + QStringLiteral("/")));
+        QVERIFY(runToEnd(window, other.url(QStringLiteral("/"))));
+        serveVersion(server, 2);
+        // The same page under another spelling is the same address.
+        QVERIFY(runToEnd(window, h));
+        QCOMPARE(history->shownRun(), 3);
+        QVERIFY(history->compareAction()->isEnabled());
+
+        // Only the earlier run of this address is offered.
+        QSignalSpy chooserOpened(history, &SiteHistory::chooserOpened);
+        history->compareAction()->trigger();
+        QCOMPARE(chooserOpened.size(), 1);
+        auto *chooser = chooserOpened.at(0).at(0).value<RunChooserDialog *>();
+        QVERIFY(chooser->isVisible());
+        QCOMPARE(chooser->runList()->topLevelItemCount(), 1);
+        QCOMPARE(chooser->selectedRun(), 1);
+        QCOMPARE(chooser->runList()->topLevelItem(0)->text(1), u"classic"_qs);
+        QCOMPARE(chooser->runList()->topLevelItem(0)->text(2), u"4"_qs);
+
+        QSignalSpy compareOpened(history, &SiteHistory::compareOpened);
+        chooser->buttons()->button(QDialogButtonBox::Ok)->click();
+        QCOMPARE(compareOpened.size(), 1);
+        QPointer<CrawlCompareWindow> compare =
+            compareOpened.at(0).at(0).value<CrawlCompareWindow *>();
+        QVERIFY(compare->isVisible());
+        QAbstractItemModelTester modelTester(
+            compare->changeModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester sortedTester(
+            compare->sortedModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+
+        const QString b = h + QStringLiteral("/b.html");
+        const QList<ChangeRow> expected{
+            {u"added"_qs, h + QStringLiteral("/d.html"), {}, {}, {}},
+            {u"removed"_qs, h + QStringLiteral("/c.html"), {}, {}, {}},
+            {u"broken"_qs, h + QStringLiteral("/a.html"), {}, {}, {}},
+            {u"changed"_qs, b, u"description"_qs, u"About B"_qs, u"About B, renamed"_qs},
+            {u"changed"_qs, b, u"Title"_qs, u"B"_qs, u"B, renamed"_qs},
+        };
+        QCOMPARE(compare->shownRows(), expected);
+        QCOMPARE(compare->summaryLabel()->text(),
+                 u"1 added, 1 removed, 1 broken, 0 mended, 2 changed"_qs);
+
+        // A click on a heading sorts by that column; the save follows the order shown.
+        QHeaderView *header = compare->changeView()->header();
+        const int column = gui::CrawlChangeModel::UrlColumn;
+        QTest::mouseClick(
+            header->viewport(), Qt::LeftButton, {},
+            QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
+        const auto sortedByUrl = [&expected](Qt::SortOrder sortOrder) {
+            QList<ChangeRow> rows = expected;
+            std::stable_sort(rows.begin(), rows.end(), [sortOrder](const auto &a, const auto &b) {
+                const int order = a.url.compare(b.url, Qt::CaseInsensitive);
+                return sortOrder == Qt::AscendingOrder ? order < 0 : order > 0;
+            });
+            return rows;
+        };
+        const Qt::SortOrder firstOrder = header->sortIndicatorOrder();
+        QCOMPARE(header->sortIndicatorSection(), column);
+        QCOMPARE(compare->shownRows(), sortedByUrl(firstOrder));
+        QVERIFY(compare->shownRows() != expected);
+        // A second click turns the order round.
+        QTest::mouseClick(
+            header->viewport(), Qt::LeftButton, {},
+            QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
+        QVERIFY(header->sortIndicatorOrder() != firstOrder);
+        const QList<ChangeRow> sorted = compare->shownRows();
+        QCOMPARE(sorted, sortedByUrl(header->sortIndicatorOrder()));
+
+        for (const QString &name : {u"changes.csv"_qs, u"changes.xlsx"_qs}) {
+            m_saveAnswer = m_dir.filePath(name);
+            compare->saveButton()->click();
+            QCOMPARE(m_prompts.constLast().text, u"Data save successfuly."_qs);
+            const QList<QStringList> saved = name.endsWith(u".csv"_qs)
+                                                 ? readCsv(m_saveAnswer)
+                                                 : testing::readWorkbookRows(m_saveAnswer);
+            QCOMPARE(saved, cellsOf(sorted));
+        }
+
+        // The first run of the address has nothing earlier.
+        QVERIFY(history->openRun(1));
+        QVERIFY(!history->compareAction()->isEnabled());
+        // The comparison goes with the site window.
+        opened->window.reset();
+        QVERIFY(compare.isNull());
+    }
+
+    void anUnusableStoreSaysWhyAndTheRunGoesOn_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("corrupt") << u"corrupt"_qs << u"not a database"_qs;
+        QTest::newRow("locked") << u"locked"_qs << u"locked"_qs;
+        QTest::newRow("newer") << u"newer"_qs << u"newer version"_qs;
+        QTest::newRow("folder cannot be made") << u"folder"_qs << u"folder"_qs;
+    }
+    void anUnusableStoreSaysWhyAndTheRunGoesOn()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        LoopbackServer server;
+        serveVersion(server, 1);
+        QTemporaryDir dir;
+        QString storePath = dir.filePath(QStringLiteral("crawls.sqlite"));
+        std::unique_ptr<LockHolder> holder;
+        if (kind == u"corrupt") {
+            QFile file(storePath);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(4096, 'q'));
+        } else if (kind == u"folder") {
+            QFile file(dir.filePath(QStringLiteral("plain-file")));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            storePath = dir.filePath(QStringLiteral("plain-file/crawls.sqlite"));
+        } else {
+            history::CrawlStore made;
+            QVERIFY(made.open(storePath));
+            if (kind == u"newer") {
+                QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), u"raw"_qs);
+                raw.setDatabaseName(storePath);
+                QVERIFY(raw.open());
+                QVERIFY(QSqlQuery(raw).exec(QStringLiteral("PRAGMA user_version = 99")));
+                raw.close();
+            }
+        }
+        QSqlDatabase::removeDatabase(u"raw"_qs);
+        if (kind == u"locked") {
+            holder = std::make_unique<LockHolder>(storePath);
+            QVERIFY(holder->isLocked());
+        }
+
+        const auto opened = openWindow(storePath);
+        SiteAnalysisWindow *window = opened->window.get();
+        QVERIFY(runToEnd(window, server.url(QStringLiteral("/"))));
+        QVERIFY(window->resultModel()->rowCount() > 6);
+        QCOMPARE(m_prompts.constLast().text, u"analyze finished"_qs);
+        const QString state = opened->history->stateLabel()->toolTip();
+        QVERIFY2(state.startsWith(u"Not stored: "_qs) && state.contains(reason), qPrintable(state));
+        QCOMPARE(opened->history->shownRun(), 0);
+        QVERIFY(!opened->history->compareAction()->isEnabled());
+        QVERIFY(window->saveAction()->isEnabled());
+    }
+
+    void theProgramsWindowKeepsItsRunsInTheUsersStore()
+    {
+        const store::RegistryStore registry;
+        gui::MainWindow mainWindow(m_shell, registry);
+        gui::SiteAnalysis *analysis = gui::installSiteAnalysis(mainWindow, m_shell);
+        SiteAnalysisWindow *window = analysis->open();
+        auto *history = window->findChild<SiteHistory *>();
+        QVERIFY(history);
+        QCOMPARE(history->storePath(), history::CrawlStore::defaultPath());
+        QVERIFY(history->storePath().endsWith(u"/crawls.sqlite"_qs));
+        mainWindow.close();
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    qm::browser::prepareEngineEnvironment();
+    QApplication app(argc, argv);
+    TestHistoryWindows test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_historywindows.moc"
