@@ -265,6 +265,7 @@ void HarvestController::readDocumentThen(
 
 void HarvestController::startFullHarvest(const web::DocumentElements &elements)
 {
+    m_run->setPoliteness(AppSession::instance().politeness());
     m_fullHarvest->start(elements, settings(), [this] {
         return showMessage(&m_mainWindow, harvest::FullHarvest::deleteQuestionText(),
                            kYesNoQuestionNoDefault) == kAnswerYes;
@@ -273,6 +274,7 @@ void HarvestController::startFullHarvest(const web::DocumentElements &elements)
 
 void HarvestController::startSpider(const web::DocumentElements &elements)
 {
+    m_run->setPoliteness(AppSession::instance().politeness());
     m_run->start(elements, settings());
 }
 

@@ -266,6 +266,7 @@ void SiteAnalysisWindow::analyze()
     qm::site::SiteCrawlOptions options = m_crawl->options();
     options.parallelRequests = AppSession::instance().harvestSettings().parallelRequests;
     m_crawl->setOptions(options);
+    m_crawl->setPoliteness(AppSession::instance().politeness());
     m_crawl->start(siteUrl);
     emit runStarted(siteUrl);
 }
