@@ -1,7 +1,8 @@
 // Peak memory of a stored site crawl as the site grows: for each size, serves a generated
 // site (bench_siteserver, beside this program) and runs `quillomat-cli site --db --no-rows`
 // on it, then prints the pages and rows stored, the wall time, the child's peak resident
-// memory and that memory per page. With --in-memory the same crawl also runs without the
+// memory (shared library pages included) and the part of it that is the process's
+// own, each also per page. With --in-memory the same crawl also runs without the
 // store (rows kept in memory), for comparison.
 //
 //   bench_crawlmemory [--sizes 10000,50000] [--parallel 8] [--delay 0] [--in-memory]
@@ -14,10 +15,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -121,8 +124,22 @@ struct CrawlFigures
 {
     bool ok = false;
     double wallSeconds = 0;
-    long peakKiB = 0;
+    long peakKiB = 0;        // resident, shared library pages included
+    long peakPrivateKiB = 0; // resident and the process's own (anonymous), sampled
 };
+
+// The process's own resident memory now, from /proc; 0 when it cannot be read.
+long privateResidentKiB(pid_t pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("RssAnon:"))
+            return line.mid(8).trimmed().split(' ').value(0).toLong();
+    }
+    return 0;
+}
 
 // Runs quillomat-cli with its output thrown away and reads its own peak resident memory.
 CrawlFigures runCrawl(const QString &program, const std::vector<std::string> &options)
@@ -142,9 +159,17 @@ CrawlFigures runCrawl(const QString &program, const std::vector<std::string> &op
     CrawlFigures figures;
     int status = 0;
     rusage usage{};
-    if (pid > 0 && ::wait4(pid, &status, 0, &usage) == pid) {
-        figures.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        figures.peakKiB = usage.ru_maxrss;
+    while (pid > 0) {
+        const pid_t ended = ::wait4(pid, &status, WNOHANG, &usage);
+        if (ended == pid) {
+            figures.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            figures.peakKiB = usage.ru_maxrss;
+            break;
+        }
+        if (ended < 0)
+            break;
+        figures.peakPrivateKiB = std::max(figures.peakPrivateKiB, privateResidentKiB(pid));
+        ::usleep(20000);
     }
     figures.wallSeconds = timer.elapsed() / 1000.0;
     return figures;
@@ -152,12 +177,14 @@ CrawlFigures runCrawl(const QString &program, const std::vector<std::string> &op
 
 void printFigures(const char *mode, qint64 pages, qint64 rows, const CrawlFigures &figures)
 {
-    const double peakMiB = figures.peakKiB / 1024.0;
-    std::printf("  %-9s %7lld pages %8lld rows  wall %7.1f s  peak memory %7.1f MB  "
-                "%6.0f bytes per page%s\n",
+    const auto perPage = [pages](long kib) {
+        return pages > 0 ? kib * 1024.0 / double(pages) : 0.0;
+    };
+    std::printf("  %-9s %7lld pages %8lld rows  wall %7.1f s  peak memory %7.1f MB "
+                "(%6.0f bytes per page), of it private %7.1f MB (%6.0f bytes per page)%s\n",
                 mode, static_cast<long long>(pages), static_cast<long long>(rows),
-                figures.wallSeconds, peakMiB,
-                pages > 0 ? figures.peakKiB * 1024.0 / double(pages) : 0.0,
+                figures.wallSeconds, figures.peakKiB / 1024.0, perPage(figures.peakKiB),
+                figures.peakPrivateKiB / 1024.0, perPage(figures.peakPrivateKiB),
                 figures.ok ? "" : "  (the crawl failed)");
     std::fflush(stdout);
 }

@@ -123,10 +123,14 @@ bool writeFiles(HarvestSession &session, const HarvestOptions &options,
                        qm::harvest::KeywordStatistics::noKeywordMessage());
         return false;
     }
-    const auto saved = qm::store::saveGridAsWorkbook(options.statsFile, grid);
+    const auto saved =
+        qm::store::saveGridAsWorkbook(options.statsFile, grid, qm::harvest::keywordDataColumns());
     if (!saved)
         printErrorLine(QStringLiteral("harvest: could not save ") + options.statsFile + u": " +
                        saved.message);
+    else if (saved.cutCells > 0)
+        printErrorLine(QStringLiteral("harvest: warning: ") + options.statsFile + u": " +
+                       qm::store::cutCellsWarning(saved.cutCells));
     return saved.saved;
 }
 

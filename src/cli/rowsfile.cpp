@@ -61,6 +61,9 @@ bool saveRowsFile(const QString &command, const QString &path, const qm::site::S
     const qm::store::WorkbookSaveResult saved = qm::store::saveListAsWorkbook(path, cells, 3);
     if (!saved)
         printErrorLine(command + QStringLiteral(": ") + saved.message);
+    else if (saved.cutCells > 0)
+        printErrorLine(command + QStringLiteral(": warning: ") + path + QStringLiteral(": ") +
+                       qm::store::cutCellsWarning(saved.cutCells));
     return saved.saved;
 }
 

@@ -6,6 +6,7 @@
 #include "serp/runinput.h"
 #include "serp/searchengines.h"
 #include "serp/serprun.h"
+#include "serp/workbookcolumns.h"
 #include "store/workbookwriter.h"
 
 #include <QCommandLineParser>
@@ -65,14 +66,18 @@ void printResult(const serp::SerpRun &run, bool asJson)
 }
 
 // Saves a grid as the result windows' Save As does; false (with the reason on stderr) on failure.
-bool saveGrid(const QString &path, const serp::GridRows &rows)
+bool saveGrid(const QString &path, const serp::SerpRun &run, serp::SerpGrid grid)
 {
     if (path.isEmpty())
         return true;
-    const store::WorkbookSaveResult saved = store::saveGridAsWorkbook(path, serp::gridTexts(rows));
+    const store::WorkbookSaveResult saved = store::saveGridAsWorkbook(
+        path, serp::gridTexts(run.grid(grid)), serp::workbookColumns(grid));
     if (!saved)
         printErrorLine(QStringLiteral("Error to save. ") + path + QStringLiteral(": ") +
                        saved.message);
+    else if (saved.cutCells > 0)
+        printErrorLine(QStringLiteral("serp: warning: ") + path + QStringLiteral(": ") +
+                       store::cutCellsWarning(saved.cutCells));
     return bool(saved);
 }
 
@@ -163,6 +168,7 @@ int runSerp(const QStringList &arguments)
     // A result page is always given at least a second.
     settings.timeoutSeconds = std::max<qint64>(1, *timeoutMs / 1000);
     settings.parallel = *parallelCount;
+    settings.resultsPageTimeoutMs = 0; // the offscreen loader bounds each results page itself
 
     BrowserResultsSource source(std::max<qint64>(60'000, *timeoutMs));
     serp::SerpRun run(&source);
@@ -176,8 +182,8 @@ int runSerp(const QStringList &arguments)
     if (QCoreApplication::exec() != 0)
         return kExitFailure;
     printResult(run, parser.isSet(json));
-    const bool saved = saveGrid(parser.value(resumeFile), run.grid(serp::SerpGrid::Resume)) &
-                       saveGrid(parser.value(resultSetFile), run.grid(serp::SerpGrid::ResultSet));
+    const bool saved = saveGrid(parser.value(resumeFile), run, serp::SerpGrid::Resume) &
+                       saveGrid(parser.value(resultSetFile), run, serp::SerpGrid::ResultSet);
     // Every range stopped by its search: nothing was analysed.
     const bool analysed = run.grid(serp::SerpGrid::Resume).size() > 1;
     return saved && analysed ? kExitOk : kExitFailure;

@@ -3,8 +3,10 @@
 #include "fetchoptions.h"
 #include "output.h"
 #include "sitestorage.h"
+#include "stopsignals.h"
 
 #include "site/sitecrawl.h"
+#include "store/csvwriter.h"
 #include "store/workbookwriter.h"
 #include "web/metatagstore.h"
 
@@ -45,9 +47,19 @@ std::optional<int> parseArguments(const QStringList &arguments, SiteArguments *p
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("url"), QStringLiteral("The site's address."));
     const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Print one JSON object."));
-    const QCommandLineOption out(QStringLiteral("out"),
-                                 QStringLiteral("Also save the result list as a workbook."),
-                                 QStringLiteral("file.xlsx"));
+    const QCommandLineOption out(
+        QStringLiteral("out"),
+        QStringLiteral("Also save the result list: a workbook (.xlsx), or CSV with a heading "
+                       "row when the name ends in .csv."),
+        QStringLiteral("file.xlsx|file.csv"));
+    const QCommandLineOption standard(
+        QStringLiteral("standard"),
+        QStringLiteral("Read links as a browser does: each page once under its final address, "
+                       "broken = failed or status 400 and more."));
+    const QCommandLineOption maxPages(
+        QStringLiteral("max-pages"),
+        QStringLiteral("Stop once this many pages are listed (default: no limit)."),
+        QStringLiteral("n"));
     const QCommandLineOption parallel(QStringLiteral("parallel"),
                                       QStringLiteral("Pages fetched at once, 1 to 32 (default 4)."),
                                       QStringLiteral("n"), QStringLiteral("4"));
@@ -61,7 +73,7 @@ std::optional<int> parseArguments(const QStringList &arguments, SiteArguments *p
         QStringLiteral("no-rows"),
         QStringLiteral("With --db: keep the rows only in the store, not in memory "
                        "(the JSON result's rows stay empty)."));
-    parser.addOptions({json, out, parallel, timeout, db, noRows});
+    parser.addOptions({json, out, parallel, timeout, db, noRows, standard, maxPages});
     parser.addOptions(fetchOptions());
     if (const auto exitCode = parseCommandLine(parser, arguments, QStringLiteral("site")))
         return exitCode;
@@ -79,6 +91,15 @@ std::optional<int> parseArguments(const QStringList &arguments, SiteArguments *p
     if (!politeness)
         return kExitRefused;
     parsed->politeness = *politeness;
+    if (parser.isSet(maxPages)) {
+        const auto limit = readNumberOption(parser, QStringLiteral("site"),
+                                            QStringLiteral("max-pages"), kMaxPagesRange);
+        if (!limit)
+            return kExitRefused;
+        parsed->options.maxPages = int(*limit);
+    }
+    parsed->options.mode =
+        parser.isSet(standard) ? qm::site::LinkMode::Standard : qm::site::LinkMode::Classic;
     parsed->options.parallelRequests = *parallelCount;
     parsed->options.timeoutSeconds = int(*timeoutMs / 1000);
     parsed->siteUrl = parser.positionalArguments().constFirst();
@@ -99,6 +120,17 @@ QString rowLine(const SiteRow &row)
            u'\t' + escapeControlCharacters(row.url);
 }
 
+// problem: STATUS URL (REASON) found on URL
+QString problemLine(const qm::site::SiteProblem &problem)
+{
+    QString line = QStringLiteral("problem: %1 %2 (%3)")
+                       .arg(QString::number(problem.status), escapeControlCharacters(problem.url),
+                            problem.reason);
+    if (!problem.foundOn.isEmpty())
+        line += QStringLiteral(" found on ") + escapeControlCharacters(problem.foundOn);
+    return line;
+}
+
 void printJsonResult(const SiteCrawl &crawl, const QStringList &messages,
                      const SiteStorage &storage)
 {
@@ -108,9 +140,18 @@ void printJsonResult(const SiteCrawl &crawl, const QStringList &messages,
                                 {QStringLiteral("content"), row.content},
                                 {QStringLiteral("url"), row.url}});
     }
+    QJsonArray problems;
+    for (const qm::site::SiteProblem &problem : crawl.problems()) {
+        problems.append(QJsonObject{{QStringLiteral("url"), problem.url},
+                                    {QStringLiteral("foundOn"), problem.foundOn},
+                                    {QStringLiteral("status"), problem.status},
+                                    {QStringLiteral("reason"), problem.reason}});
+    }
     QJsonObject result{
+        {QStringLiteral("mode"), crawl.mode()},
         {QStringLiteral("rows"), rows},
         {QStringLiteral("broken"), QJsonArray::fromStringList(crawl.brokenLinks())},
+        {QStringLiteral("problems"), problems},
         {QStringLiteral("messages"), QJsonArray::fromStringList(messages)},
         {QStringLiteral("stopped"), crawl.outcome() == SiteCrawl::Outcome::Stopped},
         {QStringLiteral("fetches"), crawl.fetchCount()},
@@ -119,16 +160,29 @@ void printJsonResult(const SiteCrawl &crawl, const QStringList &messages,
     printJson(QJsonDocument(result));
 }
 
-// The result list as the window saves it: one row per listed row, no heading row.
+// The result list as the window saves it: one row per listed row; a CSV file has a heading
+// row, a workbook none.
 bool saveRows(const QString &path, const SiteRows &rows)
 {
+    const bool csv = path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive);
     QList<QStringList> cells;
-    cells.reserve(rows.size());
+    cells.reserve(rows.size() + 1);
+    if (csv)
+        cells.append({QStringLiteral("Name"), QStringLiteral("Content"), QStringLiteral("Url")});
     for (const SiteRow &row : rows)
         cells.append({row.name, row.content, row.url});
+    if (csv) {
+        const QString failure = qm::store::saveCsv(path, cells);
+        if (!failure.isEmpty())
+            printErrorLine(QStringLiteral("site: ") + failure);
+        return failure.isEmpty();
+    }
     const qm::store::WorkbookSaveResult saved = qm::store::saveListAsWorkbook(path, cells, 3);
     if (!saved)
         printErrorLine(QStringLiteral("site: ") + saved.message);
+    else if (saved.cutCells > 0)
+        printErrorLine(QStringLiteral("site: warning: ") + path + QStringLiteral(": ") +
+                       qm::store::cutCellsWarning(saved.cutCells));
     return saved.saved;
 }
 
@@ -139,6 +193,9 @@ void showProgress(int level, int pagesDone)
     std::fputs(line.constData(), stderr);
     std::fflush(stderr);
 }
+
+// A command ended by SIGINT or SIGTERM exits as shells report such an end.
+constexpr int kExitInterrupted = 130;
 
 int exitCodeFor(SiteCrawl::Outcome outcome)
 {
@@ -162,9 +219,13 @@ int runSite(const QStringList &arguments)
     qm::web::MetaTagStore store;
     SiteCrawl crawl(store);
     SiteStorage storage(parsed.dbFile, crawl);
-    storage.begin(parsed.siteUrl, QStringLiteral("classic"),
-                  {{QStringLiteral("parallel"), parsed.options.parallelRequests},
-                   {QStringLiteral("timeout"), parsed.options.timeoutSeconds}});
+    const bool standardMode = parsed.options.mode == qm::site::LinkMode::Standard;
+    QJsonObject settings{{QStringLiteral("parallel"), parsed.options.parallelRequests},
+                         {QStringLiteral("timeout"), parsed.options.timeoutSeconds}};
+    if (parsed.options.maxPages > 0)
+        settings.insert(QStringLiteral("maxPages"), parsed.options.maxPages);
+    storage.begin(parsed.siteUrl,
+                  standardMode ? QStringLiteral("standard") : QStringLiteral("classic"), settings);
     // Rows stay in memory unless the store holds them.
     parsed.options.keepRows = !(parsed.noRows && storage.isUsable());
     crawl.setOptions(parsed.options);
@@ -192,7 +253,20 @@ int runSite(const QStringList &arguments)
                          printErrorLine(text);
                          messages.append(text);
                      });
+    if (!parsed.json) {
+        QObject::connect(&crawl, &SiteCrawl::problemsAdded, &crawl,
+                         [&](const qm::site::SiteProblems &problems) {
+                             if (progressShown)
+                                 std::fputc('\n', stderr);
+                             progressShown = false;
+                             for (const qm::site::SiteProblem &problem : problems)
+                                 printErrorLine(problemLine(problem));
+                         });
+    }
     QObject::connect(&crawl, &SiteCrawl::finished, &crawl, [] { QCoreApplication::exit(0); });
+    // Ctrl+C or a polite kill ends the crawl as the Stop button does; the result still comes.
+    StopSignals stopSignals;
+    QObject::connect(&stopSignals, &StopSignals::stopRequested, &crawl, &SiteCrawl::stop);
     crawl.start(parsed.siteUrl);
     QCoreApplication::exec();
     if (progressShown)
@@ -209,6 +283,10 @@ int runSite(const QStringList &arguments)
     if (!parsed.outFile.isEmpty() &&
         !saveRows(parsed.outFile, parsed.options.keepRows ? crawl.rows() : storage.storedRows()))
         return kExitFailure;
+    if (stopSignals.received())
+        return kExitInterrupted;
+    if (parsed.options.maxPages > 0 && crawl.pagesListed() >= parsed.options.maxPages)
+        return kExitOk;
     return exitCodeFor(crawl.outcome());
 }
 

@@ -142,6 +142,12 @@ void TestHarvestCommand::harvestsResultsPageAsJsonAndWritesFiles()
     QCOMPARE(sheet.at(2).toArray().at(0).toString(), u"shoes"_s);
     QCOMPARE(sheet.at(2).toArray().at(1).toInt(), 5);
     QCOMPARE(sheet.at(0).toArray().at(6).toString(), u"Source"_s);
+    // Counts are numbers and shares percentages; the keyword is text.
+    const QList<QList<qm::testing::StoredCell>> cells = qm::testing::readWorkbookCells(statsPath);
+    QVERIFY(!cells.at(2).at(0).number);
+    QVERIFY(cells.at(2).at(1).number);
+    QVERIFY(cells.at(2).at(2).number);
+    QCOMPARE(cells.at(2).at(2).format, u"0.00%"_s);
 }
 
 void TestHarvestCommand::printsListsAsText()

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+
 using qm::testing::LoopbackServer;
 
 namespace {
@@ -76,7 +78,11 @@ private slots:
                          QStringLiteral("Title\tB\t") + h + QStringLiteral("/b.html"),
                          QStringLiteral("\tThird Level\t"), QStringLiteral("\tQuarter Level\t"),
                          QStringLiteral("Broken Links:"), h + QStringLiteral("/gone.html")}));
-        QCOMPARE(run.err.trimmed(), QStringLiteral("analyze finished"));
+        QCOMPARE(run.err.split(u'\n', Qt::SkipEmptyParts),
+                 (QStringList{QStringLiteral("problem: 404 ") + h +
+                                  QStringLiteral("/gone.html (404 Not Found) found on ") + h +
+                                  QStringLiteral("/"),
+                              QStringLiteral("analyze finished")}));
     }
 
     void printsJson()
@@ -98,8 +104,16 @@ private slots:
         QCOMPARE(result.value(QStringLiteral("messages")).toArray(),
                  QJsonArray{QStringLiteral("analyze finished")});
         QCOMPARE(result.value(QStringLiteral("stopped")), QJsonValue(false));
-        // The start address (no final "/"), the root, a, gone and b, each once, and robots.txt.
-        QCOMPARE(result.value(QStringLiteral("fetches")).toInt(), 6);
+        QCOMPARE(result.value(QStringLiteral("mode")).toString(), QStringLiteral("classic"));
+        QCOMPARE(result.value(QStringLiteral("problems")).toArray(),
+                 (QJsonArray{
+                     QJsonObject{{QStringLiteral("url"), QString(h + QStringLiteral("/gone.html"))},
+                                 {QStringLiteral("foundOn"), h},
+                                 {QStringLiteral("status"), 404},
+                                 {QStringLiteral("reason"), QStringLiteral("404 Not Found")}}}));
+        // The start address (no final "/") is the root: it, a, gone and b, each once, and
+        // robots.txt.
+        QCOMPARE(result.value(QStringLiteral("fetches")).toInt(), 5);
     }
 
     void savesTheResultList()
@@ -119,6 +133,113 @@ private slots:
                  (QJsonArray{QJsonValue(), QStringLiteral("Second Level"), QJsonValue()}));
     }
 
+    // A meta content past a workbook cell's limit no longer loses the file: it is cut, the
+    // command says so, and a title that reads like a number stays text.
+    void savesAnOverlongCellCut()
+    {
+        LoopbackServer longPages; // the crawl starts at the site's root
+        longPages.routeHtml(
+            QStringLiteral("/"),
+            page("2024", "<meta name=\"description\" content=\"" + QByteArray(40000, 'w') + "\">",
+                 {"x.html"}));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("long.xlsx"));
+        const CliRun run = runCli({QStringLiteral("--out"), path, longPages.baseUrl()});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.err.contains(QStringLiteral("site: warning: ") + path +
+                                  QStringLiteral(": 1 cell was longer")),
+                 qPrintable(run.err));
+        const QList<QList<qm::testing::StoredCell>> rows = qm::testing::readWorkbookCells(path);
+        QVERIFY(rows.size() >= 2);
+        const QString content = rows.at(0).at(1).value.toString();
+        QCOMPARE(content.size(), 32767);
+        QVERIFY(content.endsWith(QStringLiteral("w [cut]")));
+        QCOMPARE(rows.at(1).at(1).value, QJsonValue(QStringLiteral("2024")));
+        QVERIFY(!rows.at(1).at(1).number);
+    }
+
+    void standardModeAndPageLimit()
+    {
+        const CliRun run = runCli({QStringLiteral("--json"), QStringLiteral("--standard"),
+                                   QStringLiteral("--max-pages"), QStringLiteral("2"), h});
+        QCOMPARE(run.exitCode, 0);
+        const QJsonObject result = QJsonDocument::fromJson(run.rawOut).object();
+        QCOMPARE(result.value(QStringLiteral("mode")).toString(), QStringLiteral("standard"));
+        QCOMPARE(result.value(QStringLiteral("stopped")), QJsonValue(true));
+        const QJsonArray rows = result.value(QStringLiteral("rows")).toArray();
+        // The start page under its own address (with character references read), then A.
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows.at(0).toObject().value(QStringLiteral("url")).toString(),
+                 h + QStringLiteral("/"));
+        QCOMPARE(rows.at(2).toObject(),
+                 (QJsonObject{{QStringLiteral("name"), QStringLiteral("Title")},
+                              {QStringLiteral("content"), QStringLiteral("A")},
+                              {QStringLiteral("url"), QString(h + QStringLiteral("/a.html"))}}));
+    }
+
+    void standardModeListsBrokenPagesByStatus()
+    {
+        const CliRun run = runCli({QStringLiteral("--standard"), h + QStringLiteral("/")});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out.mid(run.out.indexOf(QStringLiteral("Broken Links:"))),
+                 (QStringList{QStringLiteral("Broken Links:"), h + QStringLiteral("/gone.html")}));
+        QVERIFY(run.err.contains(QStringLiteral("problem: 404 ") + h +
+                                 QStringLiteral("/gone.html (404 Not Found) found on ") + h +
+                                 QStringLiteral("/\n")));
+    }
+
+    void savesCsv()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("site.csv"));
+        const CliRun run = runCli({QStringLiteral("--out"), path, h});
+        QCOMPARE(run.exitCode, 0);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList lines =
+            QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 8);
+        QCOMPARE(lines.at(0), QStringLiteral("Name,Content,Url"));
+        QCOMPARE(lines.at(1), QStringLiteral("description,Tab\there,") + h + QStringLiteral("/"));
+        QCOMPARE(lines.at(4), QStringLiteral(",Second Level,"));
+    }
+
+    // SIGTERM and SIGINT end the crawl as Stop does: the result so far, exit 130.
+    void signalStopsTheCrawl_data()
+    {
+        QTest::addColumn<bool>("interrupt");
+        QTest::newRow("SIGTERM") << false;
+        QTest::newRow("SIGINT") << true;
+    }
+    void signalStopsTheCrawl()
+    {
+        QFETCH(bool, interrupt);
+        LoopbackServer slow;
+        slow.setFallback([](const std::string &path, qm::testing::ScriptedReply &reply) {
+            QByteArray links;
+            for (int i = 0; i < 20; ++i)
+                links += "<a href=\"p" + QByteArray::number(i) +
+                         QByteArray(path.c_str()).replace('/', '_') + ".html\">x</a>";
+            reply = qm::testing::ScriptedReply::html("<title>Slow</title>" + links);
+            reply.delayMs = 300;
+            return true;
+        });
+        QProcess process;
+        process.start(QStringLiteral(QUILLOMAT_CLI),
+                      {QStringLiteral("site"), QStringLiteral("--json"),
+                       QStringLiteral("--parallel"), QStringLiteral("1"), slow.baseUrl()});
+        QVERIFY(process.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(slow.totalHits() >= 3, 20000);
+        ::kill(pid_t(process.processId()), interrupt ? SIGINT : SIGTERM);
+        QVERIFY(process.waitForFinished(20000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 130);
+        const QJsonObject result =
+            QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+        QCOMPARE(result.value(QStringLiteral("stopped")), QJsonValue(true));
+        QVERIFY(!result.value(QStringLiteral("rows")).toArray().isEmpty());
+    }
+
     void refusals_data()
     {
         QTest::addColumn<QStringList>("arguments"); // %1 stands for the server's address
@@ -132,7 +253,12 @@ private slots:
         QTest::newRow("nothing there")
             << QStringList{QStringLiteral("--timeout"), QStringLiteral("5"),
                            QStringLiteral("127.0.0.1:1")}
-            << QStringList{QStringLiteral("Site URL does not exist")};
+            << QStringList{QStringLiteral("problem: 0 http://127.0.0.1:1 (connection refused)"),
+                           QStringLiteral("Site URL does not exist")};
+        QTest::newRow("no pages at all")
+            << QStringList{QStringLiteral("--max-pages"), QStringLiteral("0"), QStringLiteral("%1")}
+            << QStringList{QStringLiteral("site: --max-pages takes a whole number from 1 to "
+                                          "999999999.")};
         QTest::newRow("parallel out of range")
             << QStringList{QStringLiteral("--parallel"), QStringLiteral("0"), QStringLiteral("%1")}
             << QStringList{QStringLiteral("site: --parallel takes a whole number from 1 to 32.")};

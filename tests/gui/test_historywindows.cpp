@@ -39,6 +39,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 using namespace qm;
@@ -160,6 +161,7 @@ class TestHistoryWindows : public QObject
 
     store::RecordingShell m_shell;
     QList<PromptRecord> m_prompts;
+    std::function<void()> m_atPrompt; // looks at the windows while a message is up
     QString m_saveAnswer;
     QTemporaryDir m_dir;
 
@@ -208,6 +210,8 @@ private slots:
         qRegisterMetaType<qm::site::SiteRows>();
         gui::setMessageResponder([this](const PromptRecord &record) {
             m_prompts.append(record);
+            if (m_atPrompt)
+                m_atPrompt();
             return int(gui::kAnswerOk);
         });
         gui::setSaveDialogResponder([this](const PromptRecord &) { return m_saveAnswer; });
@@ -216,6 +220,7 @@ private slots:
     void init()
     {
         m_prompts.clear();
+        m_atPrompt = nullptr;
         m_saveAnswer.clear();
         gui::AppSession::instance().reset();
     }
@@ -232,11 +237,21 @@ private slots:
         QCOMPARE(history->menu()->title(), u"&History"_qs);
         QVERIFY(runEntries(history).isEmpty());
 
+        // The run is stored and ended before its closing message waits for the person.
+        QString stateAtMessage;
+        m_atPrompt = [&] {
+            stateAtMessage = history->stateLabel()->toolTip();
+        };
         QSignalSpy stored(history, &SiteHistory::runStored);
         QVERIFY(runToEnd(window, address));
         QCOMPARE(stored.size(), 1);
+        QCOMPARE(stateAtMessage, u"Stored as run 1"_qs);
+        m_atPrompt = nullptr;
         QCOMPARE(history->shownRun(), 1);
         QCOMPARE(history->stateLabel()->toolTip(), u"Stored as run 1"_qs);
+        QCOMPARE(history->stateLabel()->text(), u"Stored as run 1"_qs);
+        QVERIFY(history->stateLabel()->isVisible());
+        QVERIFY(history->stateLabel()->width() >= history->stateLabel()->sizeHint().width());
         const site::SiteRows firstRows = window->resultModel()->rows();
         QVERIFY(firstRows.size() > 6);
         QVERIFY(!history->compareAction()->isEnabled()); // nothing earlier to compare with

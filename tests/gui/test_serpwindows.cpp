@@ -1,6 +1,7 @@
 #include "browser/engineenvironment.h"
 #include "gui/common/appsession.h"
 #include "gui/common/flatcombobox.h"
+#include "gui/common/gridcolumnfit.h"
 #include "gui/common/userprompts.h"
 #include "gui/serp/resultsetwindow.h"
 #include "gui/serp/resumechart.h"
@@ -9,6 +10,7 @@
 #include "gui/serp/serpanalysiswindow.h"
 #include "gui/serp/serpgridmodel.h"
 #include "gui/serp/serpsave.h"
+#include "gui/shell/browserpane.h"
 #include "gui/shell/mainwindow.h"
 #include "gui/shell/twips.h"
 #include "serp/searchengines.h"
@@ -27,15 +29,22 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QStandardPaths>
 #include <QTableView>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -264,6 +273,31 @@ private slots:
               "List2", "List3", "List4", "List5", "tmOut", "cmdRun", "Cmd", "Label9"})
             QVERIFY2(w->findChild<QWidget *>(QString::fromLatin1(name)), name);
 
+        // Opened in the middle of the screen.
+        const QRect screen = w->screen()->availableGeometry();
+        QVERIFY((w->frameGeometry().center() - screen.center()).manhattanLength() <= 2);
+        // The time-out's caption reads on one line, whole, with its value under it; the
+        // elapsed time is on a line of its own.
+        QLabel *caption = w->timeoutCaption();
+        QCOMPARE(caption->text(), QStringLiteral("Requested Timeout (Sec.):"));
+        QVERIFY(!caption->wordWrap());
+        QVERIFY(caption->width() >= caption->fontMetrics().horizontalAdvance(caption->text()));
+        QVERIFY(caption->height() < 2 * caption->fontMetrics().lineSpacing());
+        QVERIFY(caption->geometry().right() < w->centralWidget()->width());
+        const QRect value = w->timeoutLabel()->geometry();
+        QVERIFY(value.top() >= caption->geometry().bottom());
+        QCOMPARE(value.left(), caption->geometry().left());
+        const QRect elapsed = w->elapsedCaption()->geometry();
+        QVERIFY(elapsed.top() > value.bottom() || elapsed.bottom() < value.top());
+        QVERIFY(!value.intersects(w->elapsedLabel()->geometry()));
+        for (QWidget *other :
+             w->centralWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (other != caption && other->isVisibleTo(w) && other != w->statusLabel())
+                QVERIFY2(
+                    !other->geometry().intersects(caption->geometry()),
+                    qPrintable(other->objectName() + u' ' + other->property("text").toString()));
+        }
+
         // The options' OK hands its time-out over; a window opened afresh starts from 10.
         gui::AppSession::instance().setSerpTimeoutText(QStringLiteral("25"));
         QCOMPARE(w->timeoutLabel()->text(), QStringLiteral("25"));
@@ -412,6 +446,46 @@ private slots:
         QCOMPARE(engine.searchHits(), searches);
     }
 
+    void fitGridColumnKeepsTheRow_data()
+    {
+        QTest::addColumn<int>("currentRow"); // -1: no cell current
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("characters"); // of the column's longest text, heading included
+        QTest::addColumn<int>("rowAfter");
+        QTest::newRow("body cell longest") << 2 << 1 << 12 << 2;
+        QTest::newRow("heading longest") << 1 << 0 << 22 << 1;
+        QTest::newRow("no cell current") << -1 << 2 << 3 << 0;
+        QTest::newRow("last row current") << 3 << 2 << 3 << 3;
+    }
+
+    void fitGridColumnKeepsTheRow()
+    {
+        QFETCH(int, currentRow);
+        QFETCH(int, column);
+        QFETCH(int, characters);
+        QFETCH(int, rowAfter);
+        QStandardItemModel model(4, 3);
+        model.setHorizontalHeaderLabels({QStringLiteral("In Description Metatag"),
+                                         QStringLiteral("(%)"), QStringLiteral("abc")});
+        model.setItem(0, 0, new QStandardItem(QStringLiteral("shoe")));
+        model.setItem(2, 1, new QStandardItem(QStringLiteral("123456789012")));
+        model.setItem(1, 2, new QStandardItem(QStringLiteral("ab")));
+        QTableView grid;
+        grid.setModel(&model);
+        grid.resize(120, 80);
+        grid.show();
+        if (currentRow >= 0)
+            grid.setCurrentIndex(model.index(currentRow, 0));
+        grid.selectionModel()->select(model.index(3, 0), QItemSelectionModel::ClearAndSelect);
+        gui::fitGridColumn(&grid, column, 10);
+        // 120 twips a character, 15 twips to the pixel, and the cell's margins.
+        QCOMPARE(grid.columnWidth(column), characters * 8 + 10);
+        QCOMPARE(grid.currentIndex(), model.index(rowAfter, column));
+        // The selection and the scrolled place stay.
+        QCOMPARE(grid.selectionModel()->selectedIndexes(), QModelIndexList{model.index(3, 0)});
+        QCOMPARE(grid.horizontalScrollBar()->value(), 0);
+    }
+
     void minimizeTwice()
     {
         gui::SerpAnalysisWindow *w = window();
@@ -457,7 +531,12 @@ private slots:
         // The result set window: both ranges, in order, with their markers.
         gui::ResultSetWindow *log = analysis->resultSetWindow();
         QVERIFY(log && log->isVisible());
-        QVERIFY(log->isMaximized());
+        // A window of its own beside the analysis window, which holds Cancel.
+        QVERIFY(!log->isMaximized());
+        QVERIFY(!log->frameGeometry().intersects(window()->frameGeometry()));
+        const QRect screen = window()->screen()->availableGeometry();
+        QVERIFY(screen.contains(log->frameGeometry()));
+        QVERIFY(screen.contains(window()->frameGeometry()));
         QCOMPARE(log->windowTitle(), QStringLiteral("Resulset .. Search: red shoes"));
         QCOMPARE(log->statusLabel()->text(), QStringLiteral("Ready"));
         QVERIFY(log->invalidLabel()->isVisible());
@@ -529,6 +608,10 @@ private slots:
         QCOMPARE(resume->grid()->columnWidth(3),
                  8 * int(qstrlen("In Description Metatag")) + padding);
         QCOMPARE(resume->grid()->columnWidth(0), 8 * int(qstrlen("SERP Range: 0 To 1")) + padding);
+        // Fitted one after the other: the last column is current, in the first row.
+        QCOMPARE(resume->grid()->currentIndex(),
+                 resume->model()->index(0, serp::kResumeColumns - 1));
+        QVERIFY((resume->frameGeometry().center() - screen.center()).manhattanLength() <= 2);
         // The chart shows the last range's shares, as the grid gives them.
         const gui::ResumeChartData chart = resume->chart()->chartData();
         QCOMPARE(chart.rangeLabel, QStringLiteral("SERP Range: 1 To 3"));
@@ -690,6 +773,10 @@ private slots:
         QVERIFY(window()->termList()->isEnabled());
         QVERIFY(!main->isEnabled());
         QCOMPARE(window()->cursor().shape(), Qt::BusyCursor);
+        // The status line shows the progress the result set window shows.
+        QCOMPARE(window()->statusLabel()->text(),
+                 analysis->resultSetWindow()->statusLabel()->text());
+        QVERIFY(window()->statusLabel()->text().contains(QStringLiteral(" of ")));
         window()->cancelButton()->click();
         QVERIFY(window()->runButton()->isVisible());
         QVERIFY(QTest::qWaitFor(
@@ -728,6 +815,102 @@ private slots:
         QCOMPARE(promptTexts(), QStringList{serp::messages::kCollected});
     }
 
+    void resultsPageTimeOutEndsTheRange()
+    {
+        // An engine that takes the connection and never answers.
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        const QByteArray base = qgetenv(qPrintable(serp::kSerpBaseVariable));
+        qputenv(qPrintable(serp::kSerpBaseVariable),
+                QByteArray("http://127.0.0.1:") + QByteArray::number(silent.serverPort()) + "/");
+        analysis->setResultsPageTimeoutMs(1500);
+        typeInput(QStringLiteral("red shoes"), {QStringLiteral("shoe")}, {{0, 1}});
+        QElapsedTimer clock;
+        clock.start();
+        const bool ended = runAndWaitForEnd();
+        const qint64 took = clock.elapsed();
+        qputenv(qPrintable(serp::kSerpBaseVariable), base);
+        analysis->setResultsPageTimeoutMs(0);
+        QVERIFY(ended);
+        QVERIFY(silent.hasPendingConnections());
+        QVERIFY2(took >= 1400, qPrintable(QString::number(took))); // a coarse timer may be early
+        QVERIFY2(took < 20000, qPrintable(QString::number(took)));
+        // The no-results path: its message, the caption and the Run button back, both
+        // windows usable, the browser stopped and the main window's again.
+        QCOMPARE(promptTexts(), QStringList{serp::messages::kNoResults});
+        QCOMPARE(window()->windowTitle(), serp::kAnalysisCaption);
+        QVERIFY(window()->runButton()->isVisible());
+        QVERIFY(window()->isEnabled());
+        QVERIFY(main->isEnabled());
+        QVERIFY(!main->serpNavigating());
+        QTRY_VERIFY(!main->browserPane()->isBusy());
+        QCOMPARE(window()->statusLabel()->text(), QStringLiteral(" "));
+        QVERIFY(!analysis->resumeWindow());
+        QVERIFY(analysis->run()->grid(serp::SerpGrid::Resume).size() == 1);
+    }
+
+    void resultsPageTimeOutFollowsTheOptions_data()
+    {
+        QTest::addColumn<QString>("timeout");
+        QTest::addColumn<qint64>("milliseconds");
+        QTest::newRow("default options") << "10" << qint64(30000);
+        QTest::newRow("empty time-out") << "" << qint64(30000);
+        QTest::newRow("longer than the floor") << "45" << qint64(45000);
+        QTest::newRow("the largest the options take") << "99" << qint64(99000);
+    }
+
+    void resultsPageTimeOutFollowsTheOptions()
+    {
+        QFETCH(QString, timeout);
+        QFETCH(qint64, milliseconds);
+        gui::AppSession::instance().setSerpTimeoutText(timeout);
+        QCOMPARE(analysis->resultsPageTimeoutMs(), milliseconds);
+        gui::AppSession::instance().setSerpTimeoutText(QStringLiteral("10"));
+    }
+
+    void messagesHoldTheRun()
+    {
+        // Real boxes: the Run waits for each answer without a nested event loop.
+        gui::setMessageResponder({});
+        const auto respondAgain = qScopeGuard([this] {
+            gui::setMessageResponder([this](const PromptRecord &prompt) {
+                prompts.append(prompt);
+                return int(gui::kAnswerOk);
+            });
+        });
+        serveResults(QStringLiteral("0"));
+        typeInput(QStringLiteral("red shoes"), {QStringLiteral("shoe")}, {{0, 1}, {0, 1}});
+        const int searches = engine.searchHits();
+        QSignalSpy ended(analysis, &gui::SerpAnalysis::runEnded);
+        window()->runButton()->click();
+        for (int range = 1; range <= 2; ++range) {
+            QVERIFY(QTest::qWaitFor(
+                [this] {
+                    return analysis->openMessageBox() && analysis->openMessageBox()->isVisible();
+                },
+                30000));
+            auto *box = qobject_cast<QMessageBox *>(analysis->openMessageBox());
+            QVERIFY(box);
+            QCOMPARE(box->text(), serp::messages::kNoResults);
+            // Never greyed out, though the analysis window and the main window wait.
+            QVERIFY(box->isEnabled());
+            QVERIFY(!main->isEnabled());
+            QVERIFY(!window()->isEnabled());
+            QCOMPARE(box->windowModality(), Qt::ApplicationModal);
+            // Unanswered, the next range does not start.
+            QTest::qWait(300);
+            QCOMPARE(engine.searchHits(), searches + range);
+            QVERIFY(analysis->run()->waitingForAnswer());
+            QVERIFY(ended.isEmpty());
+            box->button(QMessageBox::Ok)->click();
+        }
+        QVERIFY(QTest::qWaitFor([&] { return !ended.isEmpty(); }, 10000));
+        QCOMPARE(engine.searchHits(), searches + 2);
+        QVERIFY(window()->isEnabled());
+        QVERIFY(main->isEnabled());
+        QCOMPARE(window()->statusLabel()->text(), QStringLiteral(" "));
+    }
+
     void noResultsStop_data()
     {
         QTest::addColumn<QString>("total");
@@ -754,6 +937,7 @@ private slots:
         QVERIFY(main->isEnabled());
         QVERIFY(!main->serpNavigating());
         QCOMPARE(listTexts(window()->fromList()), numbers({0}));
+        QCOMPARE(window()->statusLabel()->text(), QStringLiteral(" "));
         // No statistics, no blocks: the result set window never showed.
         QVERIFY(!analysis->resultSetWindow() || !analysis->resultSetWindow()->isVisible());
     }

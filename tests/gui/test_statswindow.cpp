@@ -358,7 +358,12 @@ private slots:
         QCOMPARE(read.at(0), expected.at(0));
         QCOMPARE(read.at(2).at(0), QStringLiteral("seo"));
         QCOMPARE(read.at(2).at(1), QStringLiteral("4"));
-        QCOMPARE(read.at(2).at(2), QStringLiteral("100.00%"));
+        // The grid shows "100.00%"; the workbook holds 1 with a percent format.
+        const QList<QList<qm::testing::StoredCell>> cells = qm::testing::readWorkbookCells(path);
+        QVERIFY(cells.at(2).at(2).number);
+        QCOMPARE(cells.at(2).at(2).value.toDouble(), 1.0);
+        QCOMPARE(cells.at(2).at(2).format, QStringLiteral("0.00%"));
+        QVERIFY(!cells.at(2).at(0).number);
         QCOMPARE(read.at(5).at(6), kWorkedPages.first().url);
         QCOMPARE(m_messages.size(), 1);
         QCOMPARE(m_messages.first().text, QStringLiteral("File save successfuly."));

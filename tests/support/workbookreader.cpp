@@ -6,11 +6,14 @@
 
 namespace qm::testing {
 
-QJsonObject readWorkbook(const QString &path, QString *error)
+QJsonObject readWorkbook(const QString &path, QString *error, bool typed)
 {
+    QStringList arguments{QStringLiteral(QUILLOMAT_READ_WORKBOOK_SCRIPT)};
+    if (typed)
+        arguments.append(QStringLiteral("--typed"));
+    arguments.append(path);
     QProcess python;
-    python.start(QStringLiteral(QUILLOMAT_PYTHON),
-                 {QStringLiteral(QUILLOMAT_READ_WORKBOOK_SCRIPT), path});
+    python.start(QStringLiteral(QUILLOMAT_PYTHON), arguments);
     const bool done = python.waitForFinished(60000);
     const QByteArray output = python.readAllStandardOutput();
     if (!done || python.exitCode() != 0) {
@@ -19,6 +22,28 @@ QJsonObject readWorkbook(const QString &path, QString *error)
         return {};
     }
     return QJsonDocument::fromJson(output).object();
+}
+
+QList<QList<StoredCell>> readWorkbookCells(const QString &path)
+{
+    QString error;
+    const QJsonObject book = readWorkbook(path, &error, true);
+    QList<QList<StoredCell>> rows;
+    if (book.isEmpty()) {
+        qWarning("workbook %s not readable: %s", qPrintable(path), qPrintable(error));
+        return rows;
+    }
+    for (const QJsonValue &row : book.begin().value().toArray()) {
+        QList<StoredCell> cells;
+        for (const QJsonValue &cell : row.toArray()) {
+            const QJsonObject stored = cell.toObject();
+            cells.append({cell.isNull() ? QJsonValue() : stored.value(QStringLiteral("value")),
+                          stored.value(QStringLiteral("type")).toString() == u"n",
+                          stored.value(QStringLiteral("format")).toString()});
+        }
+        rows.append(cells);
+    }
+    return rows;
 }
 
 QList<QStringList> readWorkbookRows(const QString &path)

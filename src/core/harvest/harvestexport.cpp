@@ -133,4 +133,13 @@ QString exportStartFolder(HarvestFileKind kind, const QString &projectsFolder,
     return handOverFolder;
 }
 
+store::ColumnKinds keywordDataColumns()
+{
+    using store::ColumnKind;
+    // Keyword, Total appears in metatag, Total percent, Appears in metatag, Keyword density,
+    // Percent in this metatag, Source.
+    return {ColumnKind::Text,    ColumnKind::Number,  ColumnKind::Percent, ColumnKind::Number,
+            ColumnKind::Percent, ColumnKind::Percent, ColumnKind::Text};
+}
+
 } // namespace qm::harvest

@@ -2,6 +2,7 @@
 
 #include "keywordentry.h"
 #include "keywordlist.h"
+#include "store/workbookcell.h"
 #include "web/metaentry.h"
 
 #include <QList>
@@ -54,6 +55,11 @@ QString selectedKeywordsPath(const QString &path);
 // Writes the selected rows; the message to show on failure, empty on success.
 QString exportSelectedKeywords(const QString &path, const QList<KeywordRow> &selectedRows,
                                const QString &dateTimeText);
+
+// What each column of the keyword statistics grid holds when it is saved (Keyword-Data):
+// the keyword and its source page are text (a keyword "2024" too), the appearances numbers and
+// the shares percentages.
+store::ColumnKinds keywordDataColumns();
 
 // The folder the save dialog of a harvest file starts in. With Lumbra's projects folder
 // present, its hand-over folder (created when missing); the metatags export also creates a

@@ -7,6 +7,10 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
 namespace qm::harvest {
 
 SpiderRun::SpiderRun(HarvestSession &session, QObject *parent)
@@ -32,9 +36,20 @@ void SpiderRun::setFetchTimeoutMs(qint64 milliseconds)
 
 int SpiderRun::maximumPages(const QString &text)
 {
-    static const QRegularExpression wholeNumber(QStringLiteral("^\\s*\\+?(\\d{1,9})\\s*$"));
-    const auto match = wholeNumber.match(text);
-    return match.hasMatch() ? match.captured(1).toInt() : 0;
+    // A decimal number with an optional fraction and exponent; "inf", "nan" and hexadecimal
+    // forms are not numbers here.
+    static const QRegularExpression number(
+        QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
+    const QString trimmed = text.trimmed();
+    if (!number.match(trimmed).hasMatch())
+        return 0;
+    // Past the double range strtod gives infinity: a number too large, held to the maximum.
+    const double value = std::strtod(trimmed.toLatin1().constData(), nullptr);
+    if (value < 1 || (std::isfinite(value) && value != std::floor(value)))
+        return 0;
+    if (value >= double(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    return int(value);
 }
 
 bool SpiderRun::start(const qm::web::DocumentElements &elements, const HarvestSettings &settings)

@@ -45,8 +45,9 @@ public:
         m_politeness = politeness;
     }
 
-    // The maximum a run takes from the settings: a whole number of at least 1, else 0 (the
-    // run then ends after its start line).
+    // The maximum a run takes from the settings: text that reads as a number ("10", "10.0",
+    // "1e1") whose value is whole and at least 1, held to the int range; else 0 (the run then
+    // ends after its start line).
     static int maximumPages(const QString &text);
 
     // Starts a run; false (and nothing done) while a run is going on.

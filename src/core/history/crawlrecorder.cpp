@@ -4,6 +4,10 @@
 
 #include "site/sitecrawl.h"
 
+#include <QCryptographicHash>
+
+#include <cstring>
+
 namespace qm::history {
 
 using qm::site::SiteCrawl;
@@ -30,6 +34,12 @@ CrawlRecorder::CrawlRecorder(CrawlStore &store, SiteCrawl &crawl, QObject *paren
 {
     connect(&crawl, &SiteCrawl::rowsAdded, this, &CrawlRecorder::onRows);
     connect(&crawl, &SiteCrawl::brokenLinksAdded, this, &CrawlRecorder::onBrokenLinks);
+    connect(&crawl, &SiteCrawl::problemsAdded, this, [this](const qm::site::SiteProblems &found) {
+        CrawlProblems problems;
+        for (const qm::site::SiteProblem &problem : found)
+            problems.append({problem.url, problem.foundOn, problem.status, problem.reason});
+        addProblems(problems);
+    });
     // The crawl reports progress after every batch it commits.
     connect(&crawl, &SiteCrawl::progress, this, &CrawlRecorder::writeBatch);
     connect(&crawl, &SiteCrawl::finished, this, &CrawlRecorder::onFinished);
@@ -41,7 +51,9 @@ bool CrawlRecorder::begin(const RunStart &start)
     m_failure.clear();
     m_pending = {};
     m_pageKeys.clear();
+    m_lastUrl.clear();
     m_pages = 0;
+    m_ended = false;
     if (!m_store.isOpen()) {
         m_failure = m_store.errorText();
         return false;
@@ -82,34 +94,53 @@ void CrawlRecorder::onBrokenLinks(const QStringList &addresses)
 
 void CrawlRecorder::countPage(const QString &url)
 {
-    const QString key = pageKey(url);
-    if (!m_pageKeys.contains(key)) {
-        m_pageKeys.insert(key);
+    // A page's rows come together: its address is read once, not once per row.
+    if (url == m_lastUrl)
+        return;
+    m_lastUrl = url;
+    // A large crawl lists many pages: a 64-bit digest of each key counts them in a few bytes
+    // a page, where a clash of two keys is far less likely than any error of the count itself.
+    const QByteArray key = pageKey(url).toUtf8();
+    const QByteArray digest = QCryptographicHash::hash(key, QCryptographicHash::Sha1);
+    quint64 value = 0;
+    std::memcpy(&value, digest.constData(), sizeof value);
+    if (m_pageKeys.insert(value).second)
         ++m_pages;
-    }
 }
 
 void CrawlRecorder::writeBatch()
 {
-    if (!isRecording())
+    if (!isRecording() || m_ended)
         return;
-    if (m_pending.rows.isEmpty() && m_pending.brokenLinks.isEmpty() && m_pending.problems.isEmpty())
-        return;
-    m_pending.pages = m_pages;
-    if (!m_store.appendBatch(m_run, m_pending)) {
-        giveUp();
-        return;
+    if (!m_pending.rows.isEmpty() || !m_pending.brokenLinks.isEmpty() ||
+        !m_pending.problems.isEmpty()) {
+        m_pending.pages = m_pages;
+        if (!m_store.appendBatch(m_run, m_pending)) {
+            giveUp();
+            return;
+        }
+        m_pending = {};
     }
-    m_pending = {};
+    // The crawl's last report comes after its end, before its closing messages and finished():
+    // the run is ended here, so it is stored whole even while a message holds up the rest.
+    if (!m_crawl.isRunning())
+        endRun();
 }
 
 void CrawlRecorder::onFinished(bool)
 {
-    if (!isRecording())
+    if (!isRecording() || m_ended)
         return;
     writeBatch();
-    if (isRecording() && !m_store.finishRun(m_run, outcomeText(int(m_crawl.outcome())),
-                                            QDateTime::currentDateTimeUtc(), m_pages))
+    if (isRecording() && !m_ended)
+        endRun();
+}
+
+void CrawlRecorder::endRun()
+{
+    m_ended = true;
+    if (!m_store.finishRun(m_run, outcomeText(int(m_crawl.outcome())),
+                           QDateTime::currentDateTimeUtc(), m_pages))
         giveUp();
     emit recorded(m_run);
 }

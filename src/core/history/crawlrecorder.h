@@ -4,7 +4,8 @@
 #include "crawlstore.h"
 
 #include <QObject>
-#include <QSet>
+
+#include <unordered_set>
 
 namespace qm::site {
 class SiteCrawl;
@@ -36,7 +37,8 @@ public slots:
 
 signals:
     void storeFailed(const QString &reason);
-    // After the run's end was written (or could not be).
+    // After the run's end was written (or could not be): as soon as the crawl has made its
+    // last report, before its closing messages.
     void recorded(qint64 run);
 
 private:
@@ -44,6 +46,7 @@ private:
     void onBrokenLinks(const QStringList &addresses);
     void writeBatch();
     void onFinished(bool stopped);
+    void endRun();
     void countPage(const QString &url);
     void giveUp();
 
@@ -52,8 +55,10 @@ private:
     qint64 m_run = 0;
     QString m_failure;
     RunBatch m_pending;
-    QSet<QString> m_pageKeys;
+    std::unordered_set<quint64> m_pageKeys; // digests of the pages' keys
+    QString m_lastUrl;
     qint64 m_pages = 0;
+    bool m_ended = false; // the run's end is written (or could not be)
 };
 
 // The text a stored run keeps for how the crawl ended.

@@ -17,6 +17,8 @@ public:
 
     // Starts loading the address; a new load replaces one in progress.
     virtual void load(const QString &address) = 0;
+    // Stops the load in progress: its document is not reported.
+    virtual void stop() {}
 
 signals:
     // The document of the last load has completed (an error page gives its own elements).

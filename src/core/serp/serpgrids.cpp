@@ -74,7 +74,8 @@ QString resultSetCaption(const QString &phrase)
 QString proposedResumeFileName(const QString &phrase)
 {
     QString name = phrase;
-    for (const QChar c : QStringLiteral("\"\\?:<>|"))
+    // A "/" would name a folder: the dialog would start in one that does not exist.
+    for (const QChar c : QStringLiteral("\"\\?:<>|/"))
         name.replace(c, u'-');
     return name + QStringLiteral(".xlsx");
 }

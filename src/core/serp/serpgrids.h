@@ -46,7 +46,7 @@ QString rangeLabel(int from, int to);
 QString resultSetCaption(const QString &phrase);
 
 // The names the two Save As dialogs propose: the phrase with the characters a file name
-// cannot hold replaced by "-", and ".xlsx".
+// cannot hold (a "/" included) replaced by "-", and ".xlsx".
 QString proposedResumeFileName(const QString &phrase);
 QString proposedResultSetFileName(const QString &phrase);
 

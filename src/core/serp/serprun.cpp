@@ -11,6 +11,10 @@
 #include <QSet>
 #include <QTimer>
 
+#include <algorithm>
+#include <limits>
+#include <utility>
+
 namespace qm::serp {
 
 namespace {
@@ -27,8 +31,10 @@ const QString kInitializing = QStringLiteral("Initializing...");
 
 SerpRun::SerpRun(ResultsPageSource *source, QObject *parent)
     : QObject(parent), m_source(source), m_fetcher(new web::PageFetcher(this)),
-      m_caption(kAnalysisCaption)
+      m_pageTimer(new QTimer(this)), m_caption(kAnalysisCaption)
 {
+    m_pageTimer->setSingleShot(true);
+    connect(m_pageTimer, &QTimer::timeout, this, &SerpRun::onResultsPageTimedOut);
     connect(m_source, &ResultsPageSource::loaded, this, &SerpRun::onResultsPageLoaded);
 }
 
@@ -53,12 +59,13 @@ void SerpRun::start(const SerpRunSettings &settings)
         return;
     m_settings = settings;
     m_messages.clear();
+    m_collectedAll = false;
     m_resultSet = resultSetHeaderRows();
     m_words = {wordGridHeaderRow(), gridRow(kWordGridColumns)};
     m_resume = {resumeHeaderRow()};
     if (const auto refusal = validateRun(settings.input)) {
-        show(*refusal, kInformation);
-        QTimer::singleShot(0, this, [this] { emit finished(false); });
+        show(*refusal, kInformation,
+             [this] { QTimer::singleShot(0, this, [this] { emit finished(false); }); });
         return;
     }
     m_running = true;
@@ -78,10 +85,17 @@ void SerpRun::cancel()
         m_analysis->cancel();
 }
 
+void SerpRun::answerMessage()
+{
+    if (const std::function<void()> next = std::exchange(m_afterMessage, {}))
+        next();
+}
+
 void SerpRun::startRange()
 {
     const RunInput &input = m_settings.input;
     m_range = input.ranges.at(m_rangeIndex);
+    emit rangeStarted(m_rangeIndex);
     m_analysisRunning = true;
     m_searchAborted = false;
     m_noResultsAbort = false;
@@ -106,25 +120,40 @@ void SerpRun::startRange()
     m_queryUrl = queryAddress(engineBaseAddress(engine, m_settings.baseOverride), input.phrase,
                               searchEngines().at(engine).languageCode, m_range.from, m_range.to);
     m_waitingForPage = true;
+    loadResultsPage();
+}
+
+void SerpRun::loadResultsPage()
+{
+    if (m_settings.resultsPageTimeoutMs > 0)
+        m_pageTimer->start(int(
+            std::min<qint64>(m_settings.resultsPageTimeoutMs, std::numeric_limits<int>::max())));
     m_source->load(m_queryUrl);
+}
+
+void SerpRun::onResultsPageTimedOut()
+{
+    if (!m_running || !m_waitingForPage)
+        return;
+    m_waitingForPage = false;
+    m_source->stop();
+    endForNoResults(messages::kNoResults);
 }
 
 void SerpRun::onResultsPageLoaded(const web::DocumentElements &elements)
 {
     if (!m_running || !m_waitingForPage)
         return;
-    if (m_currentPage == 0 && !checkResultsTotal(elements)) {
-        m_waitingForPage = false;
-        endRange();
+    m_pageTimer->stop();
+    if (m_currentPage == 0 && !checkResultsTotal(elements))
         return;
-    }
     if (m_currentPage < m_range.to) {
         collect(elements);
         setStatus(QString::number(m_currentPage) + QStringLiteral(" of ") +
                       QString::number(m_range.to),
                   false, true);
         ++m_currentPage;
-        m_source->load(m_queryUrl);
+        loadResultsPage();
         return;
     }
     // The last load of the range: the search phase is over.
@@ -138,21 +167,32 @@ bool SerpRun::checkResultsTotal(const web::DocumentElements &elements)
 {
     const auto total = readResultsTotal(elements);
     if (!total) {
+        m_waitingForPage = false;
+        m_searchAborted = true;
         show(searchFailureMessage(m_collected, QStringLiteral("Quillomat"),
                                   QStringLiteral("Type mismatch")),
-             kCritical);
-        m_searchAborted = true;
+             kCritical, [this] { endRange(); });
         return false;
     }
     if (*total == 0 || tooFewResults(*total, m_range.to)) {
-        m_searchAborted = true;
-        show(*total == 0 ? messages::kNoResults : tooFewResultsMessage(m_range.to), kInformation);
-        m_noResultsAbort = true;
-        setCaption(kAnalysisCaption);
+        m_waitingForPage = false;
+        endForNoResults(*total == 0 ? messages::kNoResults : tooFewResultsMessage(m_range.to));
         return false;
     }
     setCaption(resultsFoundCaption(*total));
     return true;
+}
+
+void SerpRun::endForNoResults(const QString &text)
+{
+    m_searchAborted = true;
+    show(text, kInformation, [this] {
+        m_noResultsAbort = true;
+        setCaption(kAnalysisCaption);
+        // The range ends here: its status no longer says it is starting.
+        setStatus(QStringLiteral(" "), true, true);
+        endRange();
+    });
 }
 
 void SerpRun::collect(const web::DocumentElements &elements)
@@ -193,6 +233,7 @@ void SerpRun::summarise()
          gridRow(kResultSetColumns)});
     append(SerpGrid::Words, {gridRow(kWordGridColumns)});
     setStatus(QStringLiteral("Searching in URLs..."), false, true);
+    emit searchPhaseEnded(m_rangeIndex);
 }
 
 void SerpRun::startPageAnalysis()
@@ -270,13 +311,15 @@ void SerpRun::endRange()
         append(SerpGrid::Resume, rangeResumeRows(figures));
     }
     const bool lastRange = m_rangeIndex + 1 >= m_settings.input.ranges.size();
-    if (m_noResultsAbort) {
-        m_noResultsAbort = false;
-    } else if (lastRange) {
-        setStatus(QStringLiteral("Ready"), true, true);
-        show(messages::kCollected, kInformation);
-    }
+    const bool noResults = std::exchange(m_noResultsAbort, false);
     m_searchAborted = false;
+    emit rangeEnded(m_rangeIndex, noResults);
+    if (lastRange && !noResults) {
+        setStatus(QStringLiteral("Ready"), true, true);
+        m_collectedAll = true;
+        show(messages::kCollected, kInformation, [this] { finishRun(); });
+        return;
+    }
     if (lastRange) {
         finishRun();
         return;
@@ -288,16 +331,24 @@ void SerpRun::endRange()
 
 void SerpRun::finishRun()
 {
+    m_pageTimer->stop();
     m_running = false;
     m_analysisRunning = false;
     emit finished(true);
 }
 
-void SerpRun::show(const QString &text, int buttons, const QString &title)
+void SerpRun::show(const QString &text, int buttons, std::function<void()> next)
 {
-    const SerpMessage shown{text, buttons, title};
+    const SerpMessage shown{text, buttons, QString()};
     m_messages.append(shown);
+    if (m_holdOnMessages && next) {
+        m_afterMessage = std::move(next);
+        emit message(shown);
+        return;
+    }
     emit message(shown);
+    if (next)
+        next();
 }
 
 void SerpRun::setCaption(const QString &caption)

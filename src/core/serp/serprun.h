@@ -11,6 +11,10 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
+
+class QTimer;
+
 namespace qm::web {
 class PageFetcher;
 }
@@ -26,6 +30,9 @@ struct SerpRunSettings
     QString baseOverride;       // replaces the engine's base address when set
     qint64 timeoutSeconds = 10; // request time-out of the result pages
     int parallel = 4;           // result pages fetched at a time
+    // The longest a results page may take to load; past it the load is stopped and the range
+    // ends as one whose search found nothing. 0 waits without limit.
+    qint64 resultsPageTimeoutMs = 30'000;
 };
 
 // The grids a Run fills.
@@ -41,6 +48,9 @@ enum class SerpGrid
 // collected, the statistics written, every result page fetched and counted, and the range's
 // resume rows added. Driven by the event loop; cancel() ends the page analysis of the range
 // in progress after its current address, and the Run goes on with the next range.
+// Each range reports its phases: rangeStarted, searchPhaseEnded (only when the search found
+// what it asked for), rangeEnded. With setHoldOnMessages(true) the Run waits after each
+// message it shows until answerMessage() is called, so the user answers before it goes on.
 class SerpRun : public QObject
 {
     Q_OBJECT
@@ -53,11 +63,24 @@ public:
     void cancel();
     bool isRunning() const { return m_running; }
 
+    // Whether the Run waits for answerMessage() after every message (the desktop's boxes).
+    void setHoldOnMessages(bool hold) { m_holdOnMessages = hold; }
+    bool waitingForAnswer() const { return bool(m_afterMessage); }
+    // The message shown last has been answered: the Run goes on.
+    void answerMessage();
+    // The last Run ended with "The data have been colected." (its resume is complete).
+    bool collected() const { return m_collectedAll; }
+
     const GridRows &grid(SerpGrid which) const;
     QString caption() const { return m_caption; }
     const QList<SerpMessage> &messagesShown() const { return m_messages; }
 
 signals:
+    void rangeStarted(qsizetype index);
+    // The search found its results and their statistics are written; the page analysis follows.
+    void searchPhaseEnded(qsizetype index);
+    // noResults: the search found no or too few results, or its results page timed out.
+    void rangeEnded(qsizetype index, bool noResults);
     void message(const qm::serp::SerpMessage &message);
     void captionChanged(const QString &caption);        // the analysis window's caption
     void statusChanged(const QString &status);          // the analysis window's status
@@ -76,20 +99,28 @@ private:
 
     void startRange();
     void onResultsPageLoaded(const web::DocumentElements &elements);
+    void loadResultsPage();
+    void onResultsPageTimedOut();
     bool checkResultsTotal(const web::DocumentElements &elements);
+    void endForNoResults(const QString &text);
     void collect(const web::DocumentElements &elements);
     void summarise();
     void startPageAnalysis();
     void onPageArrived(qsizetype index, const web::FetchResult &result, bool requested);
     void endRange();
     void finishRun();
-    void show(const QString &text, int buttons, const QString &title = QString());
+    // Shows a message, then goes on with next: at once, or once the message is answered.
+    void show(const QString &text, int buttons, std::function<void()> next = {});
     void setCaption(const QString &caption);
     void setStatus(const QString &status, bool window, bool resultSet);
     void append(SerpGrid which, const GridRows &rows);
 
     ResultsPageSource *m_source;
     web::PageFetcher *m_fetcher;
+    QTimer *m_pageTimer;
+    std::function<void()> m_afterMessage;
+    bool m_holdOnMessages = false;
+    bool m_collectedAll = false;
     QPointer<PageAnalysis> m_analysis;
     SerpRunSettings m_settings;
     GridRows m_resultSet, m_words, m_resume;

@@ -1,25 +1,33 @@
 #pragma once
 
+#include "crawlpolicy.h"
+#include "siteproblem.h"
 #include "siteresults.h"
 #include "siterow.h"
 
-#include "web/fetchresult.h"
 #include "web/politenesssettings.h"
 
-#include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QStringList>
 
-#include <deque>
+#include <memory>
 #include <optional>
 
 namespace qm::web {
 class MetaTagStore;
-class PageFetcher;
 } // namespace qm::web
 
 namespace qm::site {
+
+class PageCache;
+
+// How a run reads links: by the site crawl's own rules, or as a browser does.
+enum class LinkMode
+{
+    Classic,
+    Standard
+};
 
 struct SiteCrawlOptions
 {
@@ -30,13 +38,16 @@ struct SiteCrawlOptions
     int timeoutSeconds = 30;  // per fetch
     bool pageCache = true;    // off: every visit fetches its page again
     bool keepRows = true;     // off: rows are only handed out (rowsAdded), never held
+    LinkMode mode = LinkMode::Classic;
+    int maxPages = 0; // the run stops once this many pages are listed; 0: no limit
 };
 
 // Walks one site four levels deep from a start address, lists every meta tag of every page
-// visited and the pages whose title marks them broken. Pages are fetched several at a time
-// and ahead of need, but every row, broken link and message comes in the order of a run
-// that fetches one page at a time. Each address is fetched at most once per run.
-class SiteCrawl : public QObject
+// visited and the pages that are broken, and names every page that failed. Pages are fetched
+// several at a time and ahead of need, but every row, broken link and message comes in the
+// order of a run that fetches one page at a time. Each resource is fetched at most once per
+// run, however its address is spelt; the rows keep the spellings the link rules produce.
+class SiteCrawl : public QObject, private CrawlContext
 {
     Q_OBJECT
 public:
@@ -78,67 +89,61 @@ public:
 
     bool isRunning() const { return m_outcome == Outcome::Running && m_started; }
     Outcome outcome() const { return m_outcome; }
+    // "classic" or "standard": the link mode the options choose for the run.
+    QString mode() const;
     // The rows listed so far (none when the options say not to keep them).
     const SiteRows &rows() const { return m_results.rows(); }
     const QStringList &brokenLinks() const { return m_results.brokenLinks(); }
+    // Every page that failed or answered 400 or more, in the order the run met them.
+    const SiteProblems &problems() const { return m_problems; }
     // Requests made: pages, robots.txt and the pages asked again after 429 or 503.
     int fetchCount() const;
+    int pagesListed() const { return m_pagesListed; }
+    // Rows listed in the run, separators included, whether kept or handed out only.
+    qsizetype rowCount() const { return m_rowsLetGo + m_results.rows().size(); }
 
 signals:
     void rowsAdded(const qm::site::SiteRows &rows);
     void brokenLinksAdded(const QStringList &addresses);
+    void problemsAdded(const qm::site::SiteProblems &problems);
     void message(const QString &text, qm::site::SiteCrawl::MessageKind kind);
     void progress(int level, int pagesDone);
     void finished(bool stopped);
 
 private:
-    struct Action;
-    struct Page;
-
     void advance();
-    bool processFront();
-    bool takePage(const QString &address, bool needsText, int depth, Page *page);
-    void request(const QString &address, int depth, bool demanded);
-    void pump();
-    void send(const QString &address);
-    void onFetched(const QString &address, const qm::web::FetchResult &result);
-    void speculate(Page &page);
-    void releaseText(const QString &address);
-
-    void crawlStart(const QString &startText);
-    void visit(const Action &action);
-    void step(const Action &action);
-    void appendKnown(const QStringList &links);
     void end(Outcome outcome, const QStringList &messages, MessageKind kind);
     void flush();
 
+    // What the link policy may do.
+    const CrawledPage *take(const QString &address, int depth) override;
+    void prefetch(const QString &address, int depth) override;
+    void pageDone(const QString &address, const CrawledPage &page, const QString &foundOn) override;
+    void listPage(const CrawledPage &page, const QString &address, bool testBroken) override;
+    void addBrokenLink(const QString &address) override;
+    void beginLevel(int level) override;
+    bool hasListedRows() const override;
+    void endNotFound(const QStringList &messages) override;
+    void endFinished() override;
+
     qm::web::MetaTagStore &m_store;
-    qm::web::PageFetcher *m_fetcher = nullptr;
+    PageCache *m_cache = nullptr;
+    std::unique_ptr<CrawlPolicy> m_policy;
     SiteCrawlOptions m_options;
 
     // Run state.
     bool m_started = false;
     Outcome m_outcome = Outcome::Finished;
-    std::deque<Action> m_actions;
-    QStringList m_levelLinks[4]; // [1] to [3] are the level lists
-    QStringList m_knownAddresses;
-    QSet<QString> m_knownKeys;
-    QString m_root;
-    QString m_startAddress;
     SiteResults m_results;
+    SiteProblems m_problems;
+    QSet<QString> m_problemKeys;
     qsizetype m_rowsSent = 0;
     qsizetype m_rowsLetGo = 0; // rows handed out and not kept
     qsizetype m_brokenSent = 0;
+    qsizetype m_problemsSent = 0;
     int m_level = 1;
     int m_pagesDone = 0;
-
-    // Fetching.
-    QHash<QString, Page> m_pages;
-    std::deque<QString> m_speculative;
-    QString m_waitingFor;
-    int m_inFlight = 0;
-    int m_fetchCount = 0;
-    qint64 m_heldTextBytes = 0;
+    int m_pagesListed = 0;
     quint64 m_runId = 0;
     std::optional<qm::web::PolitenessSettings> m_politeness;
 };

@@ -24,6 +24,7 @@ public:
     void metatagProc(const QList<qm::web::MetaEntry> &siteTags, int added);
 
     void addSeparator(const QString &caption) { m_rows.append(SiteRow::separator(caption)); }
+    void addBrokenLink(const QString &address) { m_brokenLinks.append(address); }
     void clear();
     // Lets go of the rows listed so far; the broken links stay.
     void releaseRows() { m_rows = SiteRows(); }

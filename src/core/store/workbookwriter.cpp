@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QTemporaryFile>
 
 #include <xlsxwriter.h>
@@ -35,53 +34,66 @@ WorkbookSaveResult failure(int number, const QString &description)
     return {false, QString::number(number) + QStringLiteral(" - ") + description};
 }
 
-// A plain decimal that a spreadsheet shows exactly as written: no leading zeros (an
-// identifier such as 007 stays text) and at most 15 digits (nothing is rounded).
-bool isPlainNumber(const QString &text, double *value)
+// What the rows are written with: the sheet, the formats and the columns' meanings.
+struct SheetWriter
 {
-    static const QRegularExpression pattern(QStringLiteral("^-?(0|[1-9][0-9]*)(\\.[0-9]+)?$"));
-    if (!pattern.match(text).hasMatch())
-        return false;
-    qsizetype digits = 0;
-    for (const QChar c : text)
-        digits += c.isDigit() ? 1 : 0;
-    if (digits > 15)
-        return false;
-    bool ok = false;
-    *value = text.toDouble(&ok);
-    return ok;
-}
+    lxw_worksheet *sheet = nullptr;
+    lxw_format *plain = nullptr;   // grid cells are centred, list cells have no format
+    lxw_format *percent = nullptr; // grid percentages: centred, two decimals and "%"
+    CellKind kind = CellKind::List;
+    ColumnKinds columns;
+    int cutCells = 0;
 
-lxw_error writeCell(lxw_worksheet *sheet, int row, int column, const QString &text, CellKind kind,
-                    lxw_format *format)
+    ColumnKind columnKind(int column) const
+    {
+        return kind == CellKind::Grid ? columns.value(column, ColumnKind::Text) : ColumnKind::Text;
+    }
+
+    lxw_error write(int row, int column, QString text)
+    {
+        if (kind == CellKind::Grid)
+            text.replace(u',', u'.');
+        if (const std::optional<NumberCell> number = cellNumber(text, columnKind(column))) {
+            return worksheet_write_number(sheet, row, column, number->value,
+                                          number->percent ? percent : plain);
+        }
+        if (text.isEmpty())
+            return worksheet_write_blank(sheet, row, column, plain);
+        const QString kept = cutToCellLimit(text);
+        if (kept.size() != text.size())
+            ++cutCells;
+        return worksheet_write_string(sheet, row, column, kept.toUtf8().constData(), plain);
+    }
+};
+
+lxw_error prepareFormats(lxw_workbook *workbook, SheetWriter &writer)
 {
-    double number = 0;
-    if (kind == CellKind::Grid && isPlainNumber(text, &number))
-        return worksheet_write_number(sheet, row, column, number, format);
-    if (text.isEmpty())
-        return worksheet_write_blank(sheet, row, column, format);
-    return worksheet_write_string(sheet, row, column, text.toUtf8().constData(), format);
+    if (writer.kind == CellKind::List)
+        return LXW_NO_ERROR;
+    writer.plain = workbook_add_format(workbook);
+    writer.percent = workbook_add_format(workbook);
+    if (!writer.plain || !writer.percent)
+        return LXW_ERROR_MEMORY_MALLOC_FAILED;
+    format_set_align(writer.plain, LXW_ALIGN_CENTER);
+    format_set_align(writer.percent, LXW_ALIGN_CENTER);
+    format_set_num_format(writer.percent, "0.00%");
+    return LXW_NO_ERROR;
 }
 
 lxw_error writeRows(lxw_workbook *workbook, const QList<QStringList> &rows, int columnCount,
-                    CellKind kind)
+                    SheetWriter &writer)
 {
-    lxw_worksheet *sheet = workbook_add_worksheet(workbook, nullptr);
-    if (!sheet)
+    writer.sheet = workbook_add_worksheet(workbook, nullptr);
+    if (!writer.sheet)
         return LXW_ERROR_MEMORY_MALLOC_FAILED;
-    lxw_format *format = workbook_add_format(workbook);
-    if (!format)
-        return LXW_ERROR_MEMORY_MALLOC_FAILED;
-    if (kind == CellKind::Grid)
-        format_set_align(format, LXW_ALIGN_CENTER);
+    if (const lxw_error error = prepareFormats(workbook, writer))
+        return error;
     for (int row = 0; row < rows.size(); ++row) {
         const QStringList &cells = rows.at(row);
         const int columns = qMax(columnCount, int(cells.size()));
         for (int column = 0; column < columns; ++column) {
-            QString text = column < cells.size() ? cells.at(column) : QString();
-            if (kind == CellKind::Grid)
-                text.replace(u',', u'.');
-            if (const lxw_error error = writeCell(sheet, row, column, text, kind, format))
+            const QString text = column < cells.size() ? cells.at(column) : QString();
+            if (const lxw_error error = writer.write(row, column, text))
                 return error;
         }
     }
@@ -101,7 +113,7 @@ void setFinalPermissions(const QString &temporary, const QString &path)
 }
 
 WorkbookSaveResult saveRows(const QString &path, const QList<QStringList> &rows, int columnCount,
-                            CellKind kind)
+                            SheetWriter writer)
 {
     if (path.isEmpty())
         return {false, missingWorkbookPathMessage()};
@@ -121,7 +133,7 @@ WorkbookSaveResult saveRows(const QString &path, const QList<QStringList> &rows,
         if (!workbook)
             return failure(LXW_ERROR_MEMORY_MALLOC_FAILED,
                            QString::fromUtf8(lxw_strerror(LXW_ERROR_MEMORY_MALLOC_FAILED)));
-        error = writeRows(workbook.get(), rows, columnCount, kind);
+        error = writeRows(workbook.get(), rows, columnCount, writer);
         if (error == LXW_NO_ERROR)
             error = workbook_close(workbook.release());
     }
@@ -136,20 +148,32 @@ WorkbookSaveResult saveRows(const QString &path, const QList<QStringList> &rows,
                        QStringLiteral("cannot replace %1").arg(QDir::toNativeSeparators(path)));
     }
     temporary.setAutoRemove(false);
-    return {true, QString()};
+    return {true, QString(), writer.cutCells};
 }
 
 } // namespace
 
-WorkbookSaveResult saveGridAsWorkbook(const QString &path, const QList<QStringList> &rows)
+QString cutCellsWarning(int cutCells)
 {
-    return saveRows(path, rows, 0, CellKind::Grid);
+    return QString::number(cutCells) +
+           (cutCells == 1 ? QStringLiteral(" cell was") : QStringLiteral(" cells were")) +
+           QStringLiteral(" longer than a workbook cell holds (32,767 characters) and saved cut, "
+                          "ending in \" [cut]\".");
+}
+
+WorkbookSaveResult saveGridAsWorkbook(const QString &path, const QList<QStringList> &rows,
+                                      const ColumnKinds &columns)
+{
+    SheetWriter writer;
+    writer.kind = CellKind::Grid;
+    writer.columns = columns;
+    return saveRows(path, rows, 0, writer);
 }
 
 WorkbookSaveResult saveListAsWorkbook(const QString &path, const QList<QStringList> &rows,
                                       int columnCount)
 {
-    return saveRows(path, rows, columnCount, CellKind::List);
+    return saveRows(path, rows, columnCount, SheetWriter{});
 }
 
 } // namespace qm::store

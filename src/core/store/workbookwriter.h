@@ -1,5 +1,7 @@
 #pragma once
 
+#include "workbookcell.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -10,7 +12,8 @@ namespace qm::store {
 struct WorkbookSaveResult
 {
     bool saved = false;
-    QString message; // empty when saved
+    QString message;  // empty when saved
+    int cutCells = 0; // cells cut to the format's limit (see cutToCellLimit)
 
     explicit operator bool() const { return saved; }
 };
@@ -21,19 +24,26 @@ inline QString missingWorkbookPathMessage()
     return QStringLiteral(" Falta el Path del archivo de Excel ");
 }
 
+// The warning a window or command gives after a save that cut cells; the program keeps
+// their whole texts.
+QString cutCellsWarning(int cutCells);
+
 // Writes a grid to the first worksheet of a new .xlsx workbook at path, row by row from the
-// top left cell; header rows are ordinary rows. Every "," of a cell becomes "."; a cell that
-// is then a plain decimal number (such as 12.5, -3 or 0.25, without leading zeros and with at
-// most 15 digits, so nothing is rounded) is stored as a number, any other cell as text.
-// Cells are centred.
+// top left cell; header rows are ordinary rows. Every "," of a cell becomes "."; then a cell of
+// a Number or Percent column that reads as a number (see cellNumber) is stored as a number,
+// percentages with a percent format, and every other cell as text. Columns past the end of
+// `columns` are text. Cells are centred. A text longer than a cell holds is cut
+// (cutToCellLimit) and counted in cutCells.
 //
 // The file is written under a temporary name in the same folder and renamed into place, so
 // a failed save leaves an existing file untouched. A failure gives the message
 // "<number> - <description>".
-WorkbookSaveResult saveGridAsWorkbook(const QString &path, const QList<QStringList> &rows);
+WorkbookSaveResult saveGridAsWorkbook(const QString &path, const QList<QStringList> &rows,
+                                      const ColumnKinds &columns);
 
 // Writes list rows (the item's text, then its sub-item texts) to a new .xlsx workbook,
-// with no heading row. Texts are stored as text, exactly as they are. A row shorter than
+// with no heading row. Texts are stored as text, exactly as they are, save for the cut of a
+// text longer than a cell holds. A row shorter than
 // columnCount gets empty cells for its missing sub-items; columnCount 0 takes the longest
 // row. Same atomic write and messages as above.
 WorkbookSaveResult saveListAsWorkbook(const QString &path, const QList<QStringList> &rows,

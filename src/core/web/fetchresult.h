@@ -33,6 +33,7 @@ struct FetchResult
     QString text;         // the decoded body; error statuses (404, 500) carry their body here
     int httpStatus = 0;   // 0 when no HTTP reply arrived
     QString finalAddress; // where redirects ended
+    QString contentType;  // the reply's Content-Type header, empty when it sent none
 
     bool ok() const { return errorNumber == kNoError; }
     bool timedOut() const { return errorNumber == kTimedOut || errorNumber == kTimedOutAlternate; }

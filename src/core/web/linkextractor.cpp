@@ -145,13 +145,31 @@ bool hasPageEnding(const QString &value)
     return false;
 }
 
+QStringList hrefValues(const QString &pageText)
+{
+    QStringList values;
+    forEachHref(pageText, [&values](QString value) { values.append(std::move(value)); });
+    return values;
+}
+
 QStringList extractSiteLinks(const QString &pageText, QString &baseAddress)
+{
+    return extractSiteLinks(hrefValues(pageText), baseAddress);
+}
+
+QStringList extractPageLinks(const QString &pageText, QString &baseAddress,
+                             const QSet<QString> &knownKeys)
+{
+    return extractPageLinks(hrefValues(pageText), baseAddress, knownKeys);
+}
+
+QStringList extractSiteLinks(const QStringList &values, QString &baseAddress)
 {
     if (!baseAddress.isEmpty())
         baseAddress = siteRoot(baseAddress);
     const QString &base = baseAddress;
     LinkList links;
-    forEachHref(pageText, [&](QString value) {
+    for (QString value : values) {
         if (hasPageEnding(value)) {
             if (!isAbsoluteOrWww(value, base))
                 value.prepend(base);
@@ -160,11 +178,11 @@ QStringList extractSiteLinks(const QString &pageText, QString &baseAddress)
         } else if (schemeLength(value) > 0 && repeatsBaseHost(value, base)) {
             links.add(value, addressKey(value));
         }
-    });
+    }
     return links.take();
 }
 
-QStringList extractPageLinks(const QString &pageText, QString &baseAddress,
+QStringList extractPageLinks(const QStringList &values, QString &baseAddress,
                              const QSet<QString> &knownKeys)
 {
     if (!baseAddress.isEmpty()) {
@@ -175,9 +193,9 @@ QStringList extractPageLinks(const QString &pageText, QString &baseAddress,
     const QString &base = baseAddress;
     const QString directory = lastDirectory(base);
     LinkList links;
-    forEachHref(pageText, [&](QString value) {
+    for (QString value : values) {
         if (!hasPageEnding(value))
-            return;
+            continue;
         if (!isAbsoluteOrWww(value, base)) {
             // Keeps b/page.html on a page in http://host/a/b/ from becoming .../b/b/page.html.
             const qsizetype slash = value.indexOf(u'/');
@@ -193,7 +211,7 @@ QStringList extractPageLinks(const QString &pageText, QString &baseAddress,
         } else if (!knownKeys.contains(key)) {
             links.add(value, key);
         }
-    });
+    }
     return links.take();
 }
 

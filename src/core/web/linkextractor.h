@@ -30,4 +30,13 @@ QStringList extractSiteLinks(const QString &pageText, QString &baseAddress);
 QStringList extractPageLinks(const QString &pageText, QString &baseAddress,
                              const QSet<QString> &knownKeys);
 
+// The href values of a page in order, as the extractors read them: blanks trimmed, a
+// root-relative value turned into "./", a value whose last part names no file given a final
+// "/". The extractors below take such a list in place of the page text, so a page can be read
+// once and its links taken again against another base.
+QStringList hrefValues(const QString &pageText);
+QStringList extractSiteLinks(const QStringList &hrefValues, QString &baseAddress);
+QStringList extractPageLinks(const QStringList &hrefValues, QString &baseAddress,
+                             const QSet<QString> &knownKeys);
+
 } // namespace qm::web

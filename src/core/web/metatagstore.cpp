@@ -16,11 +16,10 @@ QString knownTagKey(const MetaEntry &entry)
 
 } // namespace
 
-int MetaTagStore::scanMetaTags(const QString &text, const QString &url, ScanForm form)
+QList<MetaEntry> MetaTagStore::readMetaTags(const QString &text)
 {
-    m_pageTags.clear();
+    QList<MetaEntry> entries;
     const TitledPage page(text);
-    const qsizetype siteCountBefore = m_siteTags.size();
     QString scratch;
     for (qsizetype at = page.nextMetaOpening(0); at >= 0;) {
         const qsizetype close = page.indexOf(u'>', at);
@@ -31,11 +30,31 @@ int MetaTagStore::scanMetaTags(const QString &text, const QString &url, ScanForm
         if (!entry.name.isEmpty()) {
             entry.tagText = tagText.toString();
             entry.content = tagAttributeValue(tagText, u"content");
-            entry.pageUrl = url;
-            if (!isKnownTag(entry))
-                keep(std::move(entry), form);
+            entries.append(std::move(entry));
         }
         at = page.nextMetaOpening(end);
+    }
+    return entries;
+}
+
+int MetaTagStore::scanMetaTags(const QString &text, const QString &url, ScanForm form)
+{
+    return keepAll(readMetaTags(text), url, form);
+}
+
+int MetaTagStore::addSiteTags(const QList<MetaEntry> &entries, const QString &url)
+{
+    return keepAll(entries, url, ScanForm::Site);
+}
+
+int MetaTagStore::keepAll(QList<MetaEntry> entries, const QString &url, ScanForm form)
+{
+    m_pageTags.clear();
+    const qsizetype siteCountBefore = m_siteTags.size();
+    for (MetaEntry &entry : entries) {
+        entry.pageUrl = url;
+        if (!isKnownTag(entry))
+            keep(std::move(entry), form);
     }
     return int(m_siteTags.size() - siteCountBefore);
 }

@@ -31,6 +31,14 @@ public:
     // harvest form).
     int scanMetaTags(const QString &text, const QString &url, ScanForm form);
 
+    // The tags scanMetaTags finds on a page, in order, with no page address and before the
+    // test against the harvest list: a page read once can be listed again under another
+    // address through addSiteTags.
+    static QList<MetaEntry> readMetaTags(const QString &text);
+    // Keeps entries in the site list as scanMetaTags does in its site form, with url as their
+    // page address; returns how many it kept.
+    int addSiteTags(const QList<MetaEntry> &entries, const QString &url);
+
     // Whether the harvest list holds a tag with the entry's name and content, case ignored.
     bool isKnownTag(const MetaEntry &entry) const;
 
@@ -38,6 +46,7 @@ public:
     void clearSite();
 
 private:
+    int keepAll(QList<MetaEntry> entries, const QString &url, ScanForm form);
     void keep(MetaEntry entry, ScanForm form);
 
     QList<MetaEntry> m_harvestTags;

@@ -270,6 +270,7 @@ void PageFetcher::onReplyFinished(FetchReply *reply)
         } else {
             const QByteArray contentType =
                 networkReply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+            result.contentType = QString::fromLatin1(contentType);
             result.text = decodePageBody(body, contentType);
         }
     }

@@ -6,7 +6,10 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <utility>
@@ -130,6 +133,31 @@ int defaultButtonPosition(text::MessageDefaultButton which)
     return 0;
 }
 
+// The box of a message, its buttons as the buttons value names them.
+QMessageBox *makeBox(QWidget *parent, const text::MessageBoxSpec &spec)
+{
+    auto *box =
+        new QMessageBox(iconFor(spec.icon), spec.title, spec.text, QMessageBox::NoButton, parent);
+    const QList<ButtonChoice> choices = buttonsFor(spec.buttons);
+    for (const ButtonChoice &choice : choices)
+        box->addButton(choice.button);
+    const int defaultAt =
+        std::min(defaultButtonPosition(spec.defaultButton), int(choices.size()) - 1);
+    box->setDefaultButton(choices.at(defaultAt).button);
+    return box;
+}
+
+int answerFor(text::MessageButtons buttons, int pressed)
+{
+    const QList<ButtonChoice> choices = buttonsFor(buttons);
+    for (const ButtonChoice &choice : choices) {
+        if (choice.button == pressed)
+            return choice.answer;
+    }
+    // Closed without a button: the escape button's answer.
+    return choices.size() == 1 ? choices.front().answer : kAnswerCancel;
+}
+
 } // namespace
 
 int showMessage(QWidget *parent, const QString &text, int buttonsValue, const QString &title)
@@ -138,20 +166,38 @@ int showMessage(QWidget *parent, const QString &text, int buttonsValue, const QS
         return messageResponder()(PromptRecord{text, buttonsValue, title, {}, {}});
     const text::MessageBoxSpec spec =
         text::messageBoxSpec(text, buttonsValue, title, applicationTitle());
-    QMessageBox box(iconFor(spec.icon), spec.title, spec.text, QMessageBox::NoButton, parent);
-    const QList<ButtonChoice> choices = buttonsFor(spec.buttons);
-    for (const ButtonChoice &choice : choices)
-        box.addButton(choice.button);
-    const int defaultAt =
-        std::min(defaultButtonPosition(spec.defaultButton), int(choices.size()) - 1);
-    box.setDefaultButton(choices.at(defaultAt).button);
-    const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
-    for (const ButtonChoice &choice : choices) {
-        if (choice.button == pressed)
-            return choice.answer;
+    // The owner may go away while the box waits; the box then goes with it.
+    const QPointer<QMessageBox> box(makeBox(parent, spec));
+    const int pressed = box->exec();
+    delete box;
+    return answerFor(spec.buttons, pressed);
+}
+
+QWidget *openMessage(QWidget *owner, const QString &text, int buttonsValue, const QString &title,
+                     std::function<void(int)> done)
+{
+    if (messageResponder()) {
+        const int answer = messageResponder()(PromptRecord{text, buttonsValue, title, {}, {}});
+        QTimer::singleShot(0, qApp, [done = std::move(done), answer] { done(answer); });
+        return nullptr;
     }
-    // Closed without a button: the escape button's answer.
-    return choices.size() == 1 ? choices.front().answer : kAnswerCancel;
+    const text::MessageBoxSpec spec =
+        text::messageBoxSpec(text, buttonsValue, title, applicationTitle());
+    // No parent: a child window would be greyed out with a disabled owner.
+    QMessageBox *box = makeBox(nullptr, spec);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::ApplicationModal);
+    if (owner) {
+        box->winId();
+        if (QWidget *ownerWindow = owner->window(); ownerWindow->windowHandle())
+            box->windowHandle()->setTransientParent(ownerWindow->windowHandle());
+    }
+    const text::MessageButtons buttons = spec.buttons;
+    QObject::connect(box, &QDialog::finished, box, [done = std::move(done), buttons](int pressed) {
+        done(answerFor(buttons, pressed));
+    });
+    box->show();
+    return box;
 }
 
 } // namespace qm::gui

@@ -38,6 +38,13 @@ enum PromptAnswer : int
 int showMessage(QWidget *parent, const QString &text, int buttonsValue = 0,
                 const QString &title = {});
 
+// A message box that does not wait: it opens modal to the application, as a window of its own
+// that stays enabled whatever state the owner is in (kept above the owner), and calls done with
+// the button pressed once it closes. Returns the box, or nullptr when a responder answers (its
+// answer then reaches done at the next turn of the event loop).
+QWidget *openMessage(QWidget *owner, const QString &text, int buttonsValue, const QString &title,
+                     std::function<void(int)> done);
+
 // Every save dialog of the program; empty when cancelled.
 QString askSaveFileName(QWidget *parent, const QString &caption, const QString &proposedPath,
                         const QString &filter);

@@ -5,6 +5,7 @@
 #include "gui/harvest/keywordchart.h"
 #include "gui/harvest/textrowsmodel.h"
 #include "gui/shell/twips.h"
+#include "harvest/harvestexport.h"
 #include "harvest/harvestsession.h"
 #include "harvest/keywordstatistics.h"
 #include "store/programinfo.h"
@@ -374,7 +375,8 @@ void StatsWindow::saveData()
     if (path.isEmpty())
         return;
     // The writer replaces an existing file only once the new one is complete.
-    const store::WorkbookSaveResult saved = store::saveGridAsWorkbook(path, gridRows());
+    const store::WorkbookSaveResult saved =
+        store::saveGridAsWorkbook(path, gridRows(), harvest::keywordDataColumns());
     if (!saved) {
         // The writer's reason first, then the window's own failure message.
         if (!saved.message.isEmpty())
@@ -382,6 +384,8 @@ void StatsWindow::saveData()
         showMessage(this, QStringLiteral("Error to save."), kInformation);
         return;
     }
+    if (saved.cutCells > 0)
+        showMessage(this, store::cutCellsWarning(saved.cutCells), kWarning);
     showMessage(this, QStringLiteral("File save successfuly."), kInformation);
     m_shell.openDocument(winId(), folder);
 }

@@ -28,6 +28,14 @@ void BrowserResultsSource::load(const QString &address)
     m_main->browserView()->load(QUrl::fromUserInput(address));
 }
 
+void BrowserResultsSource::stop()
+{
+    const bool pending = m_pending;
+    release();
+    if (pending && m_main)
+        m_main->browserView()->stop();
+}
+
 void BrowserResultsSource::release()
 {
     m_pending = false;

@@ -18,6 +18,8 @@ public:
     explicit BrowserResultsSource(MainWindow *mainWindow, QObject *parent = nullptr);
 
     void load(const QString &address) override;
+    // The browser stops loading and is the main window's again.
+    void stop() override;
     // Gives the browser back (a Run that ends or is closed).
     void release();
     bool loading() const { return m_pending; }

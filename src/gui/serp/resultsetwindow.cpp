@@ -186,7 +186,8 @@ void ResultSetWindow::saveAs()
 {
     const QString phrase = m_phrase ? m_phrase() : QString();
     saveSerpGrid(this, m_shell,
-                 {QStringLiteral("Save Resulset Data"), serp::proposedResultSetFileName(phrase)},
+                 {QStringLiteral("Save Resulset Data"), serp::proposedResultSetFileName(phrase),
+                  serp::SerpGrid::ResultSet},
                  m_resultModel->rows());
 }
 
@@ -231,14 +232,6 @@ bool ResultSetWindow::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QMainWindow::eventFilter(watched, event);
-}
-
-void ResultSetWindow::changeEvent(QEvent *event)
-{
-    // The window is maximised again whenever it comes to the front.
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !isMaximized())
-        setWindowState(windowState() | Qt::WindowMaximized);
-    QMainWindow::changeEvent(event);
 }
 
 void ResultSetWindow::closeEvent(QCloseEvent *event)

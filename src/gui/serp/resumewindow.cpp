@@ -1,10 +1,10 @@
 #include "gui/serp/resumewindow.h"
 
+#include "gui/common/gridcolumnfit.h"
 #include "gui/serp/resumechart.h"
 #include "gui/serp/serpgridmodel.h"
 #include "gui/serp/serpsave.h"
 #include "gui/shell/twips.h"
-#include "text/columnfit.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -119,19 +119,15 @@ void ResumeWindow::setInput(const QString &phrase, const QStringList &terms,
 
 void ResumeWindow::fitColumns()
 {
-    const serp::GridRows &rows = m_model->rows();
-    for (int column = 0; column < serp::kResumeColumns; ++column) {
-        QStringList texts;
-        for (const serp::GridRow &row : rows)
-            texts.append(row.cells.value(column));
-        m_grid->setColumnWidth(column, text::fitColumnWidthPixels(texts) + kCellPadding);
-    }
+    for (int column = 0; column < serp::kResumeColumns; ++column)
+        fitGridColumn(m_grid, column, kCellPadding);
 }
 
 void ResumeWindow::saveAs()
 {
     saveSerpGrid(this, m_shell,
-                 {QStringLiteral("Save SERP Data"), serp::proposedResumeFileName(m_phrase->text())},
+                 {QStringLiteral("Save SERP Data"), serp::proposedResumeFileName(m_phrase->text()),
+                  serp::SerpGrid::Resume},
                  m_model->rows());
 }
 

@@ -40,7 +40,8 @@ public:
     QLineEdit *phraseBox() const { return m_phrase; }
 
     // Each column as wide as 120 twips per character of its longest text, headings included,
-    // and the cell's own margins.
+    // and the cell's own margins, fitted one after the other (FitGridColumn): the last column
+    // becomes current, in the row that was current.
     void fitColumns();
     static constexpr int kCellPadding = 10;
     void saveAs();

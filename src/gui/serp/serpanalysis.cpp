@@ -2,6 +2,7 @@
 
 #include "gui/common/appsession.h"
 #include "gui/common/userprompts.h"
+#include "gui/common/windowplacement.h"
 #include "gui/serp/browserresultssource.h"
 #include "gui/serp/resultsetwindow.h"
 #include "gui/serp/resumewindow.h"
@@ -14,15 +15,16 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QTableView>
-#include <QTimer>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace qm::gui {
 
 namespace {
 
-// The status the result set window shows once a range's address statistics are written.
-const QString kSearchingInUrls = QStringLiteral("Searching in URLs...");
+// A results page loads in a browser, scripts and all: it gets at least this long.
+constexpr qint64 kMinimumResultsPageTimeoutMs = 30'000;
 
 // Windows of the analysis belong to the main window without being its children, so the
 // main window can be disabled while they stay usable.
@@ -33,11 +35,6 @@ void ownBy(QWidget *window, QWidget *owner)
         window->windowHandle()->setTransientParent(owner->windowHandle());
 }
 
-bool isNoResultsMessage(const QString &text, int lastPage)
-{
-    return text == serp::messages::kNoResults || text == serp::tooFewResultsMessage(lastPage);
-}
-
 } // namespace
 
 SerpAnalysis::SerpAnalysis(MainWindow &mainWindow, store::ShellPort &shell)
@@ -45,6 +42,7 @@ SerpAnalysis::SerpAnalysis(MainWindow &mainWindow, store::ShellPort &shell)
       m_source(new BrowserResultsSource(&mainWindow, this)),
       m_run(new serp::SerpRun(m_source, this))
 {
+    m_run->setHoldOnMessages(true);
     connectRun();
     connect(&mainWindow, &MainWindow::closing, this, &SerpAnalysis::closeAll);
     connect(&AppSession::instance(), &AppSession::serpTimeoutTextChanged, this,
@@ -95,7 +93,10 @@ SerpAnalysisWindow *SerpAnalysis::ensureWindow()
 SerpAnalysisWindow *SerpAnalysis::openWindow()
 {
     SerpAnalysisWindow *window = ensureWindow();
+    const bool opening = !window->isVisible();
     window->show();
+    if (opening)
+        centreOnScreen(window);
     window->raise();
     window->activateWindow();
     return window;
@@ -117,10 +118,12 @@ ResultSetWindow *SerpAnalysis::ensureResultSet()
 void SerpAnalysis::connectRun()
 {
     using serp::SerpRun;
-    connect(m_run, &SerpRun::resultSetCaptionChanged, this, [this](const QString &caption) {
-        onRangeStarted();
-        ensureResultSet()->setWindowTitle(caption);
-    });
+    connect(m_run, &SerpRun::rangeStarted, this, &SerpAnalysis::onRangeStarted);
+    connect(m_run, &SerpRun::searchPhaseEnded, this, &SerpAnalysis::onSearchPhaseEnded);
+    connect(m_run, &SerpRun::rangeEnded, this,
+            [this](qsizetype, bool noResults) { onRangeEnded(noResults); });
+    connect(m_run, &SerpRun::resultSetCaptionChanged, this,
+            [this](const QString &caption) { ensureResultSet()->setWindowTitle(caption); });
     connect(m_run, &SerpRun::captionChanged, this, [this](const QString &caption) {
         if (m_window)
             m_window->setWindowTitle(caption);
@@ -129,21 +132,39 @@ void SerpAnalysis::connectRun()
         if (m_window)
             m_window->setStatus(status);
     });
-    connect(m_run, &SerpRun::resultSetStatusChanged, this, [this](const QString &status) {
-        ensureResultSet()->setStatus(status);
-        if (status == kSearchingInUrls)
-            onSearchPhaseEnded();
-    });
+    connect(m_run, &SerpRun::resultSetStatusChanged, this, &SerpAnalysis::onResultSetStatus);
     connect(m_run, &SerpRun::invalidUrlsFound, this,
             [this](const QString &text) { ensureResultSet()->showInvalidUrls(text); });
     connect(m_run, &SerpRun::rowsAppended, this, &SerpAnalysis::onRowsAppended);
-    connect(m_run, &SerpRun::message, this, [this](const serp::SerpMessage &message) {
-        queueStep([this, message] {
-            showMessage(m_window, message.text, message.buttons, message.title);
-        });
+    connect(m_run, &SerpRun::message, this, &SerpAnalysis::onMessage);
+    connect(m_run, &SerpRun::finished, this, [this](bool) { onRunFinished(); });
+}
+
+void SerpAnalysis::onMessage(const serp::SerpMessage &message)
+{
+    // The Run waits for the answer; the pointer is the user's again meanwhile.
+    setBusyCursor(false);
+    const QPointer<SerpAnalysis> self(this);
+    m_messageBox = openMessage(m_window, message.text, message.buttons, message.title, [self](int) {
+        if (self)
+            self->m_run->answerMessage();
     });
-    connect(m_run, &SerpRun::finished, this,
-            [this](bool) { queueStep([this] { onRunFinished(); }); });
+}
+
+void SerpAnalysis::onResultSetStatus(const QString &status)
+{
+    ensureResultSet()->setStatus(status);
+    // While a range is worked on, the analysis window shows the same progress.
+    if (m_rangeInProgress && m_window)
+        m_window->setStatus(status);
+}
+
+qint64 SerpAnalysis::resultsPageTimeoutMs() const
+{
+    if (m_pageTimeoutOverrideMs > 0)
+        return m_pageTimeoutOverrideMs;
+    const qint64 options = m_window ? qint64(m_window->timeoutSeconds()) * 1000 : 0;
+    return std::max(kMinimumResultsPageTimeoutMs, options);
 }
 
 void SerpAnalysis::runRanges()
@@ -157,16 +178,17 @@ void SerpAnalysis::runRanges()
     window->setRunButtonShown(false);
     const serp::RunInput input = window->input();
     if (const auto refusal = serp::validateRun(input)) {
-        showMessage(window, *refusal, serp::kInformation);
+        m_messageBox = openMessage(window, *refusal, serp::kInformation, QString(), [](int) {});
         window->setRunButtonShown(true);
         return;
     }
     window->keepRangesForRun();
-    m_rangeIndex = -1;
     serp::SerpRunSettings settings;
     settings.input = input;
     settings.timeoutSeconds = window->timeoutSeconds();
     settings.parallel = AppSession::instance().harvestSettings().parallelRequests;
+    settings.resultsPageTimeoutMs = resultsPageTimeoutMs();
+    window->setRunClock(true);
     m_run->start(settings);
 }
 
@@ -177,13 +199,12 @@ void SerpAnalysis::cancel()
         m_window->setRunButtonShown(true);
 }
 
-void SerpAnalysis::onRangeStarted()
+void SerpAnalysis::onRangeStarted(qsizetype index)
 {
-    ++m_rangeIndex;
-    m_searchEnded = false;
+    m_rangeInProgress = true;
     // The search phase: the browser works for the analysis and both windows wait.
     if (m_window) {
-        m_window->showRangeInProgress(m_rangeIndex);
+        m_window->showRangeInProgress(index);
         m_window->setControlsEnabled(false);
         m_window->setEnabled(false);
     }
@@ -194,7 +215,6 @@ void SerpAnalysis::onRangeStarted()
 
 void SerpAnalysis::onSearchPhaseEnded()
 {
-    m_searchEnded = true;
     setBusyCursor(false);
     if (m_window) {
         m_window->setEnabled(true);
@@ -206,11 +226,17 @@ void SerpAnalysis::onSearchPhaseEnded()
     }
     ResultSetWindow *resultSet = ensureResultSet();
     resultSet->wordGrid()->show();
-    resultSet->showMaximized();
+    if (!resultSet->isVisible()) {
+        resultSet->show();
+        // A window of its own beside the analysis window, which keeps Cancel in sight.
+        if (m_window)
+            placeBeside(resultSet, m_window);
+    }
 }
 
-void SerpAnalysis::onRangeEnded()
+void SerpAnalysis::onRangeEnded(bool noResults)
 {
+    m_rangeInProgress = false;
     setBusyCursor(false);
     if (!m_window)
         return;
@@ -218,9 +244,7 @@ void SerpAnalysis::onRangeEnded()
     m_window->setControlsEnabled(true);
     m_window->setCancelEnabled(false);
     m_window->unsetCursor();
-    const QList<serp::SerpMessage> &shown = m_run->messagesShown();
-    const int lastPage = m_window->listedRanges().value(0).to;
-    if (!m_searchEnded && !shown.isEmpty() && isNoResultsMessage(shown.last().text, lastPage))
+    if (noResults)
         m_window->setRunButtonShown(true);
 }
 
@@ -233,9 +257,6 @@ void SerpAnalysis::onRowsAppended(serp::SerpGrid grid, qsizetype first, qsizetyp
         break;
     case serp::SerpGrid::Words:
         ensureResultSet()->wordModel()->appendRows(rows);
-        // The range's closing rows end with the tinted divider.
-        if (!rows.isEmpty() && rows.last().mark == serp::RowMark::RangeEnd)
-            onRangeEnded();
         break;
     case serp::SerpGrid::Resume:
         break; // the resume window takes the rows whole when it opens
@@ -244,9 +265,9 @@ void SerpAnalysis::onRowsAppended(serp::SerpGrid grid, qsizetype first, qsizetyp
 
 void SerpAnalysis::onRunFinished()
 {
-    const QList<serp::SerpMessage> &shown = m_run->messagesShown();
-    const bool collected = !shown.isEmpty() && shown.last().text == serp::messages::kCollected;
-    if (!collected || !m_window) {
+    if (m_window)
+        m_window->setRunClock(false);
+    if (!m_run->collected() || !m_window) {
         restoreAfterRun();
         return;
     }
@@ -266,6 +287,7 @@ void SerpAnalysis::showResume()
     m_resume->setWindowModality(Qt::ApplicationModal);
     connect(m_resume, &ResumeWindow::closed, this, &SerpAnalysis::restoreAfterRun);
     m_resume->show();
+    centreOnScreen(m_resume);
 }
 
 void SerpAnalysis::restoreAfterRun()
@@ -309,30 +331,12 @@ void SerpAnalysis::closeAll()
     m_run->cancel();
     m_source->release();
     setBusyCursor(false);
-    for (QWidget *window : {static_cast<QWidget *>(m_resume), static_cast<QWidget *>(m_resultSet),
-                            static_cast<QWidget *>(m_window)}) {
+    for (QWidget *window :
+         {static_cast<QWidget *>(m_messageBox), static_cast<QWidget *>(m_resume),
+          static_cast<QWidget *>(m_resultSet), static_cast<QWidget *>(m_window)}) {
         if (window)
             window->close();
     }
-}
-
-void SerpAnalysis::queueStep(std::function<void()> step)
-{
-    m_steps.append(std::move(step));
-    if (!m_draining)
-        QTimer::singleShot(0, this, &SerpAnalysis::drainSteps);
-}
-
-void SerpAnalysis::drainSteps()
-{
-    if (m_draining)
-        return;
-    m_draining = true;
-    while (!m_steps.isEmpty()) {
-        const std::function<void()> step = m_steps.takeFirst();
-        step();
-    }
-    m_draining = false;
 }
 
 SerpAnalysis *installSerpAnalysis(MainWindow &mainWindow, store::ShellPort &shell)

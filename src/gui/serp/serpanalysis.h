@@ -5,8 +5,6 @@
 #include <QObject>
 #include <QPointer>
 
-#include <functional>
-
 namespace qm::serp {
 class SerpRun;
 enum class SerpGrid;
@@ -47,6 +45,13 @@ public:
     void runRanges();
     void cancel();
 
+    // The longest a results page may load: the options' request time-out, never below 30 s.
+    qint64 resultsPageTimeoutMs() const;
+    // Replaces that bound (tests); 0 or less goes back to the rule above.
+    void setResultsPageTimeoutMs(qint64 milliseconds) { m_pageTimeoutOverrideMs = milliseconds; }
+    // The message box the Run waits on, while one is open.
+    QWidget *openMessageBox() const { return m_messageBox; }
+
 signals:
     // The Run has done everything it shows (its last message included).
     void runEnded();
@@ -55,9 +60,11 @@ private:
     SerpAnalysisWindow *ensureWindow();
     ResultSetWindow *ensureResultSet();
     void connectRun();
-    void onRangeStarted();
+    void onRangeStarted(qsizetype index);
     void onSearchPhaseEnded();
-    void onRangeEnded();
+    void onRangeEnded(bool noResults);
+    void onResultSetStatus(const QString &status);
+    void onMessage(const serp::SerpMessage &message);
     void onRowsAppended(serp::SerpGrid grid, qsizetype first, qsizetype count);
     void onRunFinished();
     void showResume();
@@ -67,11 +74,6 @@ private:
     void setMainEnabled(bool enabled);
     void closeAll();
 
-    // Messages and the end of a Run are shown one after the other, outside the Run's own
-    // steps, so a message box never opens inside the analysis's call chain.
-    void queueStep(std::function<void()> step);
-    void drainSteps();
-
     MainWindow &m_main;
     store::ShellPort &m_shell;
     BrowserResultsSource *m_source = nullptr;
@@ -79,11 +81,10 @@ private:
     QPointer<SerpAnalysisWindow> m_window;
     QPointer<ResultSetWindow> m_resultSet;
     QPointer<ResumeWindow> m_resume;
-    QList<std::function<void()>> m_steps;
-    bool m_draining = false;
+    QPointer<QWidget> m_messageBox;
+    qint64 m_pageTimeoutOverrideMs = 0;
     bool m_busyCursor = false;
-    bool m_searchEnded = false;
-    qsizetype m_rangeIndex = -1;
+    bool m_rangeInProgress = false;
 };
 
 // Wires the SERP analysis to the main window: the Rankodex action (menu, tool bar, start

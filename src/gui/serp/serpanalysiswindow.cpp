@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTimer>
 
 namespace qm::gui {
 
@@ -26,6 +27,7 @@ constexpr int kWidthTwips = 7020;
 constexpr int kHeightTwips = 5145;
 constexpr int kMinimizedTwips = 780;
 constexpr int kRestoredTwips = 4710;
+constexpr int kRightColumn = 284; // pixels: the time-out, the elapsed time, Run and Cancel
 
 int leadingNumber(const QString &text)
 {
@@ -83,18 +85,18 @@ void SerpAnalysisWindow::buildControls(QWidget *area)
     m_case->setLayoutDirection(Qt::RightToLeft); // the caption stands on the left
 
     label(area, QStringLiteral("Add  Word / Phrase to Count:"), 8, 80);
-    m_term = placed(new QLineEdit(area), QStringLiteral("TexPalabraK"), {8, 96, 200, 24});
-    m_terms = placed(new QListWidget(area), QStringLiteral("List1"), {8, 124, 200, 168});
+    m_term = placed(new QLineEdit(area), QStringLiteral("TexPalabraK"), {8, 96, 172, 24});
+    m_terms = placed(new QListWidget(area), QStringLiteral("List1"), {8, 124, 172, 168});
 
-    label(area, QStringLiteral("Add  SERP Range"), 218, 80);
-    label(area, QStringLiteral("From"), 218, 100);
-    label(area, QStringLiteral("To"), 268, 100);
-    m_fromBox = placed(new QLineEdit(area), QStringLiteral("desdeTxt"), {218, 116, 44, 24});
-    m_toBox = placed(new QLineEdit(area), QStringLiteral("finTxt"), {268, 116, 44, 24});
+    label(area, QStringLiteral("Add  SERP Range"), 188, 80);
+    label(area, QStringLiteral("From"), 188, 100);
+    label(area, QStringLiteral("To"), 234, 100);
+    m_fromBox = placed(new QLineEdit(area), QStringLiteral("desdeTxt"), {188, 116, 40, 24});
+    m_toBox = placed(new QLineEdit(area), QStringLiteral("finTxt"), {234, 116, 40, 24});
     for (QLineEdit *box : {m_fromBox, m_toBox})
         box->setMaxLength(2);
-    const QRect fromPlace(218, 144, 44, 148);
-    const QRect toPlace(268, 144, 44, 148);
+    const QRect fromPlace(188, 144, 40, 148);
+    const QRect toPlace(234, 144, 40, 148);
     m_from = placed(new QListWidget(area), QStringLiteral("List2"), fromPlace);
     m_to = placed(new QListWidget(area), QStringLiteral("List3"), toPlace);
     m_runFrom = placed(new QListWidget(area), QStringLiteral("List4"), fromPlace);
@@ -102,20 +104,28 @@ void SerpAnalysisWindow::buildControls(QWidget *area)
     m_runFrom->hide();
     m_runTo->hide();
 
-    QLabel *requested = label(area, QStringLiteral("Requested Timeout (Sec.):"), 330, 80, 130);
-    requested->setWordWrap(true);
-    requested->adjustSize();
-    label(area, QStringLiteral("Elapsed Time:"), 330, 124);
-    m_timeout = placed(new QLabel(area), QStringLiteral("tmOut"), {420, 120, 40, 22});
+    // The time-out stands under its own caption, on a line of its own; the elapsed time of a
+    // Run has a display of its own below.
+    m_timeoutCaption = label(area, QStringLiteral("Requested Timeout (Sec.):"), kRightColumn, 100);
+    m_timeout = placed(new QLabel(area), QStringLiteral("tmOut"), {kRightColumn, 118, 44, 22});
     m_timeout->setFrameShape(QFrame::Box);
     m_timeout->setAlignment(Qt::AlignCenter);
     m_timeout->setText(QStringLiteral("10"));
+    m_elapsedCaption = label(area, QStringLiteral("Elapsed Time:"), kRightColumn, 150);
+    m_elapsed = placed(new QLabel(area), QStringLiteral("lblElapsed"),
+                       {kRightColumn + m_elapsedCaption->width() + 6, 146, 56, 22});
+    m_elapsed->setFrameShape(QFrame::Panel);
+    m_elapsed->setFrameShadow(QFrame::Sunken);
+    m_elapsed->setAlignment(Qt::AlignCenter);
+    m_elapsedTick = new QTimer(this);
+    m_elapsedTick->setInterval(1000);
+    connect(m_elapsedTick, &QTimer::timeout, this, &SerpAnalysisWindow::showElapsed);
 
     m_cancel = placed(new QPushButton(QStringLiteral("&Cancel"), area), QStringLiteral("Cmd"),
-                      {330, 170, 130, 44});
+                      {kRightColumn, 178, 460 - kRightColumn, 44});
     m_cancel->setEnabled(false);
     m_run = placed(new QPushButton(QStringLiteral("Run"), area), QStringLiteral("cmdRun"),
-                   {330, 170, 130, 44});
+                   {kRightColumn, 178, 460 - kRightColumn, 44});
     QFont bold = m_run->font();
     bold.setBold(true);
     bold.setPointSize(12);
@@ -273,6 +283,26 @@ void SerpAnalysisWindow::setSearchMenuEnabled(bool enabled)
 void SerpAnalysisWindow::setStatus(const QString &text)
 {
     m_status->setText(text);
+}
+
+void SerpAnalysisWindow::setRunClock(bool running)
+{
+    if (running) {
+        m_clock.start();
+        showElapsed();
+        m_elapsedTick->start();
+        return;
+    }
+    if (m_elapsedTick->isActive())
+        showElapsed();
+    m_elapsedTick->stop();
+}
+
+void SerpAnalysisWindow::showElapsed()
+{
+    const qint64 seconds = m_clock.isValid() ? m_clock.elapsed() / 1000 : 0;
+    m_elapsed->setText(
+        QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0')));
 }
 
 void SerpAnalysisWindow::keepRangesForRun()

@@ -2,6 +2,7 @@
 
 #include "serp/runinput.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 
 class QAction;
@@ -11,6 +12,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QTimer;
 
 namespace qm::gui {
 
@@ -46,6 +48,8 @@ public:
     void setCancelEnabled(bool enabled);
     void setSearchMenuEnabled(bool enabled);
     void setStatus(const QString &text);
+    // The elapsed time of a Run: counts from 0:00 while running, then keeps its last value.
+    void setRunClock(bool running);
 
     // A Run keeps every range in the second pair of lists and shows them, while the first pair
     // holds the range in progress alone.
@@ -68,6 +72,9 @@ public:
     QListWidget *runFromList() const { return m_runFrom; }
     QListWidget *runToList() const { return m_runTo; }
     QLabel *timeoutLabel() const { return m_timeout; }
+    QLabel *timeoutCaption() const { return m_timeoutCaption; }
+    QLabel *elapsedCaption() const { return m_elapsedCaption; }
+    QLabel *elapsedLabel() const { return m_elapsed; }
     QPushButton *runButton() const { return m_run; }
     QPushButton *cancelButton() const { return m_cancel; }
     QLabel *statusLabel() const { return m_status; }
@@ -90,6 +97,7 @@ private:
     void buildMenus();
     bool filterKey(QObject *watched, int key, const QString &text);
     void setFrameHeight(int twipsHigh);
+    void showElapsed();
 
     QComboBox *m_engine = nullptr;
     QLineEdit *m_phrase = nullptr;
@@ -103,6 +111,11 @@ private:
     QListWidget *m_runFrom = nullptr;
     QListWidget *m_runTo = nullptr;
     QLabel *m_timeout = nullptr;
+    QLabel *m_timeoutCaption = nullptr;
+    QLabel *m_elapsedCaption = nullptr;
+    QLabel *m_elapsed = nullptr;
+    QTimer *m_elapsedTick = nullptr;
+    QElapsedTimer m_clock;
     QPushButton *m_run = nullptr;
     QPushButton *m_cancel = nullptr;
     QLabel *m_status = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "serp/serpgrids.h"
+#include "serp/serprun.h"
 
 #include <QString>
 
@@ -20,6 +21,7 @@ struct SerpSaveRequest
 {
     QString dialogTitle;  // "Save SERP Data" or "Save Resulset Data"
     QString proposedName; // the cleaned phrase with ".xlsx" (and its prefix)
+    serp::SerpGrid grid;  // which grid is saved: it says what its columns hold
 };
 
 // The Save As of both SERP windows: asks for a name (proposed in the resume folder when it

@@ -94,6 +94,11 @@ CrawlCompareWindow::CrawlCompareWindow(const history::CrawlRun &older,
     connect(saveKey, &QShortcut::activated, this, &CrawlCompareWindow::save);
 
     resize(900, 500);
+    if (owner) {
+        QRect placed(QPoint(), size());
+        placed.moveCenter(owner->window()->geometry().center());
+        move(placed.topLeft());
+    }
     m_view->header()->resizeSection(CrawlChangeModel::KindColumn, 80);
     m_view->header()->resizeSection(CrawlChangeModel::UrlColumn, 300);
     m_view->header()->resizeSection(CrawlChangeModel::NameColumn, 110);
@@ -132,6 +137,9 @@ void CrawlCompareWindow::save()
         showMessage(this, saved.message, int(text::MessageIcon::Exclamation));
         return;
     }
+    if (saved.cutCells > 0)
+        showMessage(this, store::cutCellsWarning(saved.cutCells),
+                    int(text::MessageIcon::Exclamation));
     showMessage(this, QStringLiteral("Data save successfuly."),
                 int(text::MessageIcon::Information));
 }

@@ -53,7 +53,9 @@ RunChooserDialog::RunChooserDialog(const QList<history::CrawlRun> &runs, QWidget
               [](const history::CrawlRun &a, const history::CrawlRun &b) { return a.id > b.id; });
     for (const history::CrawlRun &run : std::as_const(newestFirst))
         m_list->addTopLevelItem(runItem(run));
-    m_list->header()->resizeSection(0, 130);
+    const int widths[] = {130, 80, 60, 70};
+    for (int column = 0; column < 4; ++column)
+        m_list->header()->resizeSection(column, widths[column]);
     if (m_list->topLevelItemCount() > 0)
         m_list->setCurrentItem(m_list->topLevelItem(0));
     layout->addWidget(m_list);

@@ -329,6 +329,9 @@ void SiteAnalysisWindow::save()
         return;
     }
     const QPointer<SiteAnalysisWindow> alive(this);
+    if (result.cutCells > 0)
+        showMessage(this, store::cutCellsWarning(result.cutCells),
+                    int(text::MessageIcon::Exclamation));
     showMessage(this, QStringLiteral("Data save successfuly."),
                 int(text::MessageIcon::Information));
     if (alive && QFileInfo(folder).isDir())

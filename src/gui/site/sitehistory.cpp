@@ -71,8 +71,9 @@ void SiteHistory::showState(const QString &text)
 {
     m_state->setToolTip(text);
     m_state->setText(m_state->fontMetrics().elidedText(text, Qt::ElideRight, 420));
-    if (QWidget *bar = m_state->parentWidget())
-        bar->updateGeometry();
+    // The menu bar places its corner widget again only when the widget is shown anew.
+    m_state->hide();
+    m_state->show();
 }
 
 void SiteHistory::refreshCompare()
@@ -89,7 +90,7 @@ void SiteHistory::onRunStarted(const QString &siteUrl)
         return;
     }
     const qm::site::SiteCrawlOptions options = m_window.crawl()->options();
-    const history::RunStart start{siteUrl, QStringLiteral("classic"), settingsJson(options),
+    const history::RunStart start{siteUrl, m_window.crawl()->mode(), settingsJson(options),
                                   QDateTime::currentDateTimeUtc()};
     if (!m_recorder->begin(start)) {
         showState(QStringLiteral("Not stored: ") + m_recorder->failure());

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <atomic>
+#include <limits>
 
 using namespace qm::harvest;
 using namespace Qt::StringLiterals;
@@ -132,6 +133,8 @@ private slots:
     void visitsPagesLogsAndLists();
     void maximumThatIsNoWholeNumberEndsAfterStartLine_data();
     void maximumThatIsNoWholeNumberEndsAfterStartLine();
+    void maximumPagesReadsNumbers_data();
+    void maximumPagesReadsNumbers();
     void javascriptAndOtherSchemesTakeAPlaceButAreNeverFetched();
     void timedOutPageIsLoggedAndRunGoesOn();
     void failedPageIsLoggedAsFailedAndRunGoesOn_data();
@@ -256,10 +259,47 @@ void TestSpiderRun::maximumThatIsNoWholeNumberEndsAfterStartLine_data()
     QTest::addColumn<int>("fetched");
     QTest::newRow("letters") << QStringLiteral("ten") << 0;
     QTest::newRow("zero") << QStringLiteral("0") << 0;
+    QTest::newRow("zero written as a fraction") << QStringLiteral("0.0") << 0;
     QTest::newRow("negative") << QStringLiteral("-3") << 0;
+    QTest::newRow("negative exponent form") << QStringLiteral("-2e0") << 0;
     QTest::newRow("not whole") << QStringLiteral("2.5") << 0;
+    QTest::newRow("below one") << QStringLiteral("0.5e0") << 0;
     QTest::newRow("empty") << QString() << 0;
+    QTest::newRow("infinity is no number") << QStringLiteral("inf") << 0;
+    QTest::newRow("hexadecimal is no number") << QStringLiteral("0x2") << 0;
     QTest::newRow("two with blanks") << QStringLiteral(" 2 ") << 2;
+    QTest::newRow("two with a zero fraction") << QStringLiteral("2.0") << 2;
+    QTest::newRow("two with a plus") << QStringLiteral("+2") << 2;
+    QTest::newRow("two in exponent form") << QStringLiteral("2e0") << 2;
+    QTest::newRow("three as a fraction times ten") << QStringLiteral("0.3E1") << 3;
+    QTest::newRow("past the int range") << QStringLiteral("99999999999") << 5;
+    QTest::newRow("past the double range") << QStringLiteral("1e400") << 5;
+}
+
+void TestSpiderRun::maximumPagesReadsNumbers_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("maximum");
+    QTest::newRow("ten") << QStringLiteral("10") << 10;
+    QTest::newRow("ten with a zero fraction") << QStringLiteral("10.0") << 10;
+    QTest::newRow("ten in exponent form") << QStringLiteral("1e1") << 10;
+    QTest::newRow("ten with a point only") << QStringLiteral("10.") << 10;
+    QTest::newRow("largest int") << QStringLiteral("2147483647") << std::numeric_limits<int>::max();
+    QTest::newRow("one past the largest int")
+        << QStringLiteral("2147483648") << std::numeric_limits<int>::max();
+    QTest::newRow("far past the int range")
+        << QStringLiteral("1e30") << std::numeric_limits<int>::max();
+    QTest::newRow("not whole past the int range") << QStringLiteral("2147483647.5") << 0;
+    QTest::newRow("point alone") << QStringLiteral(".") << 0;
+    QTest::newRow("exponent alone") << QStringLiteral("e1") << 0;
+    QTest::newRow("nan") << QStringLiteral("nan") << 0;
+}
+
+void TestSpiderRun::maximumPagesReadsNumbers()
+{
+    QFETCH(QString, text);
+    QFETCH(int, maximum);
+    QCOMPARE(SpiderRun::maximumPages(text), maximum);
 }
 
 void TestSpiderRun::maximumThatIsNoWholeNumberEndsAfterStartLine()

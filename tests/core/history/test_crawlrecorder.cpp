@@ -113,6 +113,33 @@ private slots:
         QCOMPARE(stored->run.pages, 5);
     }
 
+    // What listens to the crawl's end before the recorder (a window showing the closing
+    // message and waiting for the person) already finds the run stored whole and ended.
+    void theRunIsEndedBeforeTheCrawlSaysFinished()
+    {
+        LoopbackServer server;
+        serveSite(server);
+        QTemporaryDir dir;
+        CrawlStore store;
+        QVERIFY(store.open(dir.filePath(QStringLiteral("crawls.sqlite"))));
+        qm::web::MetaTagStore tags;
+        SiteCrawl crawl(tags);
+        std::optional<qm::history::CrawlRun> seenAtMessage;
+        QObject::connect(&crawl, &SiteCrawl::message, &crawl,
+                         [&] { seenAtMessage = store.run(1); });
+        CrawlRecorder recorder(store, crawl);
+        QSignalSpy recorded(&recorder, &CrawlRecorder::recorded);
+        QSignalSpy finished(&crawl, &SiteCrawl::finished);
+        crawl.start(server.url(QStringLiteral("/")));
+        QVERIFY(recorder.begin(startOf(server.url(QStringLiteral("/")))));
+        QVERIFY(finished.wait(60000));
+        QVERIFY(seenAtMessage);
+        QVERIFY(seenAtMessage->finished);
+        QCOMPARE(seenAtMessage->outcome, u"finished"_qs);
+        QCOMPARE(seenAtMessage->rows, crawl.rows().size());
+        QCOMPARE(recorded.size(), 1); // once, not again at finished()
+    }
+
     void aStoreThatCannotWriteLeavesTheCrawlWhole()
     {
         LoopbackServer server;

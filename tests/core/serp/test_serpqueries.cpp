@@ -227,12 +227,28 @@ private slots:
         QCOMPARE(addItem(QStringLiteral("   ")).term, QStringLiteral("   "));
     }
 
+    void proposedFileNames_data()
+    {
+        QTest::addColumn<QString>("phrase");
+        QTest::addColumn<QString>("name");
+        // Each of " \ ? : < > | / becomes "-"; "*" and the rest stay.
+        QTest::newRow("all marked characters") << QStringLiteral("\"red\": <shoes>|a?b\\c /x*")
+                                               << QStringLiteral("-red-- -shoes--a-b-c -x*");
+        QTest::newRow("address as phrase") << QStringLiteral("http://shop.example/red/shoes")
+                                           << QStringLiteral("http---shop.example-red-shoes");
+        QTest::newRow("only slashes") << QStringLiteral("//") << QStringLiteral("--");
+        QTest::newRow("plain") << QStringLiteral("red shoes") << QStringLiteral("red shoes");
+        QTest::newRow("empty") << QString() << QString();
+    }
+
     void proposedFileNames()
     {
-        const QString phrase = QStringLiteral("\"red\": <shoes>|a?b\\c /x*");
-        QCOMPARE(proposedResumeFileName(phrase), QStringLiteral("-red-- -shoes--a-b-c /x*.xlsx"));
+        QFETCH(QString, phrase);
+        QFETCH(QString, name);
+        QCOMPARE(proposedResumeFileName(phrase), name + QStringLiteral(".xlsx"));
         QCOMPARE(proposedResultSetFileName(phrase),
-                 QStringLiteral("Resulset--red-- -shoes--a-b-c /x*.xlsx"));
+                 QStringLiteral("Resulset-") + name + QStringLiteral(".xlsx"));
+        QVERIFY(!proposedResumeFileName(phrase).contains(u'/'));
     }
 
     void messageTexts()

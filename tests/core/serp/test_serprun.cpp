@@ -2,12 +2,14 @@
 #include "serp/serprun.h"
 #include "support/resultspageserver.h"
 
+#include <QElapsedTimer>
 #include <QLocale>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
 using namespace qm::serp;
+using namespace Qt::StringLiterals;
 using qm::testing::ResultsPageServer;
 
 namespace {
@@ -22,8 +24,14 @@ public:
     void load(const QString &address) override
     {
         loads.append(address);
+        // An engine that takes the request and never answers.
+        if (silentLoads > 0) {
+            --silentLoads;
+            return;
+        }
         QTimer::singleShot(0, this, [this] { emit loaded(elements()); });
     }
+    void stop() override { ++stops; }
 
     qm::web::DocumentElements elements() const
     {
@@ -44,9 +52,29 @@ public:
     }
 
     QStringList loads;
+    int silentLoads = 0;
+    int stops = 0;
 
 private:
     ResultsPageServer &m_engine;
+};
+
+// The phases a Run reports, as "start 0", "search 0", "end 0" or "end 0 no results".
+struct PhaseLog
+{
+    QStringList seen;
+
+    explicit PhaseLog(SerpRun &run)
+    {
+        QObject::connect(&run, &SerpRun::rangeStarted, &run,
+                         [this](qsizetype i) { seen.append(QStringLiteral("start %1").arg(i)); });
+        QObject::connect(&run, &SerpRun::searchPhaseEnded, &run,
+                         [this](qsizetype i) { seen.append(QStringLiteral("search %1").arg(i)); });
+        QObject::connect(&run, &SerpRun::rangeEnded, &run, [this](qsizetype i, bool none) {
+            seen.append(QStringLiteral("end %1").arg(i) +
+                        (none ? QStringLiteral(" no results") : QString()));
+        });
+    }
 };
 
 QStringList texts(const GridRows &rows, int column)
@@ -294,6 +322,122 @@ private slots:
                               QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"),
                               QStringLiteral("8"), QStringLiteral("9"), QStringLiteral("10")}));
         QVERIFY(!texts(resultSet, 1).contains(results.at(3)));
+    }
+
+    void resultsPageTimeOutEndsTheRange_data()
+    {
+        QTest::addColumn<QList<SerpRange>>("ranges");
+        QTest::addColumn<int>("silentLoads");
+        QTest::addColumn<QStringList>("phases");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<int>("resumeRanges");
+        const QString collected = QStringLiteral("The data have been colected.");
+        QTest::newRow("first page of a range from the start")
+            << QList<SerpRange>{{0, 1}} << 1 << QStringList{u"start 0"_s, u"end 0 no results"_s}
+            << QStringList{messages::kNoResults} << 0;
+        QTest::newRow("a range that never reads the total")
+            << QList<SerpRange>{{3, 4}} << 1 << QStringList{u"start 0"_s, u"end 0 no results"_s}
+            << QStringList{messages::kNoResults} << 0;
+        QTest::newRow("second load of a range")
+            << QList<SerpRange>{{0, 1}} << 0 << QStringList{u"start 0"_s, u"end 0 no results"_s}
+            << QStringList{messages::kNoResults} << 0;
+        QTest::newRow("the next range goes on")
+            << QList<SerpRange>{{0, 1}, {1, 2}} << 1
+            << QStringList{u"start 0"_s, u"end 0 no results"_s, u"start 1"_s, u"search 1"_s,
+                           u"end 1"_s}
+            << QStringList{messages::kNoResults, collected} << 1;
+    }
+
+    void resultsPageTimeOutEndsTheRange()
+    {
+        QFETCH(QList<SerpRange>, ranges);
+        QFETCH(int, silentLoads);
+        QFETCH(QStringList, phases);
+        QFETCH(QStringList, messages);
+        QFETCH(int, resumeRanges);
+        serveTenResults();
+        ScriptedResultsSource source(engine);
+        // No silent load asked for: the engine answers the first load and then goes quiet.
+        source.silentLoads = silentLoads;
+        if (silentLoads == 0)
+            connect(
+                &source, &ResultsPageSource::loaded, this, [&source] { source.silentLoads = 1; },
+                Qt::DirectConnection);
+        SerpRun run(&source);
+        PhaseLog log(run);
+        SerpRunSettings s = settings(ranges);
+        s.resultsPageTimeoutMs = 300;
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(runToEnd(run, s));
+        QVERIFY(clock.elapsed() >= 280); // a coarse timer may fire a little early
+        QCOMPARE(source.stops, 1);
+        QCOMPARE(log.seen, phases);
+        QCOMPARE(messageTexts(run), messages);
+        const QStringList resume = texts(run.grid(SerpGrid::Resume), 0);
+        QCOMPARE(resume.filter(QStringLiteral("SERP Range: ")).size(), resumeRanges);
+        if (resumeRanges == 0) {
+            QCOMPARE(run.caption(), kAnalysisCaption);
+            QVERIFY(!run.collected());
+        }
+    }
+
+    void phasesOfEveryRange()
+    {
+        serveTenResults(QStringLiteral("15"));
+        ScriptedResultsSource source(engine);
+        SerpRun run(&source);
+        PhaseLog log(run);
+        QSignalSpy status(&run, &SerpRun::statusChanged);
+        QVERIFY(runToEnd(run, settings({{0, 2}, {0, 1}})));
+        QCOMPARE(log.seen, (QStringList{u"start 0"_s, u"end 0 no results"_s, u"start 1"_s,
+                                        u"search 1"_s, u"end 1"_s}));
+        QVERIFY(run.collected());
+        // After the too-few message the status line no longer says the range is starting.
+        QStringList shown;
+        for (const QList<QVariant> &signal : status)
+            shown.append(signal.constFirst().toString());
+        QCOMPARE(shown,
+                 (QStringList{u"Initializing..."_s, u" "_s, u"Initializing..."_s, u"Ready"_s}));
+    }
+
+    void heldMessagesWaitForTheirAnswer()
+    {
+        serveTenResults(QStringLiteral("0"));
+        ScriptedResultsSource source(engine);
+        SerpRun run(&source);
+        run.setHoldOnMessages(true);
+        PhaseLog log(run);
+        QSignalSpy shown(&run, &SerpRun::message);
+        QSignalSpy finished(&run, &SerpRun::finished);
+        run.start(settings({{0, 1}, {0, 1}}));
+        QVERIFY(shown.wait(5000));
+        QVERIFY(run.waitingForAnswer());
+        // Unanswered, the Run neither ends the range nor starts the next.
+        QTest::qWait(200);
+        QCOMPARE(source.loads.size(), 1);
+        QCOMPARE(log.seen, QStringList{u"start 0"_s});
+        run.answerMessage();
+        QVERIFY(!run.waitingForAnswer());
+        QCOMPARE(log.seen, (QStringList{u"start 0"_s, u"end 0 no results"_s, u"start 1"_s}));
+        QVERIFY(shown.wait(5000));
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(source.loads.size(), 2);
+        QVERIFY(finished.isEmpty());
+        run.answerMessage();
+        QCOMPARE(finished.size(), 1);
+        QVERIFY(!run.isRunning());
+
+        // The closing message holds the end of a Run too.
+        serveTenResults();
+        run.start(settings({{0, 1}}));
+        QVERIFY(QTest::qWaitFor([&] { return run.waitingForAnswer(); }, 20000));
+        QCOMPARE(run.messagesShown().last().text, QStringLiteral("The data have been colected."));
+        QTest::qWait(100);
+        QCOMPARE(finished.size(), 1);
+        QVERIFY(run.isRunning());
+        run.answerMessage();
+        QVERIFY(QTest::qWaitFor([&] { return finished.size() == 2; }, 5000));
     }
 
     void refusedInputLoadsNothing()

@@ -2,6 +2,9 @@
 #include "sitefixture.h"
 #include "support/loopbackserver.h"
 #include "web/metatagstore.h"
+#include "web/resourcekey.h"
+
+#include <QUrl>
 
 #include <QSignalSpy>
 #include <QTest>
@@ -24,6 +27,7 @@ struct RunRecord
     QStringList messages;
     QList<bool> finished;
     SiteCrawl::Outcome outcome = SiteCrawl::Outcome::Running;
+    SiteProblems problems;
     int fetches = 0;
 };
 
@@ -36,6 +40,8 @@ RunRecord runCrawl(const QString &start, const SiteCrawlOptions &options, MetaTa
                      [&](const SiteRows &rows) { record.rows += rows; });
     QObject::connect(&crawl, &SiteCrawl::brokenLinksAdded,
                      [&](const QStringList &links) { record.broken += links; });
+    QObject::connect(&crawl, &SiteCrawl::problemsAdded,
+                     [&](const SiteProblems &problems) { record.problems += problems; });
     QObject::connect(&crawl, &SiteCrawl::message,
                      [&](const QString &text, SiteCrawl::MessageKind) { record.messages += text; });
     QObject::connect(&crawl, &SiteCrawl::finished,
@@ -44,7 +50,8 @@ RunRecord runCrawl(const QString &start, const SiteCrawlOptions &options, MetaTa
     if (!QTest::qWaitFor([&] { return !record.finished.isEmpty(); }, 120000))
         qFatal("crawl of %s never finished", qPrintable(start));
     // What the job keeps is what it sent.
-    if (crawl.rows() != record.rows || crawl.brokenLinks() != record.broken)
+    if (crawl.rows() != record.rows || crawl.brokenLinks() != record.broken ||
+        crawl.problems() != record.problems)
         qFatal("crawl kept other rows than it reported");
     record.outcome = crawl.outcome();
     record.fetches = crawl.fetchCount();
@@ -60,6 +67,30 @@ RunRecord runCrawl(const QString &start, const SiteCrawlOptions &options = {})
 SiteRow row(const QString &name, const QString &content, const QString &url)
 {
     return {name, content, url};
+}
+
+// Serves pages as a web server does: the request path is read with its dot segments removed,
+// so every spelling of a page gets the same page.
+void serveNormalisedPaths(LoopbackServer &server, const QHash<QString, ScriptedReply> &pages)
+{
+    server.setFallback([pages](const std::string &path, ScriptedReply &reply) {
+        const QString key =
+            qm::web::resourceKey(QStringLiteral("http://x") + QString::fromStdString(path));
+        const auto found = pages.constFind(QUrl(key).path());
+        if (found == pages.cend())
+            return false;
+        reply = *found;
+        return true;
+    });
+}
+
+// The request paths of a run as resources.
+QStringList requestedResources(const LoopbackServer &server)
+{
+    QStringList resources;
+    for (const QString &target : server.requestLog())
+        resources.append(qm::web::resourceKey(QStringLiteral("http://x") + target));
+    return resources;
 }
 
 } // namespace
@@ -312,6 +343,307 @@ private slots:
         QCOMPARE(run.messages, QStringList{QStringLiteral("analyze finished")});
         const QStringList log = server.requestLog();
         QCOMPARE(QSet<QString>(log.begin(), log.end()).size(), log.size());
+    }
+
+    // The same pages under many spellings: rows under every spelling, as when each visit
+    // fetches again, but each page asked of the server once.
+    void eachResourceFetchedOnce_data()
+    {
+        QTest::addColumn<int>("parallel");
+        QTest::newRow("one at a time") << 1;
+        QTest::newRow("sixteen at once") << 16;
+    }
+    void eachResourceFetchedOnce()
+    {
+        QFETCH(int, parallel);
+        LoopbackServer server;
+        const QString h = server.baseUrl();
+        const QString upper = QStringLiteral("HTTP://127.0.0.1:%1").arg(server.port());
+        serveNormalisedPaths(
+            server,
+            {{QStringLiteral("/"),
+              ScriptedReply::html(
+                  sitePage(QStringLiteral("Home"), {},
+                           {QStringLiteral("a.html"), QStringLiteral("docs/b.html"),
+                            QStringLiteral("docs/../a.html"),
+                            upper + QStringLiteral("/./docs/b.html"), QStringLiteral("docs/c/")}))},
+             {QStringLiteral("/a.html"),
+              ScriptedReply::html(
+                  sitePage(QStringLiteral("A"), {},
+                           {QStringLiteral("docs/b.html"), QStringLiteral("./docs/./b.html"),
+                            QStringLiteral("docs/c/../b.html")}))},
+             {QStringLiteral("/docs/b.html"),
+              ScriptedReply::html(
+                  sitePage(QStringLiteral("B"), {{QStringLiteral("keywords"), QStringLiteral("k")}},
+                           {QStringLiteral("../a.html"), QStringLiteral("c/d.html"),
+                            QStringLiteral("./c/d.html"), QStringLiteral("gone.html")}))},
+             {QStringLiteral("/docs/c/"),
+              ScriptedReply::html(sitePage(QStringLiteral("C"), {}, {QStringLiteral("d.html")}))},
+             {QStringLiteral("/docs/c/d.html"),
+              ScriptedReply::html(
+                  sitePage(QStringLiteral("D"), {}, {QStringLiteral("../b.html")}))},
+             {QStringLiteral("/docs/gone.html"),
+              ScriptedReply::html(sitePage(QStringLiteral("Gone"), {}, {}), 404)}});
+        const RunRecord uncached = runCrawl(h + QStringLiteral("/"), {1, 30, false});
+        const QStringList uncachedRequests = requestedResources(server);
+        const int before = server.requestLog().size();
+        const RunRecord cached = runCrawl(h + QStringLiteral("/"), {parallel, 30, true});
+        const QStringList requests = requestedResources(server).mid(before);
+
+        QCOMPARE(cached.rows, uncached.rows);
+        QCOMPARE(cached.broken, uncached.broken);
+        QCOMPARE(cached.messages, QStringList{QStringLiteral("analyze finished")});
+        QCOMPARE(cached.problems, uncached.problems);
+        // Rows keep the spellings the rules produce.
+        QVERIFY(cached.rows.contains(row(QStringLiteral("Title"), QStringLiteral("A"),
+                                         h + QStringLiteral("/docs/../a.html"))));
+        QVERIFY(cached.rows.contains(row(QStringLiteral("Title"), QStringLiteral("B"),
+                                         upper + QStringLiteral("/./docs/b.html"))));
+        QVERIFY(uncachedRequests.size() >
+                QSet<QString>(uncachedRequests.begin(), uncachedRequests.end()).size());
+        QCOMPARE(QSet<QString>(requests.begin(), requests.end()).size(), requests.size());
+        QCOMPARE(cached.fetches, requests.size());
+        QVERIFY(!cached.problems.isEmpty());
+        QCOMPARE(cached.problems.first(), (SiteProblem{h + QStringLiteral("/docs/gone.html"),
+                                                       h + QStringLiteral("/docs/b.html"), 404,
+                                                       QStringLiteral("404 Not Found")}));
+    }
+
+    // Pages that fail or answer 400 and more are named once, with the page that linked
+    // them, whatever their title; the rows stay as the classic rules list them.
+    void problemsAreNamed_data()
+    {
+        QTest::addColumn<int>("parallel");
+        QTest::newRow("one at a time") << 1;
+        QTest::newRow("sixteen at once") << 16;
+    }
+    void problemsAreNamed()
+    {
+        QFETCH(int, parallel);
+        LoopbackServer server;
+        const QString h = server.baseUrl();
+        server.routeHtml(QStringLiteral("/"),
+                         sitePage(QStringLiteral("Home"), {},
+                                  {QStringLiteral("a.html"), QStringLiteral("plain404.html"),
+                                   QStringLiteral("titled404.html")}));
+        server.routeHtml(QStringLiteral("/a.html"),
+                         sitePage(QStringLiteral("A"), {},
+                                  {QStringLiteral("error.html"), QStringLiteral("cut.html"),
+                                   QStringLiteral("plain404.html")}));
+        server.routeHtml(QStringLiteral("/plain404.html"),
+                         sitePage(QStringLiteral("Nothing here"), {}, {}), 404);
+        server.routeHtml(QStringLiteral("/titled404.html"),
+                         sitePage(QStringLiteral("404 Not Found"), {}, {}), 404);
+        server.routeHtml(QStringLiteral("/error.html"), sitePage(QStringLiteral("Oops"), {}, {}),
+                         500);
+        ScriptedReply cut = ScriptedReply::html(QByteArray(4000, 'x'));
+        cut.dropAfterBytes = 100;
+        server.route(QStringLiteral("/cut.html"), cut);
+        const RunRecord run = runCrawl(h + QStringLiteral("/"), {parallel, 30, true});
+        QCOMPARE(run.messages, QStringList{QStringLiteral("analyze finished")});
+        // A 404 page without a 404 title is listed as the classic rules list it.
+        QVERIFY(run.rows.contains(row(QStringLiteral("Title"), QStringLiteral("Nothing here"),
+                                      h + QStringLiteral("/plain404.html"))));
+        QCOMPARE(run.broken, QStringList{h + QStringLiteral("/titled404.html")});
+        const QString start = h + QStringLiteral("/");
+        const QString a = h + QStringLiteral("/a.html");
+        QCOMPARE(run.problems, (SiteProblems{{h + QStringLiteral("/plain404.html"), start, 404,
+                                              QStringLiteral("404 Not Found")},
+                                             {h + QStringLiteral("/titled404.html"), start, 404,
+                                              QStringLiteral("404 Not Found")},
+                                             {h + QStringLiteral("/error.html"), a, 500,
+                                              QStringLiteral("500 Internal Server Error")},
+                                             {h + QStringLiteral("/cut.html"), a, 200,
+                                              QStringLiteral("connection closed")}}));
+    }
+
+    void startPageThatFailsIsAProblem()
+    {
+        const RunRecord run = runCrawl(QStringLiteral("http://127.0.0.1:1/"));
+        QCOMPARE(run.messages, QStringList{QStringLiteral("Site URL does not exist")});
+        QCOMPARE(run.problems, (SiteProblems{{QStringLiteral("http://127.0.0.1:1/"), QString(), 0,
+                                              QStringLiteral("connection refused")}}));
+    }
+
+    // One site with every kind of link, read in both modes.
+    void serveMixedSite(LoopbackServer &server)
+    {
+        server.routeHtml(
+            QStringLiteral("/start/index.html"),
+            "<html><head><title>Start &amp; Home</title>\n"
+            "<meta name=\"description\" content=\"Caf&eacute; &amp; Bar &#8212;\">\n"
+            "</head><body>\n"
+            "<a href=\"/about.html\">a</a> <a href=\"./local.html\">b</a>\n"
+            "<a href=\"../up.html\">c</a> <a href=\"local.html#part\">d</a>\n"
+            "<a href=\"list.html?page=2\">e</a> <a href='single.html'>f</a>\n"
+            "<a href=bare.html>g</a> <a href=\"moved.html\">h</a> <a href=\"jump.html\">i</a>\n"
+            "<a href=\"missing.html\">j</a> <a href=\"error.html\">k</a>\n"
+            "<a href=\"doc.pdf\">l</a> <a href=\"mailto:x@example.com\">m</a>\n"
+            "<a href=\"javascript:void(0)\">n</a> <a href=\"file:///etc/passwd\">o</a>\n"
+            "<a href=\"http://other.example/x.html\">p</a> <a href=\"tel:123\">q</a>\n"
+            "<a href=\"data:text/html,hi\">r</a>\n"
+            "</body></html>\n");
+        server.routeHtml(
+            QStringLiteral("/about.html"),
+            sitePage(QStringLiteral("About"), {},
+                     {QStringLiteral("start/index.html"), QStringLiteral("/up.html")}));
+        server.routeHtml(QStringLiteral("/start/local.html"),
+                         "<html><head><title>Local</title><base href=\"/base/\"></head>"
+                         "<body><a href=\"inbase.html\">x</a></body></html>");
+        server.routeHtml(QStringLiteral("/up.html"), sitePage(QStringLiteral("Up"), {}, {}));
+        server.routeHtml(QStringLiteral("/start/list.html"),
+                         sitePage(QStringLiteral("List"), {}, {}));
+        server.routeHtml(QStringLiteral("/start/single.html"),
+                         sitePage(QStringLiteral("Single"), {}, {}));
+        server.routeHtml(QStringLiteral("/start/bare.html"),
+                         sitePage(QStringLiteral("Bare"), {}, {}));
+        server.route(QStringLiteral("/start/moved.html"), ScriptedReply::redirect("/up.html"));
+        server.route(QStringLiteral("/start/jump.html"), ScriptedReply::redirect("/target.html"));
+        server.routeHtml(
+            QStringLiteral("/target.html"),
+            sitePage(QStringLiteral("Target"), {}, {QStringLiteral("start/local.html")}));
+        server.routeHtml(QStringLiteral("/start/missing.html"),
+                         sitePage(QStringLiteral("Nothing here"), {}, {}), 404);
+        server.routeHtml(QStringLiteral("/start/error.html"),
+                         sitePage(QStringLiteral("Oops"), {}, {}), 500);
+        ScriptedReply pdf = ScriptedReply::html("%PDF-1.4 <a href=\"pdflink.html\">");
+        pdf.contentType = "application/pdf";
+        server.route(QStringLiteral("/start/doc.pdf"), pdf);
+        server.routeHtml(QStringLiteral("/base/inbase.html"),
+                         sitePage(QStringLiteral("In Base"), {}, {QStringLiteral("deep.html")}));
+        server.routeHtml(QStringLiteral("/base/deep.html"),
+                         sitePage(QStringLiteral("Deep"), {}, {QStringLiteral("deeper.html")}));
+        server.routeHtml(QStringLiteral("/base/deeper.html"),
+                         sitePage(QStringLiteral("Deeper"), {}, {QStringLiteral("deepest.html")}));
+        server.routeHtml(QStringLiteral("/base/deepest.html"),
+                         sitePage(QStringLiteral("Deepest"), {}, {}));
+    }
+
+    void standardModeReadsLinksAsABrowserDoes_data()
+    {
+        QTest::addColumn<int>("parallel");
+        QTest::newRow("one at a time") << 1;
+        QTest::newRow("sixteen at once") << 16;
+    }
+    void standardModeReadsLinksAsABrowserDoes()
+    {
+        QFETCH(int, parallel);
+        LoopbackServer server;
+        serveMixedSite(server);
+        const QString h = server.baseUrl();
+        SiteCrawlOptions options;
+        options.parallelRequests = parallel;
+        options.mode = LinkMode::Standard;
+        const RunRecord run = runCrawl(h + QStringLiteral("/start/index.html"), options);
+        const QString start = h + QStringLiteral("/start/index.html");
+        const auto title = [&](const char *text, const char *path) {
+            return row(QStringLiteral("Title"), QString::fromUtf8(text),
+                       h + QString::fromUtf8(path));
+        };
+        QCOMPARE(
+            run.rows,
+            (SiteRows{
+                row(QStringLiteral("description"), QStringLiteral("Café & Bar —"), start),
+                title("Start & Home", "/start/index.html"), title("About", "/about.html"),
+                title("Local", "/start/local.html"), title("Up", "/up.html"),
+                title("List", "/start/list.html?page=2"), title("Single", "/start/single.html"),
+                title("Bare", "/start/bare.html"), title("Target", "/target.html"),
+                SiteRow::separator(QStringLiteral("Second Level")),
+                title("In Base", "/base/inbase.html"),
+                SiteRow::separator(QStringLiteral("Third Level")), title("Deep", "/base/deep.html"),
+                SiteRow::separator(QStringLiteral("Quarter Level")),
+                title("Deeper", "/base/deeper.html")}));
+        QCOMPARE(run.broken, (QStringList{h + QStringLiteral("/start/missing.html"),
+                                          h + QStringLiteral("/start/error.html")}));
+        QCOMPARE(run.problems, (SiteProblems{{h + QStringLiteral("/start/missing.html"), start, 404,
+                                              QStringLiteral("404 Not Found")},
+                                             {h + QStringLiteral("/start/error.html"), start, 500,
+                                              QStringLiteral("500 Internal Server Error")}}));
+        QCOMPARE(run.messages, QStringList{QStringLiteral("analyze finished")});
+        QCOMPARE(server.hits(QStringLiteral("/base/deepest.html")), 0);
+        QCOMPARE(server.hits(QStringLiteral("/start/pdflink.html")), 0);
+        // Each resource once; the page a redirect leads to was met before, and is asked
+        // again only by the redirect.
+        for (const QString &target : server.requestLog()) {
+            const QString path = target.section(u'?', 0, 0);
+            QCOMPARE(server.hits(path), path == u"/up.html" ? 2 : 1);
+        }
+    }
+
+    void classicModeOnTheSameSite()
+    {
+        LoopbackServer server;
+        serveMixedSite(server);
+        const QString start = server.url(QStringLiteral("/start/index.html"));
+        const RunRecord single = runCrawl(start, {1, 30, true});
+        const RunRecord parallel = runCrawl(start, {16, 30, true});
+        QCOMPARE(parallel.rows, single.rows);
+        QCOMPARE(parallel.broken, single.broken);
+        QCOMPARE(parallel.problems, single.problems);
+        QCOMPARE(single.messages, QStringList{QStringLiteral("analyze finished")});
+        // Links are joined to the root and read between double quotes only, and pages are
+        // broken by their title alone: the server's 404 pages are caught, its root (a 404 page
+        // too) is listed, as the root always is, and named as a problem.
+        const QString h = server.baseUrl();
+        QCOMPARE(single.rows,
+                 (SiteRows{row(QStringLiteral("Title"), QStringLiteral("404 Not Found"),
+                               h + QStringLiteral("/")),
+                           row(QStringLiteral("Title"), QStringLiteral("Up"),
+                               h + QStringLiteral("/../up.html")),
+                           SiteRow::separator(QStringLiteral("Second Level")),
+                           SiteRow::separator(QStringLiteral("Third Level")),
+                           SiteRow::separator(QStringLiteral("Quarter Level"))}));
+        QCOMPARE(
+            single.broken,
+            (QStringList{h + QStringLiteral("/./"), h + QStringLiteral("/./local.html"),
+                         h + QStringLiteral("/moved.html"), h + QStringLiteral("/jump.html"),
+                         h + QStringLiteral("/missing.html"), h + QStringLiteral("/error.html"),
+                         h + QStringLiteral("/file:///etc/passwd/"),
+                         h + QStringLiteral("/data:text/html,hi/")}));
+        QCOMPARE(single.problems.size(), 8); // "/./" is the root, named once
+        QCOMPARE(single.problems.first(), (SiteProblem{h + QStringLiteral("/"), start, 404,
+                                                       QStringLiteral("404 Not Found")}));
+        // Each run asks for each resource once.
+        const QStringList log = server.requestLog();
+        for (const QString &target : log)
+            QCOMPARE(log.count(target), 2);
+    }
+
+    void standardStartPageMustBeAnHtmlPage_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("problems");
+        QTest::newRow("missing") << QStringLiteral("/start/missing.html") << 1;
+        QTest::newRow("server error") << QStringLiteral("/start/error.html") << 1;
+        QTest::newRow("not html") << QStringLiteral("/start/doc.pdf") << 0;
+    }
+    void standardStartPageMustBeAnHtmlPage()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, problems);
+        LoopbackServer server;
+        serveMixedSite(server);
+        SiteCrawlOptions options;
+        options.mode = LinkMode::Standard;
+        const RunRecord run = runCrawl(server.url(path), options);
+        QCOMPARE(run.messages, QStringList{QStringLiteral("Site URL does not exist")});
+        QVERIFY(run.rows.isEmpty());
+        QCOMPARE(run.problems.size(), problems);
+        QCOMPARE(server.totalHits(), 1);
+    }
+
+    void maxPagesStopsAfterThatManyPagesListed()
+    {
+        LoopbackServer server;
+        serveMixedSite(server);
+        SiteCrawlOptions options;
+        options.mode = LinkMode::Standard;
+        options.maxPages = 3;
+        const RunRecord run = runCrawl(server.url(QStringLiteral("/start/index.html")), options);
+        QCOMPARE(run.finished, QList<bool>{true});
+        QCOMPARE(run.outcome, SiteCrawl::Outcome::Stopped);
+        QCOMPARE(run.rows.size(), 4); // the start page's two rows, About and Local
+        QCOMPARE(run.rows.last().content, QStringLiteral("Local"));
     }
 
     void stopKeepsTheRowsSoFar()

@@ -1,0 +1,192 @@
+#include "pagecache.h"
+
+#include "siteproblem.h"
+
+#include "web/fetchresult.h"
+#include "web/pagefetcher.h"
+#include "web/resourcekey.h"
+
+namespace qm::site {
+
+using qm::web::requestKey;
+
+PageCache::PageCache(QObject *parent) : QObject(parent), m_fetcher(new qm::web::PageFetcher(this))
+{
+}
+
+PageCache::~PageCache()
+{
+    ++m_runId;
+    m_fetcher->cancel();
+}
+
+void PageCache::reset(const Settings &settings, Reader reader, Expander expander)
+{
+    cancel();
+    m_settings = settings;
+    m_reader = std::move(reader);
+    m_expander = std::move(expander);
+    m_fetcher->setTimeoutSeconds(settings.timeoutSeconds);
+    m_fetcher->setMaxParallel(settings.parallelRequests);
+    m_fetchCount = 0;
+}
+
+void PageCache::setPoliteness(const std::optional<qm::web::PolitenessSettings> &politeness)
+{
+    if (politeness)
+        m_fetcher->setPoliteness(*politeness);
+    else
+        m_fetcher->clearPoliteness();
+}
+
+int PageCache::fetchCount() const
+{
+    const qm::web::PoliteCounts polite = m_fetcher->politeCounts();
+    return m_fetchCount + polite.robotsRequests + polite.retries - polite.refused;
+}
+
+void PageCache::cancel()
+{
+    ++m_runId;
+    m_fetcher->cancel();
+    m_inFlight = 0;
+    m_entries.clear();
+    m_pool.clear();
+    m_ahead.clear();
+    m_waitingFor.clear();
+}
+
+const CrawledPage *PageCache::take(const QString &address, int depth)
+{
+    const auto it = m_entries.constFind(requestKey(address));
+    if (it == m_entries.cend()) {
+        request(address, depth, true);
+        return nullptr;
+    }
+    if (it->state != Entry::Arrived) {
+        m_waitingFor = it.key();
+        pump();
+        return nullptr;
+    }
+    return &it->page;
+}
+
+void PageCache::prefetch(const QString &address, int depth)
+{
+    if (m_settings.keepPages)
+        request(address, depth, false);
+}
+
+void PageCache::letGo(const QString &address)
+{
+    const auto it = m_entries.find(requestKey(address));
+    if (it == m_entries.end() || it->state != Entry::Arrived)
+        return;
+    if (!m_settings.keepPages) {
+        m_entries.erase(it);
+    } else if (!m_settings.keepContent) {
+        it->page.links = QStringList();
+        it->page.tags = {};
+    }
+}
+
+void PageCache::request(const QString &address, int depth, bool demanded)
+{
+    const QString key = requestKey(address);
+    auto it = m_entries.find(key);
+    if (it == m_entries.end()) {
+        Entry entry;
+        entry.page.address = address;
+        entry.depth = depth;
+        m_entries.insert(key, entry);
+        if (!demanded)
+            m_ahead.push_back(key);
+    } else if (depth < it->depth) {
+        it->depth = depth;
+        if (it->state == Entry::Arrived)
+            expand(key);
+    }
+    if (demanded)
+        m_waitingFor = key;
+    pump();
+}
+
+void PageCache::pump()
+{
+    while (m_inFlight < m_settings.parallelRequests) {
+        QString next;
+        const auto waiting = m_entries.constFind(m_waitingFor);
+        if (waiting != m_entries.cend() && waiting->state == Entry::Queued) {
+            next = m_waitingFor;
+        } else {
+            while (next.isEmpty() && !m_ahead.empty()) {
+                const auto candidate = m_entries.constFind(m_ahead.front());
+                if (candidate != m_entries.cend() && candidate->state == Entry::Queued)
+                    next = m_ahead.front();
+                m_ahead.pop_front();
+            }
+        }
+        if (next.isEmpty())
+            return;
+        send(next);
+    }
+}
+
+void PageCache::send(const QString &key)
+{
+    Entry &entry = m_entries[key];
+    entry.state = Entry::InFlight;
+    ++m_inFlight;
+    ++m_fetchCount;
+    const quint64 run = m_runId;
+    qm::web::FetchReply *reply = m_fetcher->fetch(entry.page.address);
+    connect(reply, &qm::web::FetchReply::finished, this,
+            [this, run, key](const qm::web::FetchResult &result) {
+                if (run == m_runId)
+                    onFetched(key, result);
+            });
+}
+
+void PageCache::onFetched(const QString &key, const qm::web::FetchResult &result)
+{
+    --m_inFlight;
+    const auto it = m_entries.find(key);
+    if (it == m_entries.end())
+        return;
+    it->state = Entry::Arrived;
+    CrawledPage &page = it->page;
+    page.ok = result.ok();
+    page.disallowed = result.errorNumber == qm::web::kDisallowedByRobots;
+    page.status = result.httpStatus;
+    page.finalAddress = result.finalAddress.isEmpty() ? page.address : result.finalAddress;
+    if (isProblem(result))
+        page.reason = problemReason(result);
+    if (page.ok && m_reader)
+        m_reader(result, page, m_pool);
+    const quint64 run = m_runId;
+    if (m_settings.keepPages)
+        expand(key);
+    if (run != m_runId)
+        return;
+    if (key == m_waitingFor) {
+        m_waitingFor.clear();
+        emit awaitedArrived();
+    }
+    if (run == m_runId)
+        pump();
+}
+
+void PageCache::expand(const QString &key)
+{
+    const auto it = m_entries.find(key);
+    if (it == m_entries.end() || it->state != Entry::Arrived || it->depth >= it->expandedDepth ||
+        it->depth >= kLastDepth || !m_expander)
+        return;
+    it->expandedDepth = it->depth;
+    const int depth = it->depth;
+    // The expander asks for pages, which may move the entries: it gets its own copy.
+    const CrawledPage page = it->page;
+    m_expander(page, depth);
+}
+
+} // namespace qm::site

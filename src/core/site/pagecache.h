@@ -1,0 +1,104 @@
+#pragma once
+
+#include "crawledpage.h"
+#include "stringpool.h"
+
+#include "web/politenesssettings.h"
+
+#include <QHash>
+#include <QObject>
+
+#include <deque>
+#include <functional>
+#include <optional>
+
+namespace qm::web {
+class PageFetcher;
+struct FetchResult;
+} // namespace qm::web
+
+namespace qm::site {
+
+// The pages of one crawl run, by resource key: each resource is fetched at most once per run
+// however its address is spelt (unless told to fetch every visit again). Pages the crawl is
+// waiting for go first; pages asked for ahead of need fill the other places, several at once.
+class PageCache : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int kLastDepth = 4;
+
+    using Reader = std::function<void(const qm::web::FetchResult &, CrawledPage &, StringPool &)>;
+    // Called when a page has arrived, or has arrived and is now known to lie nearer the start
+    // (at most once per depth): what it leads to may be asked for ahead of need.
+    using Expander = std::function<void(const CrawledPage &page, int depth)>;
+
+    struct Settings
+    {
+        int parallelRequests = 4;
+        int timeoutSeconds = 30;
+        bool keepPages = true;   // off: a page is forgotten once used, and fetched again
+        bool keepContent = true; // off: a used page keeps only that it was fetched
+    };
+
+    explicit PageCache(QObject *parent = nullptr);
+    ~PageCache() override;
+
+    // Forgets everything and cancels what is in flight; replies of an earlier run are ignored.
+    void reset(const Settings &settings, Reader reader, Expander expander);
+    void cancel();
+
+    // The page once it has arrived; else asks for it before anything else and returns
+    // nullptr, and emits awaitedArrived when it comes. The page is good until the next call
+    // that asks for a page.
+    const CrawledPage *take(const QString &address, int depth);
+    // Asks for a page ahead of need.
+    void prefetch(const QString &address, int depth);
+    // The crawl has used the page under this address.
+    void letGo(const QString &address);
+
+    // How the run's fetches treat the site (robots.txt, User-Agent, pace); unset: a plain
+    // client. Set after reset, as each run reads robots.txt afresh.
+    void setPoliteness(const std::optional<qm::web::PolitenessSettings> &politeness);
+
+    // Requests made: pages, robots.txt and the pages asked again after 429 or 503.
+    int fetchCount() const;
+
+signals:
+    void awaitedArrived();
+
+private:
+    struct Entry
+    {
+        enum State
+        {
+            Queued,
+            InFlight,
+            Arrived
+        };
+        State state = Queued;
+        CrawledPage page;
+        int depth = kLastDepth;
+        int expandedDepth = kLastDepth + 1;
+    };
+
+    void request(const QString &address, int depth, bool demanded);
+    void pump();
+    void send(const QString &key);
+    void onFetched(const QString &key, const qm::web::FetchResult &result);
+    void expand(const QString &key);
+
+    qm::web::PageFetcher *m_fetcher = nullptr;
+    Settings m_settings;
+    Reader m_reader;
+    Expander m_expander;
+    QHash<QString, Entry> m_entries;
+    StringPool m_pool;
+    std::deque<QString> m_ahead; // keys asked for ahead of need, in order
+    QString m_waitingFor;        // key
+    int m_inFlight = 0;
+    int m_fetchCount = 0;
+    quint64 m_runId = 0;
+};
+
+} // namespace qm::site

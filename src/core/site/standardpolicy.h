@@ -1,0 +1,49 @@
+#pragma once
+
+#include "crawlpolicy.h"
+
+#include <QList>
+#include <QSet>
+
+namespace qm::site {
+
+// Links read as a browser reads them: the start page listed first under its own address,
+// then level by level the pages its links lead to, each resource once under its final
+// address; a page that fails or answers 400 or more is a broken link.
+class StandardPolicy : public CrawlPolicy
+{
+public:
+    QString mode() const override { return QStringLiteral("standard"); }
+    bool revisitsPages() const override { return false; }
+    void read(const qm::web::FetchResult &result, CrawledPage &page,
+              StringPool &pool) const override;
+    void begin(const QString &startText) override;
+    bool step(CrawlContext &context) override;
+    void expand(CrawlContext &context, const CrawledPage &page, int depth) override;
+
+private:
+    struct FoundLink
+    {
+        QString address;
+        QString foundOn;
+    };
+
+    bool takeStart(CrawlContext &context);
+    bool takeNext(CrawlContext &context);
+    bool nextLevel(CrawlContext &context);
+    void collectLinks(const CrawledPage &page, const QString &listedAs);
+    bool onSite(const QString &address) const;
+
+    QString m_start;
+    QString m_host; // the start address's host, lower case, without a leading "www."
+    bool m_started = false;
+    int m_level = 1;
+    QList<FoundLink> m_current;
+    qsizetype m_next = 0; // the next link of m_current to take
+    QList<FoundLink> m_collected;
+    QSet<QString> m_seen;   // resource keys of every address taken or to be taken
+    QSet<QString> m_listed; // final addresses listed
+    QSet<QString> m_broken; // final addresses listed as broken
+};
+
+} // namespace qm::site

@@ -1,0 +1,71 @@
+#include "resourcekey.h"
+
+#include "pagefetcher.h"
+
+#include <QStringList>
+#include <QUrl>
+
+#include <optional>
+
+namespace qm::web {
+
+namespace {
+
+// The path with its "." and ".." segments removed; a ".." at the root is dropped.
+QString withoutDotSegments(const QString &path)
+{
+    const QStringList segments = path.split(u'/');
+    QStringList kept;
+    for (qsizetype at = 0; at < segments.size(); ++at) {
+        const QString &segment = segments.at(at);
+        const bool last = at == segments.size() - 1;
+        if (segment == u"." || segment == u"..") {
+            if (segment == u".." && kept.size() > 1) // never the empty text before the first "/"
+                kept.removeLast();
+            if (last)
+                kept.append(QString());
+        } else {
+            kept.append(segment);
+        }
+    }
+    return kept.join(u'/');
+}
+
+// Scheme and host in lower case, default port and fragment dropped, the path as `path`
+// makes it; nothing for text that is no http or https address.
+template <typename PathForm> std::optional<QString> keyOf(QUrl url, PathForm path)
+{
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != u"http" && scheme != u"https"))
+        return std::nullopt;
+    url = url.adjusted(QUrl::RemoveFragment);
+    url.setScheme(scheme);
+    url.setHost(url.host().toLower());
+    if ((scheme == u"http" && url.port() == 80) || (scheme == u"https" && url.port() == 443))
+        url.setPort(-1);
+    const QString encoded = path(url);
+    url.setPath(encoded.isEmpty() ? QStringLiteral("/") : encoded, QUrl::StrictMode);
+    return url.toString(QUrl::FullyEncoded);
+}
+
+} // namespace
+
+QString resourceKey(const QString &address)
+{
+    const auto key = keyOf(QUrl(address.trimmed(), QUrl::TolerantMode), [](const QUrl &url) {
+        return withoutDotSegments(url.path(QUrl::FullyEncoded));
+    });
+    return key ? *key : address.toCaseFolded();
+}
+
+QString requestKey(const QString &address)
+{
+    int error = kNoError;
+    const QUrl url = requestUrlFor(address, &error);
+    const auto key = keyOf(url, [](const QUrl &url) {
+        return url.adjusted(QUrl::NormalizePathSegments).path(QUrl::FullyEncoded);
+    });
+    return key ? *key : address.toCaseFolded();
+}
+
+} // namespace qm::web
