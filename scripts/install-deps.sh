@@ -4,10 +4,11 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev libqt6sql6-sqlite qt6-webengine-dev qt6-charts-dev libgl-dev
-    libxlsxwriter-dev
+    libxlsxwriter-dev zlib1g-dev
     libcpp-httplib-dev python3 python3-openpyxl
     fonts-dejavu-core
     dpkg-dev file desktop-file-utils appstream
+    clang lld libclang-rt-14-dev
 )
 missing=()
 for package in "${packages[@]}"; do

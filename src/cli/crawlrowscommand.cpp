@@ -72,6 +72,8 @@ int runCrawlRows(const QStringList &arguments)
         printErrorLine(kName + QStringLiteral(": give --json or --out, not both."));
         return kExitRefused;
     }
+    if (!destinationsWritable(kName, {outFile}))
+        return kExitRefused;
     history::CrawlStore store;
     if (!openCrawlStore(kName, parser.value(db), store))
         return kExitFailure;

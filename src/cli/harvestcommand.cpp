@@ -192,6 +192,9 @@ bool readOptions(const QCommandLineParser &parser, HarvestOptions &options)
     options.keywordsFile = parser.value(QStringLiteral("keywords-file"));
     options.metatagsFile = parser.value(QStringLiteral("metatags-file"));
     options.statsFile = parser.value(QStringLiteral("stats-file"));
+    if (!destinationsWritable(command,
+                              {options.keywordsFile, options.metatagsFile, options.statsFile}))
+        return false;
     const auto timeoutMs = readTimeoutOption(parser, command);
     if (!timeoutMs)
         return false;

@@ -1,5 +1,7 @@
 #include "output.h"
 
+#include "store/filedestination.h"
+
 #include <cstdio>
 #include <unistd.h>
 
@@ -49,6 +51,20 @@ QString escapeControlCharacters(const QString &text)
             escaped += c;
     }
     return escaped;
+}
+
+bool destinationsWritable(const QString &command, const QStringList &paths)
+{
+    for (const QString &path : paths) {
+        if (path.isEmpty())
+            continue;
+        if (const auto problem = qm::store::destinationProblem(path)) {
+            printErrorLine(command + QStringLiteral(": cannot write ") + path +
+                           QStringLiteral(": ") + *problem);
+            return false;
+        }
+    }
+    return true;
 }
 
 bool stderrIsTerminal()

@@ -22,6 +22,9 @@ QString csvField(const QString &text)
 
 bool saveCsv(const QString &command, const QString &path, const qm::site::SiteRows &rows)
 {
+    // Renaming into place would replace a read-only file all the same.
+    if (!destinationsWritable(command, {path}))
+        return false;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         printErrorLine(command + QStringLiteral(": cannot write ") + path + QStringLiteral(": ") +

@@ -145,6 +145,9 @@ int runSerp(const QStringList &arguments)
     const auto parallelCount = readParallelOption(parser, QStringLiteral("serp"));
     if (!timeoutMs || !parallelCount)
         return kExitRefused;
+    if (!destinationsWritable(QStringLiteral("serp"),
+                              {parser.value(resumeFile), parser.value(resultSetFile)}))
+        return kExitRefused;
 
     serp::SerpRunSettings settings;
     settings.input.phrase = parser.value(phrase);

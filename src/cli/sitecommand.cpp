@@ -6,8 +6,10 @@
 #include "stopsignals.h"
 
 #include "site/sitecrawl.h"
+#include "site/siteproblem.h"
 #include "store/csvwriter.h"
 #include "store/workbookwriter.h"
+#include "web/fetchresult.h"
 #include "web/metatagstore.h"
 
 #include <QCommandLineParser>
@@ -111,6 +113,9 @@ std::optional<int> parseArguments(const QStringList &arguments, SiteArguments *p
         printErrorLine(QStringLiteral("site: --no-rows needs --db."));
         return kExitRefused;
     }
+    // A bad destination is found now, not after the whole crawl.
+    if (!destinationsWritable(QStringLiteral("site"), {parsed->outFile}))
+        return kExitRefused;
     return std::nullopt;
 }
 
@@ -179,7 +184,8 @@ bool saveRows(const QString &path, const SiteRows &rows)
     }
     const qm::store::WorkbookSaveResult saved = qm::store::saveListAsWorkbook(path, cells, 3);
     if (!saved)
-        printErrorLine(QStringLiteral("site: ") + saved.message);
+        printErrorLine(QStringLiteral("site: could not save ") + path + QStringLiteral(": ") +
+                       saved.message);
     else if (saved.cutCells > 0)
         printErrorLine(QStringLiteral("site: warning: ") + path + QStringLiteral(": ") +
                        qm::store::cutCellsWarning(saved.cutCells));
@@ -197,17 +203,56 @@ void showProgress(int level, int pagesDone)
 // A command ended by SIGINT or SIGTERM exits as shells report such an end.
 constexpr int kExitInterrupted = 130;
 
-int exitCodeFor(SiteCrawl::Outcome outcome)
+// The problem that ended the run as "Site URL does not exist": the page named last, when its
+// fetch failed. A start page without links ends the run with no such problem.
+const qm::site::SiteProblem *endingFailure(const SiteCrawl &crawl)
 {
-    switch (outcome) {
+    if (crawl.outcome() != SiteCrawl::Outcome::SiteNotFound || crawl.problems().isEmpty())
+        return nullptr;
+    // A page that arrived and answered 400 or more is named by its status alone.
+    const qm::site::SiteProblem &last = crawl.problems().constLast();
+    return last.reason != qm::site::statusText(last.status) ? &last : nullptr;
+}
+
+bool isTimeOut(const qm::site::SiteProblem &problem)
+{
+    qm::web::FetchResult timedOut;
+    timedOut.errorNumber = qm::web::kTimedOut;
+    return problem.reason == qm::site::problemReason(timedOut);
+}
+
+// The site could not be crawled: a page it needed timed out (3) or failed (1); a start page
+// without links is a failed job too. Only an empty address is refused input.
+int exitCodeFor(const SiteCrawl &crawl)
+{
+    switch (crawl.outcome()) {
     case SiteCrawl::Outcome::Finished:
         return kExitOk;
     case SiteCrawl::Outcome::NoAddress:
-    case SiteCrawl::Outcome::SiteNotFound:
         return kExitRefused;
+    case SiteCrawl::Outcome::SiteNotFound: {
+        const qm::site::SiteProblem *failure = endingFailure(crawl);
+        return failure && isTimeOut(*failure) ? kExitTimedOut : kExitFailure;
+    }
     default:
         return kExitFailure;
     }
+}
+
+// Names the fetch that ended the run, beside the window's own message.
+void reportEndingFailure(const SiteCrawl &crawl, qint64 timeoutSeconds)
+{
+    const qm::site::SiteProblem *failure = endingFailure(crawl);
+    if (!failure)
+        return;
+    if (isTimeOut(*failure)) {
+        printErrorLine(QStringLiteral("site: timed out after %1 s fetching %2")
+                           .arg(timeoutSeconds)
+                           .arg(failure->url));
+        return;
+    }
+    printErrorLine(
+        QStringLiteral("site: could not fetch %1: %2").arg(failure->url, failure->reason));
 }
 
 int runSite(const QStringList &arguments)
@@ -271,6 +316,7 @@ int runSite(const QStringList &arguments)
     QCoreApplication::exec();
     if (progressShown)
         std::fputc('\n', stderr);
+    reportEndingFailure(crawl, parsed.options.timeoutSeconds);
 
     if (parsed.json) {
         printJsonResult(crawl, messages, storage);
@@ -287,7 +333,7 @@ int runSite(const QStringList &arguments)
         return kExitInterrupted;
     if (parsed.options.maxPages > 0 && crawl.pagesListed() >= parsed.options.maxPages)
         return kExitOk;
-    return exitCodeFor(crawl.outcome());
+    return exitCodeFor(crawl);
 }
 
 } // namespace

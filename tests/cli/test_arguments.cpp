@@ -2,6 +2,8 @@
 #include "cli/arguments.h"
 #include "support/clirunner.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -117,6 +119,61 @@ private slots:
         QCOMPARE(run.out, QString());
     }
 
+    // A file that cannot be written is found before the job starts: exit 2, the path named,
+    // nothing fetched (the address would fail with exit 1), and the file left as it was.
+    void commandsRefuseUnwritableDestinations_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("reason");
+        const QString url = u"http://127.0.0.1:1/"_s;
+        const QString missing = m_dir.filePath(u"nowhere/out.xlsx"_s);
+        const QString underFile = m_dir.filePath(u"plain.txt/out.xlsx"_s);
+        const QString locked = m_dir.filePath(u"locked.xlsx"_s);
+        QTest::newRow("site --out in a missing folder")
+            << QStringList{u"site"_s, url, u"--out"_s, missing} << missing
+            << u"its folder does not exist"_s;
+        QTest::newRow("site --out over a read-only file")
+            << QStringList{u"site"_s, url, u"--out"_s, locked} << locked << u"it is read-only"_s;
+        QTest::newRow("harvest --stats-file under a file")
+            << QStringList{u"harvest"_s, url, u"--stats-file"_s, underFile} << underFile
+            << u"its folder is not a folder"_s;
+        QTest::newRow("harvest --keywords-file over a read-only file")
+            << QStringList{u"harvest"_s, url, u"--keywords-file"_s, locked} << locked
+            << u"it is read-only"_s;
+        QTest::newRow("serp --resultset-file over a read-only file")
+            << QStringList{u"serp"_s,  u"--phrase"_s,         u"shoes"_s, u"--term"_s,
+                           u"shoes"_s, u"--range"_s,          u"0-1"_s,   u"--engine-base"_s,
+                           url,        u"--resultset-file"_s, locked}
+            << locked << u"it is read-only"_s;
+    }
+    void commandsRefuseUnwritableDestinations()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, path);
+        QFETCH(QString, reason);
+        const CliRun run = runCli(arguments);
+        QCOMPARE(run.exitCode, 2);
+        const QString command = arguments.constFirst();
+        QVERIFY2(run.err.contains(command + u": cannot write "_s + path + u": "_s + reason),
+                 qPrintable(run.err));
+        QFile locked(m_dir.filePath(u"locked.xlsx"_s));
+        QVERIFY(locked.open(QIODevice::ReadOnly));
+        QCOMPARE(locked.readAll(), QByteArray("old"));
+    }
+
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QFile plain(m_dir.filePath(u"plain.txt"_s));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        QFile locked(m_dir.filePath(u"locked.xlsx"_s));
+        QVERIFY(locked.open(QIODevice::WriteOnly));
+        locked.write("old");
+        locked.close();
+        QVERIFY(locked.setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    }
+
     void helpNamesTheCommand_data()
     {
         QTest::addColumn<QString>("command");
@@ -131,6 +188,9 @@ private slots:
         QVERIFY2(run.out.startsWith(u"Usage: quillomat-cli "_s + command + u' '),
                  qPrintable(run.out));
     }
+
+private:
+    QTemporaryDir m_dir;
 };
 
 QTEST_GUILESS_MAIN(TestArguments)

@@ -240,37 +240,46 @@ private slots:
         QVERIFY(!result.value(QStringLiteral("rows")).toArray().isEmpty());
     }
 
+    // Refused input exits 2; a site that could not be crawled is a failed job, exit 1, with
+    // the fetch that failed named after the window's own message.
     void refusals_data()
     {
         QTest::addColumn<QStringList>("arguments"); // %1 stands for the server's address
+        QTest::addColumn<int>("exitCode");
         QTest::addColumn<QStringList>("messages");
         QTest::newRow("empty address")
-            << QStringList{QString()} << QStringList{QStringLiteral("A URL must enter")};
+            << QStringList{QString()} << 2 << QStringList{QStringLiteral("A URL must enter")};
         QTest::newRow("start page without links")
-            << QStringList{QStringLiteral("%1/bare/")}
+            << QStringList{QStringLiteral("%1/bare/")} << 1
             << QStringList{QStringLiteral("Site URL does not exist"),
                            QStringLiteral("URL does not exist")};
         QTest::newRow("nothing there")
             << QStringList{QStringLiteral("--timeout"), QStringLiteral("5"),
                            QStringLiteral("127.0.0.1:1")}
+            << 1
             << QStringList{QStringLiteral("problem: 0 http://127.0.0.1:1 (connection refused)"),
-                           QStringLiteral("Site URL does not exist")};
+                           QStringLiteral("Site URL does not exist"),
+                           QStringLiteral("site: could not fetch http://127.0.0.1:1: connection "
+                                          "refused")};
         QTest::newRow("no pages at all")
             << QStringList{QStringLiteral("--max-pages"), QStringLiteral("0"), QStringLiteral("%1")}
+            << 2
             << QStringList{QStringLiteral("site: --max-pages takes a whole number from 1 to "
                                           "999999999.")};
         QTest::newRow("parallel out of range")
             << QStringList{QStringLiteral("--parallel"), QStringLiteral("0"), QStringLiteral("%1")}
+            << 2
             << QStringList{QStringLiteral("site: --parallel takes a whole number from 1 to 32.")};
     }
     void refusals()
     {
         QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
         QFETCH(QStringList, messages);
         for (QString &argument : arguments)
             argument.replace(QStringLiteral("%1"), h);
         const CliRun run = runCli(arguments);
-        QCOMPARE(run.exitCode, 2);
+        QCOMPARE(run.exitCode, exitCode);
         QCOMPARE(run.err.split(u'\n', Qt::SkipEmptyParts), messages);
     }
 };

@@ -6,6 +6,7 @@
 #include "gui/shell/mainwindow.h"
 #include "gui/shell/twips.h"
 #include "gui/site/brokenlinkmodel.h"
+#include "gui/site/problemmodel.h"
 #include "gui/site/siteanalysis.h"
 #include "gui/site/siteanalysiswindow.h"
 #include "gui/site/siterowmodel.h"
@@ -19,6 +20,7 @@
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -276,7 +278,12 @@ private slots:
         QCOMPARE(prompts(),
                  QList<Prompt>{Prompt(QStringLiteral("analyze finished"), kInformation)});
         QVERIFY(window->statusLabel()->isHidden());
-        QVERIFY(window->progressLabel()->isHidden());
+        // The summary stays: pages listed, rows (separators aside), broken, failed.
+        QVERIFY(window->progressLabel()->isVisible());
+        QCOMPARE(window->progressLabel()->text(),
+                 QStringLiteral("%1 pages, %2 rows, 2 broken, 2 failed")
+                     .arg(window->crawl()->pagesListed())
+                     .arg(expected.rows.size() - 3));
         QVERIFY(window->saveAction()->isEnabled());
         QVERIFY(window->analyzeButton()->isEnabled());
         QVERIFY(!window->stopButton()->isEnabled());
@@ -339,6 +346,9 @@ private slots:
                     server.url(QStringLiteral("/slow.html"))}));
         QVERIFY(prompts().isEmpty());
         QVERIFY(window->statusLabel()->isHidden());
+        QVERIFY2(window->progressLabel()->text().endsWith(
+                     QStringLiteral(" (stopped: the lists are partial)")),
+                 qPrintable(window->progressLabel()->text()));
         QVERIFY(window->saveAction()->isEnabled());
         QVERIFY(window->analyzeButton()->isEnabled());
         QVERIFY(!window->stopButton()->isEnabled());
@@ -492,9 +502,14 @@ private slots:
         QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(m_dialogs.size(), 1);
         QCOMPARE(m_dialogs.first().title, QStringLiteral("Save"));
-        QCOMPARE(m_dialogs.first().filter, QStringLiteral("Excel Files (*.xlsx)"));
-        QCOMPARE(m_dialogs.first().proposedPath,
-                 (dataFolderExists ? folder : QString()) + QStringLiteral("http://127.xlsx"));
+        QCOMPARE(m_dialogs.first().filter,
+                 QStringLiteral("Excel Files (*.xlsx);;CSV Files (*.csv)"));
+        // The dialog opens in a folder that is there, the name holding no folder.
+        const QFileInfo proposed(m_dialogs.first().proposedPath);
+        QCOMPARE(proposed.fileName(), QStringLiteral("http___127.xlsx"));
+        QVERIFY(proposed.dir().exists());
+        if (dataFolderExists)
+            QCOMPARE(m_dialogs.first().proposedPath, folder + QStringLiteral("http___127.xlsx"));
 
         // One row per row shown, in the order shown, separators included, no heading row.
         QCOMPARE(qm::testing::readWorkbookRows(m_saveAnswer), texts(window->resultModel()->rows()));
@@ -554,7 +569,9 @@ private slots:
         QTest::newRow("www and a folder")
             << QStringLiteral("www.site.org/dir") << QStringLiteral("site.xlsx");
         QTest::newRow("scheme kept")
-            << QStringLiteral("http://site.org") << QStringLiteral("http://site.xlsx");
+            << QStringLiteral("http://site.org") << QStringLiteral("http___site.xlsx");
+        QTest::newRow("a folder in the name")
+            << QStringLiteral("site/a.b") << QStringLiteral("site_a.xlsx");
         QTest::newRow("no dot") << QStringLiteral("localhost") << QStringLiteral(".xlsx");
     }
     void proposedName()
@@ -567,7 +584,119 @@ private slots:
         window->urlBox()->setText(siteText);
         window->saveAction()->trigger();
         QCOMPARE(m_dialogs.size(), 1);
-        QCOMPARE(m_dialogs.first().proposedPath, proposed);
+        const QFileInfo path(m_dialogs.first().proposedPath);
+        QCOMPARE(path.fileName(), proposed);
+        QVERIFY(path.isAbsolute());
+        QVERIFY(path.dir().exists());
+    }
+
+    // The Problems list names every page that failed or answered 400 and more; it sorts by a
+    // heading, the status as a number.
+    void problemsList()
+    {
+        LoopbackServer server;
+        serveSite(server);
+        const auto opened = openWindow();
+        SiteAnalysisWindow *window = opened->window.get();
+        QAbstractItemModelTester tester(window->problemModel(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QVERIFY(runToEnd(window, server.url(QStringLiteral("/"))));
+        QCOMPARE(window->problemModel()->problems(), window->crawl()->problems());
+        QTreeView *view = window->problemView();
+        QCOMPARE(view->objectName(), QStringLiteral("lstProblems"));
+        QAbstractItemModel *shown = view->model();
+        QCOMPARE(shown->rowCount(), 2);
+        QCOMPARE(shown->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Reason"));
+        QCOMPARE(shown->index(0, 0).data().toString(), server.url(QStringLiteral("/gone.html")));
+        QCOMPARE(shown->index(0, 1).data().toString(), server.url(QStringLiteral("/")));
+        QCOMPARE(shown->index(0, 3).data().toString(), QStringLiteral("404 Not Found"));
+        clickHeading(view, 2);
+        const int first = shown->index(0, 2).data().toInt();
+        const int second = shown->index(1, 2).data().toInt();
+        QVERIFY(first != second);
+        clickHeading(view, 2);
+        QCOMPARE(shown->index(0, 2).data().toInt(), second);
+        QCOMPARE(shown->index(1, 2).data().toInt(), first);
+    }
+
+    // The check box chooses the link mode of the next run and is remembered between windows.
+    void standardLinksBox()
+    {
+        LoopbackServer server;
+        serveSite(server);
+        {
+            const auto opened = openWindow();
+            QCheckBox *box = opened->window->standardLinksBox();
+            QCOMPARE(box->objectName(), QStringLiteral("chkStandardLinks"));
+            QCOMPARE(box->text(), QStringLiteral("Read links as a browser does"));
+            QVERIFY(!box->isChecked());
+            box->setChecked(true);
+        }
+        QCOMPARE(store::RegistryStore()
+                     .readValue(store::RegistryHive::CurrentUser,
+                                QStringLiteral("Software\\Vandrel\\Quillomat\\Site Analysis"),
+                                QStringLiteral("StandardLinks"))
+                     .toInt(),
+                 1);
+        const auto opened = openWindow();
+        SiteAnalysisWindow *window = opened->window.get();
+        QVERIFY(window->standardLinksBox()->isChecked());
+        QVERIFY(runToEnd(window, server.url(QStringLiteral("/"))));
+        QCOMPARE(window->crawl()->mode(), QStringLiteral("standard"));
+        // Broken by status in this mode: the 404 and the 400 pages list no rows.
+        QCOMPARE(window->brokenLinkModel()->addresses(),
+                 (QStringList{server.url(QStringLiteral("/gone.html")),
+                              server.url(QStringLiteral("/bad.html"))}));
+        QVERIFY(!window->resultModel()->rows().contains(
+            SiteRow{QStringLiteral("robots"), QStringLiteral("noindex"),
+                    server.url(QStringLiteral("/gone.html"))}));
+        window->standardLinksBox()->setChecked(false);
+        QVERIFY(runToEnd(window, server.url(QStringLiteral("/"))));
+        QCOMPARE(window->crawl()->mode(), QStringLiteral("classic"));
+        QVERIFY(!openWindow()->window->standardLinksBox()->isChecked());
+    }
+
+    // Enter in Site URL starts Analyze; each run starts unsorted, separators in their places.
+    void enterStartsAnUnsortedRun()
+    {
+        LoopbackServer server;
+        serveSite(server);
+        const auto opened = openWindow();
+        SiteAnalysisWindow *window = opened->window.get();
+        QVERIFY(runToEnd(window, server.url(QStringLiteral("/"))));
+        clickHeading(window->resultView(), gui::SiteRowModel::ContentColumn);
+        QVERIFY(window->resultModel()->isSorted());
+        m_prompts.clear();
+        QSignalSpy ended(window, &SiteAnalysisWindow::runEnded);
+        window->urlBox()->setFocus();
+        QTest::keyClick(window->urlBox(), Qt::Key_Return);
+        QVERIFY(ended.wait(60000));
+        QVERIFY(!window->resultModel()->isSorted());
+        QCOMPARE(window->resultModel()->rows(), coreRun(server.url(QStringLiteral("/"))).rows);
+        QCOMPARE(window->nextSortOrder(), Qt::DescendingOrder);
+    }
+
+    void saveCsv()
+    {
+        LoopbackServer server;
+        serveSite(server);
+        const auto opened = openWindow();
+        SiteAnalysisWindow *window = opened->window.get();
+        QVERIFY(runToEnd(window, server.url(QStringLiteral("/"))));
+        m_prompts.clear();
+        QTemporaryDir target;
+        m_saveAnswer = target.filePath(QStringLiteral("site.csv"));
+        window->saveAction()->trigger();
+        QFile file(m_saveAnswer);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList lines =
+            QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), window->resultModel()->rowCount() + 1);
+        QCOMPARE(lines.first(), QStringLiteral("Name,Content,Url"));
+        QCOMPARE(lines.at(1),
+                 QStringLiteral("Keywords,\"alpha, Beta\",") + server.url(QStringLiteral("/")));
+        QCOMPARE(prompts(),
+                 QList<Prompt>{Prompt(QStringLiteral("Data save successfuly."), kInformation)});
     }
 
     // Every way in opens the window modal over the main window; Close brings the main window

@@ -1,5 +1,6 @@
 #include "harvestexport.h"
 
+#include "store/filedestination.h"
 #include "store/folderpath.h"
 
 #include <QSaveFile>
@@ -87,7 +88,8 @@ QString selectedKeywordsFileText(const QList<KeywordRow> &selectedRows, const QS
 
 bool writeExportFile(const QString &path, const QString &text)
 {
-    if (path.trimmed().isEmpty())
+    // Renaming into place would replace a read-only file all the same.
+    if (path.trimmed().isEmpty() || qm::store::destinationProblem(path))
         return false;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))

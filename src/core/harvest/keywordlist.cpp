@@ -1,6 +1,7 @@
 #include "keywordlist.h"
 
 #include "keywordtally.h"
+#include "text/cellorder.h"
 #include "text/localenumbers.h"
 
 #include <algorithm>
@@ -123,10 +124,15 @@ void KeywordList::sortByColumn(int column)
 {
     m_sortOrder = m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
     const bool ascending = m_sortOrder == Qt::AscendingOrder;
+    // Numbers and percentages sort by value ("2.70%" before "18.92%"), other columns as text.
+    QStringList cells;
+    for (const KeywordRow &row : std::as_const(m_rows))
+        cells.append(cell(row, column));
+    const qm::text::CellOrder kind = qm::text::columnOrder(cells);
     std::stable_sort(m_rows.begin(), m_rows.end(),
-                     [column, ascending](const KeywordRow &a, const KeywordRow &b) {
+                     [column, ascending, kind](const KeywordRow &a, const KeywordRow &b) {
                          const int order =
-                             cell(a, column).compare(cell(b, column), Qt::CaseInsensitive);
+                             qm::text::compareCells(cell(a, column), cell(b, column), kind);
                          return ascending ? order < 0 : order > 0;
                      });
     rebuildIndex();

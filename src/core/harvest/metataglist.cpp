@@ -1,6 +1,7 @@
 #include "metataglist.h"
 
 #include "keywordtally.h"
+#include "text/cellorder.h"
 
 #include <algorithm>
 
@@ -75,10 +76,15 @@ void MetaTagList::sortByColumn(int column)
 {
     m_sortOrder = m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
     const bool ascending = m_sortOrder == Qt::AscendingOrder;
+    // Numbers and percentages sort by value ("2.70%" before "18.92%"), other columns as text.
+    QStringList cells;
+    for (const MetaTagRow &row : std::as_const(m_rows))
+        cells.append(cell(row, column));
+    const qm::text::CellOrder kind = qm::text::columnOrder(cells);
     std::stable_sort(m_rows.begin(), m_rows.end(),
-                     [column, ascending](const MetaTagRow &a, const MetaTagRow &b) {
+                     [column, ascending, kind](const MetaTagRow &a, const MetaTagRow &b) {
                          const int order =
-                             cell(a, column).compare(cell(b, column), Qt::CaseInsensitive);
+                             qm::text::compareCells(cell(a, column), cell(b, column), kind);
                          return ascending ? order < 0 : order > 0;
                      });
     emit rowsReset();

@@ -6,6 +6,9 @@
 #include "web/pagefetcher.h"
 #include "web/resourcekey.h"
 
+#include <QDataStream>
+#include <QIODevice>
+
 namespace qm::site {
 
 using qm::web::requestKey;
@@ -56,10 +59,45 @@ void PageCache::cancel()
     m_waitingFor.clear();
 }
 
+// A large crawl that keeps no rows must not hold every page it has seen: a used page's
+// links and tags are kept compressed, a few hundred bytes, until it is visited again.
+void PageCache::pack(Entry &entry)
+{
+    if (entry.page.links.isEmpty() && entry.page.tags.isEmpty())
+        return;
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << entry.page.links << qint32(entry.page.tags.size());
+    for (const qm::web::MetaEntry &tag : std::as_const(entry.page.tags))
+        out << qint32(tag.sequence) << tag.tagText << tag.name << tag.content << tag.pageUrl;
+    entry.packed = qCompress(bytes);
+    entry.page.links = QStringList();
+    entry.page.tags = {};
+}
+
+void PageCache::unpack(Entry &entry)
+{
+    if (entry.packed.isEmpty())
+        return;
+    const QByteArray bytes = qUncompress(entry.packed);
+    entry.packed = QByteArray();
+    QDataStream in(bytes);
+    qint32 count = 0;
+    in >> entry.page.links >> count;
+    entry.page.tags.reserve(count);
+    for (qint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+        qm::web::MetaEntry tag;
+        qint32 sequence = 0;
+        in >> sequence >> tag.tagText >> tag.name >> tag.content >> tag.pageUrl;
+        tag.sequence = sequence;
+        entry.page.tags.append(tag);
+    }
+}
+
 const CrawledPage *PageCache::take(const QString &address, int depth)
 {
-    const auto it = m_entries.constFind(requestKey(address));
-    if (it == m_entries.cend()) {
+    const auto it = m_entries.find(requestKey(address));
+    if (it == m_entries.end()) {
         request(address, depth, true);
         return nullptr;
     }
@@ -68,6 +106,7 @@ const CrawledPage *PageCache::take(const QString &address, int depth)
         pump();
         return nullptr;
     }
+    unpack(*it);
     return &it->page;
 }
 
@@ -87,6 +126,8 @@ void PageCache::letGo(const QString &address)
     } else if (!m_settings.keepContent) {
         it->page.links = QStringList();
         it->page.tags = {};
+    } else if (m_settings.packUsed) {
+        pack(*it);
     }
 }
 
@@ -184,6 +225,7 @@ void PageCache::expand(const QString &key)
         return;
     it->expandedDepth = it->depth;
     const int depth = it->depth;
+    unpack(*it);
     // The expander asks for pages, which may move the entries: it gets its own copy.
     const CrawledPage page = it->page;
     m_expander(page, depth);

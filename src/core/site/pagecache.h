@@ -39,6 +39,7 @@ public:
         int timeoutSeconds = 30;
         bool keepPages = true;   // off: a page is forgotten once used, and fetched again
         bool keepContent = true; // off: a used page keeps only that it was fetched
+        bool packUsed = false;   // on: a used page's content is kept compressed until asked for
     };
 
     explicit PageCache(QObject *parent = nullptr);
@@ -78,6 +79,7 @@ private:
         };
         State state = Queued;
         CrawledPage page;
+        QByteArray packed; // the page's links and tags, compressed, while it is not in use
         int depth = kLastDepth;
         int expandedDepth = kLastDepth + 1;
     };
@@ -87,6 +89,8 @@ private:
     void send(const QString &key);
     void onFetched(const QString &key, const qm::web::FetchResult &result);
     void expand(const QString &key);
+    static void pack(Entry &entry);
+    static void unpack(Entry &entry);
 
     qm::web::PageFetcher *m_fetcher = nullptr;
     Settings m_settings;

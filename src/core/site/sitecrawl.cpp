@@ -73,7 +73,8 @@ void SiteCrawl::start(const QString &siteUrlText)
     m_policy = policyFor(m_options.mode);
     CrawlPolicy *policy = m_policy.get();
     const PageCache::Settings settings{m_options.parallelRequests, m_options.timeoutSeconds,
-                                       m_options.pageCache, policy->revisitsPages()};
+                                       m_options.pageCache, policy->revisitsPages(),
+                                       !m_options.keepRows};
     m_cache->reset(
         settings,
         [policy](const qm::web::FetchResult &result, CrawledPage &page, StringPool &pool) {

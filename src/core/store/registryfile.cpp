@@ -153,9 +153,12 @@ std::optional<RegistryEntry> readEntry(const QString &line)
 }
 
 // Text that cannot stand between quotes on one line is written as hex(1): UTF-16LE bytes.
+// So is text with half of a two-unit character (hex(1) data can hold one): UTF-8 cannot carry
+// it, and the file would come back with U+FFFD in its place.
 bool needsHexForm(const QString &text)
 {
-    return text.contains(QChar(0)) || text.contains(u'\n') || text.contains(u'\r');
+    return text.contains(QChar(0)) || text.contains(u'\n') || text.contains(u'\r') ||
+           !text.isValidUtf16();
 }
 
 QString dataText(const RegistryValue &value)

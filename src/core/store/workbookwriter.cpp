@@ -1,5 +1,7 @@
 #include "workbookwriter.h"
 
+#include "filedestination.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -117,6 +119,10 @@ WorkbookSaveResult saveRows(const QString &path, const QList<QStringList> &rows,
 {
     if (path.isEmpty())
         return {false, missingWorkbookPathMessage()};
+    // Renaming into place would replace a read-only file all the same.
+    if (const auto problem = destinationProblem(path))
+        return failure(LXW_ERROR_CREATING_XLSX_FILE,
+                       QDir::toNativeSeparators(path) + QStringLiteral(": ") + *problem);
 
     const QFileInfo target(path);
     QTemporaryFile temporary(target.absolutePath() + QStringLiteral("/.") + target.fileName() +

@@ -10,6 +10,7 @@ enum FetchError : int
     kNoError = 0,
     kInvalidAddress = 35750,
     kUnsupportedScheme = 35751,
+    kContentUndecodable = 35752, // a body that arrived but could not be inflated
     kHostNotFound = 35753,
     kConnectionFailed = 35754,
     kBodyTooLarge = 35755,

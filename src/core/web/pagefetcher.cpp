@@ -1,5 +1,6 @@
 #include "pagefetcher.h"
 
+#include "bodyinflation.h"
 #include "politegate.h"
 #include "textdecoding.h"
 
@@ -27,14 +28,21 @@ bool isNetworkLayerFailure(QNetworkReply::NetworkError error)
            error == QNetworkReply::ProtocolUnknownError || error == QNetworkReply::ProtocolFailure;
 }
 
-// A connection that closes early is not always reported as an error; a plain (not compressed)
-// body shorter than its announced length is one all the same.
+// A connection that closes early is not always reported as an error; a body shorter than its
+// announced length is one all the same.
 bool isCutShort(const QNetworkReply *reply, const QByteArray &body)
 {
     const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
-    if (!announced.isValid() || reply->hasRawHeader("Content-Encoding"))
+    if (!announced.isValid())
         return false;
     return body.size() < announced.toLongLong();
+}
+
+// The reply arrived with a status below 400 and still carries an error: the network layer
+// could not read its body, and readAll() would give an empty page.
+bool isUnreadBody(QNetworkReply::NetworkError error, int httpStatus)
+{
+    return error != QNetworkReply::NoError && httpStatus > 0 && httpStatus < 400;
 }
 
 int errorNumberFor(QNetworkReply::NetworkError error)
@@ -213,6 +221,10 @@ void PageFetcher::start(FetchReply *reply, const QUrl &url)
     request.setHeader(QNetworkRequest::UserAgentHeader,
                       ownAgent ? m_gate->settings().userAgent.toUtf8() : kUserAgent);
     request.setRawHeader("Accept", "text/html,application/xhtml+xml,*/*;q=0.8");
+    // Compressed bodies are inflated here, not by the network layer: it refuses a real page
+    // past 10 MiB that compresses well, and reports a bomb as an empty page. Here the body
+    // cap bounds the inflated size, and a body that does not inflate is named as such.
+    request.setRawHeader("Accept-Encoding", "gzip, deflate");
     QNetworkReply *networkReply = nextManager()->get(request);
     networkReply->setParent(reply);
     reply->m_reply = networkReply;
@@ -261,24 +273,45 @@ void PageFetcher::onReplyFinished(FetchReply *reply)
     } else if (isNetworkLayerFailure(error) || result.httpStatus == 0) {
         result.errorNumber = errorNumberFor(error);
         result.errorText = networkReply->errorString();
+    } else if (isUnreadBody(error, result.httpStatus)) {
+        result.errorNumber = kNetworkFailure;
+        result.errorText = networkReply->errorString();
     } else {
-        const QByteArray body = networkReply->readAll();
-        if (isCutShort(networkReply, body)) {
-            result.errorNumber = kConnectionFailed;
-            result.errorText =
-                QStringLiteral("The connection closed before the whole page arrived");
-        } else {
-            const QByteArray contentType =
-                networkReply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
-            result.contentType = QString::fromLatin1(contentType);
-            result.text = decodePageBody(body, contentType);
-        }
+        readBody(networkReply, result);
     }
     if (reply->m_timer)
         reply->m_timer->stop();
     networkReply->deleteLater();
     untrack(reply);
     reply->finish();
+}
+
+void PageFetcher::readBody(QNetworkReply *networkReply, FetchResult &result) const
+{
+    const QByteArray raw = networkReply->readAll();
+    if (isCutShort(networkReply, raw)) {
+        result.errorNumber = kConnectionFailed;
+        result.errorText = QStringLiteral("The connection closed before the whole page arrived");
+        return;
+    }
+    const InflatedBody body =
+        inflateBody(raw, networkReply->rawHeader("Content-Encoding"), m_bodyLimit);
+    switch (body.outcome) {
+    case InflatedBody::Outcome::TooLarge:
+        result.errorNumber = kBodyTooLarge;
+        result.errorText = QStringLiteral("The page is larger than %1 bytes").arg(m_bodyLimit);
+        return;
+    case InflatedBody::Outcome::Undecodable:
+        result.errorNumber = kContentUndecodable;
+        result.errorText = QStringLiteral("The content could not be decompressed");
+        return;
+    case InflatedBody::Outcome::Ok:
+        break;
+    }
+    const QByteArray contentType =
+        networkReply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+    result.contentType = QString::fromLatin1(contentType);
+    result.text = decodePageBody(body.bytes, contentType);
 }
 
 // A 429 or 503 that a polite fetcher asks again for: the answer is dropped and the gate holds

@@ -107,6 +107,8 @@ private:
 
     void start(FetchReply *reply, const QUrl &url);
     void onReplyFinished(FetchReply *reply);
+    // The body of a reply that arrived: inflated within the cap and decoded as text.
+    void readBody(QNetworkReply *networkReply, FetchResult &result) const;
     bool heldForRetry(FetchReply *reply);
     // For the gate: a request goes on the wire, is refused by robots.txt, or is the
     // fetcher's own (robots.txt), made but not yet sent; an own request can be abandoned.

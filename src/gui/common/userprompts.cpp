@@ -60,11 +60,14 @@ void setOpenDialogResponder(std::function<QString(const PromptRecord &)> respond
 }
 
 QString askSaveFileName(QWidget *parent, const QString &caption, const QString &proposedPath,
-                        const QString &filter)
+                        const QString &filter, bool confirmOverwrite)
 {
     if (saveResponder())
-        return saveResponder()(PromptRecord{{}, 0, caption, proposedPath, filter});
-    return QFileDialog::getSaveFileName(parent, caption, proposedPath, filter);
+        return saveResponder()(
+            PromptRecord{{}, 0, caption, proposedPath, filter, confirmOverwrite});
+    const QFileDialog::Options options =
+        confirmOverwrite ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite;
+    return QFileDialog::getSaveFileName(parent, caption, proposedPath, filter, nullptr, options);
 }
 
 QString askOpenFileName(QWidget *parent, const QString &caption, const QString &proposedPath,

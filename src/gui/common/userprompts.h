@@ -17,6 +17,7 @@ struct PromptRecord
     QString title;
     QString proposedPath;
     QString filter;
+    bool confirmOverwrite = true; // the save dialog asks before it names an existing file
 };
 
 // Button answers, as the buttons values name them.
@@ -45,9 +46,10 @@ int showMessage(QWidget *parent, const QString &text, int buttonsValue = 0,
 QWidget *openMessage(QWidget *owner, const QString &text, int buttonsValue, const QString &title,
                      std::function<void(int)> done);
 
-// Every save dialog of the program; empty when cancelled.
+// Every save dialog of the program; empty when cancelled. Without confirmOverwrite the dialog
+// names an existing file without asking (the caller asks about the file it will write).
 QString askSaveFileName(QWidget *parent, const QString &caption, const QString &proposedPath,
-                        const QString &filter);
+                        const QString &filter, bool confirmOverwrite = true);
 
 // Every open dialog of the program; empty when cancelled.
 QString askOpenFileName(QWidget *parent, const QString &caption, const QString &proposedPath,

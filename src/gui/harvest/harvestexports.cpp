@@ -6,6 +6,7 @@
 #include "store/programinfo.h"
 #include "store/shellport.h"
 
+#include <QFileInfo>
 #include <QWidget>
 
 namespace qm::gui {
@@ -13,6 +14,7 @@ namespace qm::gui {
 namespace {
 
 constexpr int kExclamation = 0;
+constexpr int kQuestionYesNoSecond = 292; // Yes and No, the question icon, No by default
 
 std::optional<quintptr> ownerId(QWidget *owner)
 {
@@ -20,6 +22,12 @@ std::optional<quintptr> ownerId(QWidget *owner)
 }
 
 } // namespace
+
+QString replaceQuestion(const QString &path)
+{
+    return QFileInfo(path).fileName() + QStringLiteral(" already exists.") +
+           QStringLiteral("\r\nDo you want to replace it?");
+}
 
 void exportHarvestFile(QWidget *owner, store::ShellPort &shell, const sibling::LumbraLink &lumbra,
                        harvest::HarvestSession &session, harvest::HarvestFileKind kind)
@@ -41,12 +49,18 @@ void exportHarvestFile(QWidget *owner, store::ShellPort &shell, const sibling::L
 void exportSelectedKeywordRows(QWidget *owner, harvest::HarvestSession &session)
 {
     const harvest::ExportTexts texts = harvest::selectedKeywordsExportTexts();
-    const QString path = askSaveFileName(owner, texts.dialogTitle,
-                                         store::userFilesFolder() + texts.fileName, texts.filter);
-    if (path.isEmpty())
+    // The file written may differ from the name chosen (".txt" is added), so the question
+    // about replacing a file is asked here, about the file that will be written.
+    const QString chosen = askSaveFileName(
+        owner, texts.dialogTitle, store::userFilesFolder() + texts.fileName, texts.filter, false);
+    if (chosen.isEmpty())
+        return;
+    const QString written = harvest::selectedKeywordsPath(chosen);
+    if (QFileInfo::exists(written) &&
+        showMessage(owner, replaceQuestion(written), kQuestionYesNoSecond) != kAnswerYes)
         return;
     const QString failure = harvest::exportSelectedKeywords(
-        path, session.keywordList().selectedRows(), session.nowText());
+        chosen, session.keywordList().selectedRows(), session.nowText());
     if (!failure.isEmpty())
         showMessage(owner, failure, kExclamation);
 }

@@ -23,7 +23,12 @@ void exportHarvestFile(QWidget *owner, store::ShellPort &shell, const sibling::L
                        harvest::HarvestSession &session, harvest::HarvestFileKind kind);
 
 // The export of the keyword list's selected rows (Actions, "&Export"); a failed write says
-// "File wasn't saved.". A cancelled dialog writes nothing.
+// "File wasn't saved.". A cancelled dialog writes nothing. When the file to be written (the
+// name chosen, with ".txt" added unless it holds it) exists, the user is asked first whether
+// to replace that file; No writes nothing.
 void exportSelectedKeywordRows(QWidget *owner, harvest::HarvestSession &session);
+
+// The question about replacing the file at path, naming it.
+QString replaceQuestion(const QString &path);
 
 } // namespace qm::gui

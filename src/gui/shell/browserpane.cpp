@@ -43,11 +43,22 @@ BrowserPane::BrowserPane(QWidget *parent)
     });
 }
 
-void BrowserPane::navigateTo(const QString &text)
+bool BrowserPane::opensAsAddress(const QString &text)
 {
     const QUrl address = QUrl::fromUserInput(text.trimmed());
-    if (address.isValid())
-        m_view->load(address);
+    if (!address.isValid() || address.isEmpty())
+        return false;
+    const QString scheme = address.scheme();
+    const bool web = scheme == u"http" || scheme == u"https" || scheme == u"ftp";
+    return !web || !address.host().isEmpty();
+}
+
+bool BrowserPane::navigateTo(const QString &text)
+{
+    if (!opensAsAddress(text))
+        return false;
+    m_view->load(QUrl::fromUserInput(text.trimmed()));
+    return true;
 }
 
 bool BrowserPane::browserShown() const

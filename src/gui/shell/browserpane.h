@@ -20,7 +20,10 @@ public:
     QLabel *maskLabel() const { return m_mask; }
 
     // Sends the browser to a typed address; text without a scheme is taken as a web address.
-    void navigateTo(const QString &text);
+    // False, and nothing loaded, for text the browser cannot open (empty, a web scheme with no
+    // host such as "http://").
+    bool navigateTo(const QString &text);
+    static bool opensAsAddress(const QString &text);
     bool isBusy() const { return m_busy; }
     bool browserShown() const;
     // Shows the browser in place of the mask.

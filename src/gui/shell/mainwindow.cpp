@@ -29,6 +29,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -143,9 +144,17 @@ void MainWindow::startUp()
     m_address->raise();
     recordInstallation();
     m_waitingForStartPage = true;
-    m_browser->navigateTo(StartPage::startPage(AppSession::instance().arguments()));
+    const QString startPage = StartPage::startPage(AppSession::instance().arguments());
+    const bool loading = m_browser->navigateTo(startPage);
     m_address->setEditText(StartPage::initialAddressText());
     progressBar()->setValue(0);
+    if (!loading) {
+        // No load will end the wait: the browser shows, empty, and the status bar says why.
+        QTimer::singleShot(0, this, [this, startPage] {
+            finishStartUp();
+            m_status->setPanelText(QStringLiteral("ESTADO"), StartPage::refusedText(startPage));
+        });
+    }
 }
 
 void MainWindow::applySiblingSteps()

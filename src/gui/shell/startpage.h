@@ -25,6 +25,13 @@ struct StartPage
         return QStringLiteral("http://") + engineHost() + QStringLiteral("/ncr");
     }
 
+    // The status text when the browser cannot open the start page.
+    static QString refusedText(const QString &startPage)
+    {
+        return QStringLiteral("No page shown: the start page \"") + startPage +
+               QStringLiteral("\" is not an address the browser can open.");
+    }
+
     // "--start-page ADDRESS" (or "--start-page=ADDRESS") on the command line, else
     // QUILLOMAT_START_PAGE, else the default: so the program can start offline.
     static QString startPage(const QStringList &arguments)

@@ -4,15 +4,21 @@
 #include "gui/common/userprompts.h"
 #include "gui/shell/twips.h"
 #include "gui/site/brokenlinkmodel.h"
+#include "gui/site/linkmodesetting.h"
+#include "gui/site/problemmodel.h"
 #include "gui/site/siterowmodel.h"
 #include "site/savefilename.h"
+#include "store/csvwriter.h"
 #include "store/programinfo.h"
+#include "store/registrystore.h"
 #include "store/shellport.h"
 #include "store/workbookwriter.h"
 #include "text/messagebox.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
@@ -26,6 +32,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QSortFilterProxyModel>
+#include <QStandardPaths>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -34,7 +42,7 @@ namespace qm::gui {
 namespace {
 
 constexpr int kWindowWidth = 780;
-constexpr int kWindowHeight = 600;
+constexpr int kWindowHeight = 700;
 constexpr int kBrokenColumnTwips = 6180;
 
 int buttonsValue(qm::site::SiteCrawl::MessageKind kind)
@@ -80,7 +88,8 @@ SiteAnalysisWindow::SiteAnalysisWindow(store::ShellPort &shell, web::MetaTagStor
     : QWidget(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       m_shell(shell), m_crawl(new qm::site::SiteCrawl(tagStore, this)),
-      m_rowModel(new SiteRowModel(this)), m_brokenModel(new BrokenLinkModel(this))
+      m_rowModel(new SiteRowModel(this)), m_brokenModel(new BrokenLinkModel(this)),
+      m_problemModel(new ProblemModel(this))
 {
     setObjectName(QStringLiteral("frmSiteCrawler"));
     setWindowTitle(QStringLiteral("Pathomir"));
@@ -118,6 +127,7 @@ void SiteAnalysisWindow::buildControls()
     m_url = new QLineEdit(analyzeRow);
     m_url->setObjectName(QStringLiteral("txtUrl"));
     analyzeLayout->addWidget(m_url, 1);
+    connect(m_url, &QLineEdit::returnPressed, this, &SiteAnalysisWindow::analyze);
     layout->addWidget(
         frame(QStringLiteral("Analyze"), QStringLiteral("fmeAnalyze"), analyzeRow, this));
 
@@ -134,6 +144,14 @@ void SiteAnalysisWindow::buildControls()
     m_broken->header()->resizeSection(0, twips(kBrokenColumnTwips));
     layout->addWidget(
         frame(QStringLiteral("Broken Links"), QStringLiteral("fmeBrokenLinks"), m_broken, this), 1);
+
+    auto *problemsSorted = new QSortFilterProxyModel(this);
+    problemsSorted->setSourceModel(m_problemModel);
+    m_problemsView = listView(QStringLiteral("lstProblems"), problemsSorted, this);
+    m_problemsView->setSortingEnabled(true);
+    m_problemsView->header()->setSortIndicator(-1, Qt::AscendingOrder);
+    layout->addWidget(
+        frame(QStringLiteral("Problems"), QStringLiteral("fmeProblems"), m_problemsView, this), 1);
 
     auto *statusRow = new QHBoxLayout;
     m_status = new QLabel(this);
@@ -170,8 +188,14 @@ void SiteAnalysisWindow::buildControls()
     m_stop->setEnabled(false);
     for (QPushButton *button : {m_close, m_analyze, m_stop})
         button->setMinimumWidth(twips(1215));
+    m_standardLinks = new QCheckBox(QStringLiteral("Read links as a browser does"), this);
+    m_standardLinks->setObjectName(QStringLiteral("chkStandardLinks"));
+    m_standardLinks->setChecked(readStandardLinkSetting(store::RegistryStore()));
+    connect(m_standardLinks, &QCheckBox::toggled, this,
+            [](bool checked) { writeStandardLinkSetting(store::RegistryStore(), checked); });
     buttons->addWidget(m_close);
     buttons->addStretch(1);
+    buttons->addWidget(m_standardLinks);
     buttons->addWidget(m_analyze);
     buttons->addWidget(m_stop);
     layout->addLayout(buttons);
@@ -206,6 +230,8 @@ void SiteAnalysisWindow::connectCrawl()
     connect(m_crawl, &qm::site::SiteCrawl::rowsAdded, m_rowModel, &SiteRowModel::appendRows);
     connect(m_crawl, &qm::site::SiteCrawl::brokenLinksAdded, m_brokenModel,
             &BrokenLinkModel::appendAddresses);
+    connect(m_crawl, &qm::site::SiteCrawl::problemsAdded, m_problemModel,
+            &ProblemModel::appendProblems);
     connect(m_crawl, &qm::site::SiteCrawl::progress, this, &SiteAnalysisWindow::onProgress);
     // The crawl ends with its messages; they are shown once the window has left its run state.
     connect(m_crawl, &qm::site::SiteCrawl::message, this,
@@ -258,13 +284,19 @@ void SiteAnalysisWindow::analyze()
     m_progress->clear();
     m_progress->show();
     m_save->setEnabled(false);
+    // Each run starts unsorted, so its separator rows come in their places.
     m_rowModel->clear();
+    m_nextSortOrder = Qt::DescendingOrder;
+    m_results->header()->setSortIndicatorShown(false);
     m_brokenModel->clear();
+    m_problemModel->clear();
     m_pendingMessages.clear();
     m_stop->setEnabled(true);
 
     qm::site::SiteCrawlOptions options = m_crawl->options();
     options.parallelRequests = AppSession::instance().harvestSettings().parallelRequests;
+    options.mode =
+        m_standardLinks->isChecked() ? qm::site::LinkMode::Standard : qm::site::LinkMode::Classic;
     m_crawl->setOptions(options);
     m_crawl->setPoliteness(AppSession::instance().politeness());
     m_crawl->start(siteUrl);
@@ -281,10 +313,26 @@ void SiteAnalysisWindow::onProgress(int level, int pagesDone)
     m_progress->setText(QStringLiteral("Level %1: %2 pages done").arg(level).arg(pagesDone));
 }
 
+// "N pages, M rows, K broken, F failed", and a word that the lists are partial after Stop.
+QString SiteAnalysisWindow::summaryText() const
+{
+    qsizetype rows = 0;
+    for (const qm::site::SiteRow &row : m_rowModel->rows())
+        rows += row.isSeparator() ? 0 : 1;
+    QString text = QStringLiteral("%1 pages, %2 rows, %3 broken, %4 failed")
+                       .arg(m_crawl->pagesListed())
+                       .arg(rows)
+                       .arg(m_brokenModel->addresses().size())
+                       .arg(m_problemModel->problems().size());
+    if (m_crawl->outcome() == qm::site::SiteCrawl::Outcome::Stopped)
+        text += QStringLiteral(" (stopped: the lists are partial)");
+    return text;
+}
+
 void SiteAnalysisWindow::onRunFinished()
 {
     m_status->hide();
-    m_progress->hide();
+    m_progress->setText(summaryText());
     m_stop->setEnabled(false);
     const auto messages = std::exchange(m_pendingMessages, {});
     // A message box runs while the window waits; the window may be gone when it returns.
@@ -308,30 +356,54 @@ void SiteAnalysisWindow::onHeadingClicked(int column)
     m_results->header()->setSortIndicatorShown(true);
 }
 
+// A path the Save dialog can open in: the data folder when it is there, else the user's
+// documents (or home) folder, with a proposed name that cannot be read as folders.
+QString SiteAnalysisWindow::saveStartPath() const
+{
+    QString name = qm::site::proposedSaveFileName(m_url->text());
+    for (const QChar c : {u'/', u'\\', u':'})
+        name.replace(c, u'_');
+    QString folder = dataFolder();
+    if (!QFileInfo(folder).isDir()) {
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (!QFileInfo(folder).isDir())
+            folder = QDir::homePath();
+        folder += u'/';
+    }
+    return folder + name;
+}
+
 void SiteAnalysisWindow::save()
 {
     if (!m_save->isEnabled())
         return;
     const QString folder = dataFolder();
-    // The data folder is never created here: without it the dialog opens where the
-    // platform chooses and no folder is shown afterwards.
-    const bool folderExists = QFileInfo(folder).isDir();
-    const QString name = qm::site::proposedSaveFileName(m_url->text());
-    const QString path =
-        askSaveFileName(this, QStringLiteral("Save"), folderExists ? folder + name : name,
-                        QStringLiteral("Excel Files (*.xlsx)"));
+    const QString path = askSaveFileName(this, QStringLiteral("Save"), saveStartPath(),
+                                         QStringLiteral("Excel Files (*.xlsx);;CSV Files (*.csv)"));
     if (path.isEmpty())
         return;
-    const store::WorkbookSaveResult result =
-        store::saveListAsWorkbook(path, m_rowModel->textRows(), SiteRowModel::ColumnCount);
-    if (!result) {
-        showMessage(this, result.message, int(text::MessageIcon::Exclamation));
-        return;
+    int cutCells = 0;
+    if (path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive)) {
+        QList<QStringList> cells{
+            {QStringLiteral("Name"), QStringLiteral("Content"), QStringLiteral("Url")}};
+        cells += m_rowModel->textRows();
+        const QString failure = store::saveCsv(path, cells);
+        if (!failure.isEmpty()) {
+            showMessage(this, failure, int(text::MessageIcon::Exclamation));
+            return;
+        }
+    } else {
+        const store::WorkbookSaveResult result =
+            store::saveListAsWorkbook(path, m_rowModel->textRows(), SiteRowModel::ColumnCount);
+        if (!result) {
+            showMessage(this, result.message, int(text::MessageIcon::Exclamation));
+            return;
+        }
+        cutCells = result.cutCells;
     }
     const QPointer<SiteAnalysisWindow> alive(this);
-    if (result.cutCells > 0)
-        showMessage(this, store::cutCellsWarning(result.cutCells),
-                    int(text::MessageIcon::Exclamation));
+    if (cutCells > 0)
+        showMessage(this, store::cutCellsWarning(cutCells), int(text::MessageIcon::Exclamation));
     showMessage(this, QStringLiteral("Data save successfuly."),
                 int(text::MessageIcon::Information));
     if (alive && QFileInfo(folder).isDir())

@@ -8,6 +8,7 @@
 #include <utility>
 
 class QAction;
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -24,6 +25,7 @@ class MetaTagStore;
 namespace qm::gui {
 
 class BrokenLinkModel;
+class ProblemModel;
 class SiteRowModel;
 
 // The site analysis window (frmSiteCrawler): the Site URL box, the crawl's result list and
@@ -42,6 +44,9 @@ public:
     QLineEdit *urlBox() const { return m_url; }
     QTreeView *resultView() const { return m_results; }
     QTreeView *brokenLinkView() const { return m_broken; }
+    QTreeView *problemView() const { return m_problemsView; }
+    ProblemModel *problemModel() const { return m_problemModel; }
+    QCheckBox *standardLinksBox() const { return m_standardLinks; }
     SiteRowModel *resultModel() const { return m_rowModel; }
     BrokenLinkModel *brokenLinkModel() const { return m_brokenModel; }
     QPushButton *analyzeButton() const { return m_analyze; }
@@ -80,15 +85,20 @@ private:
     void onProgress(int level, int pagesDone);
     void onRunFinished();
     void fitResultColumns();
+    QString summaryText() const;
+    QString saveStartPath() const;
 
     store::ShellPort &m_shell;
     qm::site::SiteCrawl *m_crawl = nullptr;
     SiteRowModel *m_rowModel = nullptr;
     BrokenLinkModel *m_brokenModel = nullptr;
+    ProblemModel *m_problemModel = nullptr;
 
     QLineEdit *m_url = nullptr;
     QTreeView *m_results = nullptr;
     QTreeView *m_broken = nullptr;
+    QTreeView *m_problemsView = nullptr;
+    QCheckBox *m_standardLinks = nullptr;
     QLabel *m_status = nullptr;
     QLabel *m_progress = nullptr;
     QPushButton *m_analyze = nullptr;

@@ -75,11 +75,12 @@ QVariant SiteRowModel::headerData(int section, Qt::Orientation orientation, int 
     }
 }
 
-// Texts compare with letter case ignored; equal texts keep the order they had.
+// Texts compare with letter case ignored, a column of numbers by value; equal cells keep the
+// order they had.
 bool SiteRowModel::before(const SiteRow &a, const SiteRow &b) const
 {
-    const int c = QString::compare(cellText(a, m_sortKey->column), cellText(b, m_sortKey->column),
-                                   Qt::CaseInsensitive);
+    const int c = qm::text::compareCells(cellText(a, m_sortKey->column),
+                                         cellText(b, m_sortKey->column), m_sortKey->kind);
     return m_sortKey->order == Qt::AscendingOrder ? c < 0 : c > 0;
 }
 
@@ -87,7 +88,10 @@ void SiteRowModel::sort(int column, Qt::SortOrder order)
 {
     if (column < 0 || column >= ColumnCount)
         return;
-    m_sortKey = SortKey{column, order};
+    QStringList cells;
+    for (const SiteRow &row : std::as_const(m_rows))
+        cells.append(cellText(row, column));
+    m_sortKey = SortKey{column, order, qm::text::columnOrder(cells)};
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
 
     std::vector<int> permutation(m_rows.size());
@@ -139,6 +143,7 @@ void SiteRowModel::appendRows(const SiteRows &rows)
 
 void SiteRowModel::clear()
 {
+    m_sortKey.reset(); // a new list comes in the crawl's order
     if (m_rows.isEmpty())
         return;
     beginResetModel();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "site/siterow.h"
+#include "text/cellorder.h"
 
 #include <QAbstractTableModel>
 #include <QStringList>
@@ -35,6 +36,7 @@ public:
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
     void appendRows(const qm::site::SiteRows &rows);
+    // Empties the list and forgets its sort order.
     void clear();
 
     // The rows in the order shown.
@@ -49,6 +51,7 @@ private:
     {
         int column = NameColumn;
         Qt::SortOrder order = Qt::AscendingOrder;
+        qm::text::CellOrder kind = qm::text::CellOrder::Text; // numbers sort by value
     };
 
     static QString cellText(const qm::site::SiteRow &row, int column);

@@ -128,10 +128,11 @@ void TestKeywordLists::keywordListTotalsSelectionAndSort()
     QVERIFY(list.setFigures(u"Tools"_s, u"10.00%"_s, u"10"_s));
     QVERIFY(list.setFigures(u"web"_s, u"9.00%"_s, u"9"_s));
     QVERIFY(!list.setFigures(u"absent"_s, u"1"_s, u"1"_s));
+    // The first click sorts ascending; "Appears" holds numbers, so 9 comes before 10.
     list.sortByColumn(KeywordList::AppearsColumn);
     QCOMPARE(list.sortOrder(), Qt::AscendingOrder);
     QCOMPARE(listed(list),
-             (QStringList{u"seo|33.333|1"_s, u"tools|10.00%|10"_s, u"web|9.00%|9"_s}));
+             (QStringList{u"seo|33.333|1"_s, u"web|9.00%|9"_s, u"tools|10.00%|10"_s}));
     list.sortByColumn(KeywordList::KeywordColumn);
     QCOMPARE(list.sortOrder(), Qt::DescendingOrder);
     QCOMPARE(list.row(0).keyword, u"web"_s);

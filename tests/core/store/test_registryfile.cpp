@@ -148,6 +148,12 @@ void TestRegistryFile::roundTrips_data()
           {{u"A"_qs, RegistryValue::fromText(QString::fromUtf16(u"abc\0def", 7))},
            {u"B"_qs, RegistryValue::fromText(u"one\r\ntwo"_qs)},
            {u"C"_qs, RegistryValue::fromText(u"diseño 東京"_qs)}}}}};
+    // hex(1) data can hold half of a two-unit character, which UTF-8 cannot carry.
+    QTest::newRow("text with half of a two-unit character") << RegistryDocument{
+        {{key,
+          {{u"High"_qs, RegistryValue::fromText(QString(QChar(0xd800)) + u"A"_qs)},
+           {u"Low"_qs, RegistryValue::fromText(u"A"_qs + QChar(0xdc00))},
+           {u"Pair"_qs, RegistryValue::fromText(u"\U0001F600"_qs)}}}}};
     QTest::newRow("numbers at the edges") << RegistryDocument{
         {{key,
           {{u"Min"_qs, RegistryValue::fromNumber(std::numeric_limits<qint32>::min())},
@@ -163,7 +169,9 @@ void TestRegistryFile::roundTrips_data()
 void TestRegistryFile::roundTrips()
 {
     QFETCH(RegistryDocument, document);
-    const RegistryParseResult result = parseRegistryText(serializeRegistry(document));
+    // Through UTF-8, as the store writes and reads the file.
+    const RegistryParseResult result =
+        parseRegistryText(QString::fromUtf8(serializeRegistry(document).toUtf8()));
     QVERIFY2(result.ok(), qPrintable(result.problems.value(0).reason));
     QCOMPARE(result.document, document);
 }
