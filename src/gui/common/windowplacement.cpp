@@ -57,7 +57,9 @@ void placeBeside(QWidget *window, QWidget *anchor)
     }
     const bool right = room.right >= room.left;
     const int width = right ? room.right : room.left;
-    const QSize decoration = window->frameGeometry().size() - window->size();
+    // A window just shown may not have its frame yet: the anchor's tells its likely size.
+    const QSize decoration = (window->frameGeometry().size() - window->size())
+                                 .expandedTo(anchorFrame.size() - anchor->size());
     window->resize(std::max(1, width - decoration.width()),
                    std::max(1, area.height() - decoration.height()));
     window->move(right ? anchorFrame.right() + 1 : anchorFrame.left() - width, area.top());
