@@ -1,6 +1,7 @@
 #include "arguments.h"
 #include "browser/pageloader.h"
 #include "command.h"
+#include "fetchoptions.h"
 #include "harvest/fullharvest.h"
 #include "harvest/harvestexport.h"
 #include "harvest/harvestsession.h"
@@ -31,6 +32,7 @@ struct HarvestOptions
     qint64 loadTimeoutMs = 60'000;
     // Unset: the run's own time-out per link.
     std::optional<qint64> linkTimeoutMs;
+    qm::web::PolitenessSettings politeness;
 };
 
 QJsonArray gridJson(const QList<QStringList> &grid)
@@ -182,6 +184,10 @@ bool readOptions(const QCommandLineParser &parser, HarvestOptions &options)
     if (!parallel)
         return false;
     options.settings.parallelRequests = *parallel;
+    const auto politeness = readFetchOptions(parser, command);
+    if (!politeness)
+        return false;
+    options.politeness = *politeness;
     options.asJson = parser.isSet(QStringLiteral("json"));
     options.keywordsFile = parser.value(QStringLiteral("keywords-file"));
     options.metatagsFile = parser.value(QStringLiteral("metatags-file"));
@@ -230,6 +236,7 @@ void addOptions(QCommandLineParser &parser)
                         "without limit)."),
          QStringLiteral("seconds"), QStringLiteral("60")},
     });
+    parser.addOptions(fetchOptions());
 }
 
 int runHarvest(const QStringList &arguments)
@@ -246,6 +253,8 @@ int runHarvest(const QStringList &arguments)
     qm::harvest::SpiderRun run(session);
     if (options.linkTimeoutMs)
         run.setFetchTimeoutMs(*options.linkTimeoutMs);
+    // The linked pages are fetched politely; the browser's own load of the page is not.
+    run.setPoliteness(options.politeness);
     qm::harvest::FullHarvest full(session, run);
     qm::browser::PageLoader loader;
     loader.setTimeoutMs(options.loadTimeoutMs);

@@ -1,5 +1,6 @@
 #include "arguments.h"
 #include "command.h"
+#include "fetchoptions.h"
 #include "output.h"
 #include "web/metatagstore.h"
 #include "web/pagefetcher.h"
@@ -67,6 +68,7 @@ int runMeta(const QStringList &arguments)
             .arg(qm::web::PageFetcher::kDefaultTimeoutSeconds),
         QStringLiteral("seconds"), QString::number(qm::web::PageFetcher::kDefaultTimeoutSeconds));
     parser.addOptions({json, timeout});
+    parser.addOptions(fetchOptions());
     if (const auto exitCode = parseCommandLine(parser, arguments, QStringLiteral("meta")))
         return *exitCode;
     if (parser.positionalArguments().size() != 1) {
@@ -75,6 +77,9 @@ int runMeta(const QStringList &arguments)
     }
     const auto timeoutMs = readTimeoutOption(parser, QStringLiteral("meta"));
     if (!timeoutMs)
+        return kExitRefused;
+    const auto politeness = readFetchOptions(parser, QStringLiteral("meta"));
+    if (!politeness)
         return kExitRefused;
     const QString url = parser.positionalArguments().constFirst();
     int addressError = qm::web::kNoError;
@@ -89,6 +94,7 @@ int runMeta(const QStringList &arguments)
 
     qm::web::PageFetcher fetcher;
     fetcher.setTimeoutMs(*timeoutMs);
+    fetcher.setPoliteness(*politeness);
     int exitCode = kExitOk;
     qm::web::FetchReply *reply = fetcher.fetch(url);
     QObject::connect(

@@ -1,5 +1,6 @@
 #include "arguments.h"
 #include "command.h"
+#include "fetchoptions.h"
 #include "output.h"
 #include "sitestorage.h"
 #include "stopsignals.h"
@@ -34,6 +35,7 @@ struct SiteArguments
     QString dbFile;
     bool noRows = false;
     qm::site::SiteCrawlOptions options;
+    qm::web::PolitenessSettings politeness;
 };
 
 // Reads the command line; returns the exit code (after saying why) when the command ends here.
@@ -74,6 +76,7 @@ std::optional<int> parseArguments(const QStringList &arguments, SiteArguments *p
         QStringLiteral("With --db: keep the rows only in the store, not in memory "
                        "(the JSON result's rows stay empty)."));
     parser.addOptions({json, out, parallel, timeout, db, noRows, standard, maxPages});
+    parser.addOptions(fetchOptions());
     if (const auto exitCode = parseCommandLine(parser, arguments, QStringLiteral("site")))
         return exitCode;
     if (parser.positionalArguments().size() != 1) {
@@ -86,6 +89,10 @@ std::optional<int> parseArguments(const QStringList &arguments, SiteArguments *p
     const auto timeoutMs = readTimeoutOption(parser, QStringLiteral("site"));
     if (!timeoutMs)
         return kExitRefused;
+    const auto politeness = readFetchOptions(parser, QStringLiteral("site"));
+    if (!politeness)
+        return kExitRefused;
+    parsed->politeness = *politeness;
     if (parser.isSet(maxPages)) {
         const auto limit = readNumberOption(parser, QStringLiteral("site"),
                                             QStringLiteral("max-pages"), kMaxPagesRange);
@@ -267,6 +274,7 @@ int runSite(const QStringList &arguments)
     // Rows stay in memory unless the store holds them.
     parsed.options.keepRows = !(parsed.noRows && storage.isUsable());
     crawl.setOptions(parsed.options);
+    crawl.setPoliteness(parsed.politeness);
     QStringList messages;
     const bool progress = stderrIsTerminal();
     bool progressShown = false;

@@ -26,6 +26,7 @@ int main(int argc, char *argv[])
 
     qm::store::DesktopShell shell;
     const qm::store::RegistryStore registry;
+    session.useRegistry(&registry);
     std::unique_ptr<qm::gui::MainWindow> mainWindow;
 
     qm::gui::WelcomeWindow welcome(session.executableName());

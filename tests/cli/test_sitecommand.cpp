@@ -111,8 +111,9 @@ private slots:
                                  {QStringLiteral("foundOn"), h},
                                  {QStringLiteral("status"), 404},
                                  {QStringLiteral("reason"), QStringLiteral("404 Not Found")}}}));
-        // The start address (no final "/") is the root: it, a, gone and b, each once.
-        QCOMPARE(result.value(QStringLiteral("fetches")).toInt(), 4);
+        // The start address (no final "/") is the root: it, a, gone and b, each once, and
+        // robots.txt.
+        QCOMPARE(result.value(QStringLiteral("fetches")).toInt(), 5);
     }
 
     void savesTheResultList()

@@ -2,12 +2,21 @@
 #include "gui/common/flatcombobox.h"
 #include "gui/common/userprompts.h"
 #include "gui/shell/optionsdialog.h"
+#include "store/programinfo.h"
+#include "store/registrystore.h"
 
+#include <QAction>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -15,6 +24,8 @@ using qm::gui::AppSession;
 using qm::gui::OptionsDialog;
 using qm::gui::PromptRecord;
 using qm::harvest::HarvestSettings;
+using qm::store::RegistryStore;
+using qm::web::PolitenessSettings;
 
 namespace {
 
@@ -24,6 +35,14 @@ QStringList listed(const QListWidget *list)
     for (int row = 0; row < list->count(); ++row)
         words.append(list->item(row)->text());
     return words;
+}
+
+int loadedRate(const RegistryStore &registry)
+{
+    return registry
+        .readValue(qm::store::RegistryHive::CurrentUser, u"Software\\Vandrel\\Quillomat"_s,
+                   u"RequestsPerSecond"_s)
+        .toInt();
 }
 
 } // namespace
@@ -43,6 +62,11 @@ private slots:
     void timeoutKeyFilter_data();
     void timeoutKeyFilter();
     void parallelRequestsReachTheSession();
+    void politeSettingsStartAtTheirDefaults();
+    void politeSettingsSurviveARestart();
+    void cancelPutsTheRememberedPoliteSettingsBack();
+    void pastedTextGoesThroughTheFilter_data();
+    void pastedTextGoesThroughTheFilter();
 
 private:
     QList<PromptRecord> m_prompts;
@@ -221,6 +245,156 @@ void TestOptionsDialog::parallelRequestsReachTheSession()
     QCOMPARE(AppSession::instance().harvestSettings().parallelRequests, 32);
     dialog.parallelBox()->setValue(0);
     QCOMPARE(AppSession::instance().harvestSettings().parallelRequests, 1);
+}
+
+void TestOptionsDialog::politeSettingsStartAtTheirDefaults()
+{
+    OptionsDialog dialog;
+    QVERIFY(dialog.robotsBox()->isChecked());
+    QCOMPARE(dialog.robotsBox()->text(), u"Respect robots.txt"_s);
+    QCOMPARE(dialog.userAgentEdit()->text(), qm::store::defaultUserAgent());
+    QVERIFY(dialog.userAgentEdit()->text().startsWith(u"Quillomat/"_s + qm::store::versionText() +
+                                                      u" (+http"_s));
+    QCOMPARE(dialog.rateBox()->value(), 0);
+    QCOMPARE(dialog.rateBox()->text(), u"No limit"_s);
+    QCOMPARE(AppSession::instance().politeness().requestsPerSecond, 0);
+    QVERIFY(AppSession::instance().politeness().respectRobots);
+}
+
+// What OK remembers is read back by the next start of the program: a new session over the
+// same registry store, and a new dialog.
+void TestOptionsDialog::politeSettingsSurviveARestart()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    {
+        const RegistryStore registry(folder.path());
+        AppSession::instance().useRegistry(&registry);
+        QWidget owner;
+        QPointer<OptionsDialog> dialog = new OptionsDialog(&owner);
+        dialog->robotsBox()->setChecked(false);
+        dialog->userAgentEdit()->setText(u"PoliteBot/1.0 (+http://agency.example/)"_s);
+        dialog->rateBox()->setValue(3);
+        // In force at once, as the other settings are.
+        QCOMPARE(AppSession::instance().politeness().requestsPerSecond, 3);
+        QVERIFY(!AppSession::instance().politeness().respectRobots);
+        QTest::mouseClick(dialog->findChild<QPushButton *>(u"cmdOK"_s), Qt::LeftButton);
+        QVERIFY(!dialog->isVisible());
+    }
+    QFile hive(folder.filePath(u"HKEY_CURRENT_USER.reg"_s));
+    QVERIFY(hive.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(hive.readAll());
+    QVERIFY2(text.contains(u"[HKEY_CURRENT_USER\\Software\\Vandrel\\Quillomat]"_s),
+             qPrintable(text));
+    QVERIFY(text.contains(u"\"RequestsPerSecond\"=dword:00000003"_s));
+
+    AppSession::instance().reset(); // the program ends; it starts again
+    QCOMPARE(AppSession::instance().politeness().requestsPerSecond, 0);
+    const RegistryStore registry(folder.path());
+    AppSession::instance().useRegistry(&registry);
+    PolitenessSettings expected;
+    expected.respectRobots = false;
+    expected.userAgent = u"PoliteBot/1.0 (+http://agency.example/)"_s;
+    expected.requestsPerSecond = 3;
+    QCOMPARE(AppSession::instance().politeness(), expected);
+    OptionsDialog again;
+    QVERIFY(!again.robotsBox()->isChecked());
+    QCOMPARE(again.userAgentEdit()->text(), expected.userAgent);
+    QCOMPARE(again.rateBox()->value(), 3);
+
+    // Back to the program's own name: kept as empty, so it follows the program's version.
+    again.userAgentEdit()->clear();
+    QCOMPARE(AppSession::instance().politeness().userAgent, qm::store::defaultUserAgent());
+    again.acceptOptions();
+    QCOMPARE(registry.readValue(qm::store::RegistryHive::CurrentUser,
+                                u"Software\\Vandrel\\Quillomat"_s, u"UserAgent"_s),
+             QVariant(QString()));
+    AppSession::instance().reset();
+    AppSession::instance().useRegistry(&registry);
+    QCOMPARE(AppSession::instance().politeness().userAgent, qm::store::defaultUserAgent());
+    AppSession::instance().useRegistry(nullptr);
+}
+
+void TestOptionsDialog::cancelPutsTheRememberedPoliteSettingsBack()
+{
+    QTemporaryDir folder;
+    const RegistryStore registry(folder.path());
+    AppSession::instance().useRegistry(&registry);
+    QWidget owner;
+    QPointer<OptionsDialog> dialog = new OptionsDialog(&owner);
+    dialog->rateBox()->setValue(2);
+    dialog->acceptOptions();
+    dialog->show();
+    dialog->rateBox()->setValue(9);
+    dialog->robotsBox()->setChecked(false);
+    QCOMPARE(AppSession::instance().politeness().requestsPerSecond, 9);
+    dialog->cancel();
+    QTRY_VERIFY(!dialog);
+    QCOMPARE(AppSession::instance().politeness().requestsPerSecond, 2);
+    QVERIFY(AppSession::instance().politeness().respectRobots);
+    OptionsDialog again;
+    QCOMPARE(again.rateBox()->value(), 2);
+    QCOMPARE(loadedRate(registry), 2);
+    AppSession::instance().useRegistry(nullptr);
+}
+
+void TestOptionsDialog::pastedTextGoesThroughTheFilter_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<bool>("message");
+    for (const QString &how : {u"ctrl+v"_s, u"shift+insert"_s, u"menu"_s}) {
+        const auto row = [&](const char *name, const QString &start, const QString &pasted,
+                             const QString &after, bool message) {
+            QTest::addRow("%s, %s", qPrintable(how), name)
+                << how << start << pasted << after << message;
+        };
+        row("letters leave the box as it was", u"10"_s, u"ab"_s, u"10"_s, true);
+        row("digits", QString(), u"25"_s, u"25"_s, false);
+        row("digits kept, the letter refused", u"10"_s, u"1a"_s, u"1"_s, true);
+        row("Enter passes", QString(), u"7\r"_s, u"7"_s, false);
+        row("a line feed is refused", QString(), u"7\n"_s, u"7"_s, true);
+        row("at most two characters", QString(), u"123"_s, u"12"_s, false);
+    }
+}
+
+// Text pasted into the time-out box goes through the digits filter as typed text does: the
+// refused characters are not inserted, and one message answers the paste.
+void TestOptionsDialog::pastedTextGoesThroughTheFilter()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, start);
+    QFETCH(QString, pasted);
+    QFETCH(QString, after);
+    QFETCH(bool, message);
+    OptionsDialog dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QLineEdit *box = dialog.timeoutEdit();
+    box->setText(start);
+    box->setFocus();
+    box->selectAll();
+    QGuiApplication::clipboard()->setText(pasted);
+    if (how == u"ctrl+v"_s) {
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    } else if (how == u"shift+insert"_s) {
+        QTest::keyClick(box, Qt::Key_Insert, Qt::ShiftModifier);
+    } else {
+        emit box->customContextMenuRequested(QPoint(2, 2));
+        auto *menu = dialog.findChild<QMenu *>(u"timeoutMenu"_s);
+        QVERIFY(menu);
+        auto *paste = menu->findChild<QAction *>(u"edit-paste"_s);
+        QVERIFY(paste);
+        paste->trigger();
+        menu->close();
+    }
+    QCOMPARE(box->text(), after);
+    QCOMPARE(m_prompts.size(), message ? 1 : 0);
+    if (message)
+        QCOMPARE(m_prompts.at(0).text, u"It must enter single numbers"_s);
+    QCOMPARE(AppSession::instance().harvestSettings().requestTimeout, after);
 }
 
 QTEST_MAIN(TestOptionsDialog)

@@ -112,4 +112,28 @@ inline KeyVerdict digitsOnlyKey(int key)
     return passes ? KeyVerdict{true, QString()} : KeyVerdict{false, digitsOnlyMessage()};
 }
 
+// The same filter over text that arrives whole (pasted, dropped): each character is taken as if
+// it were typed. Digits are kept; Backspace and Enter pass and add nothing to a one-line box;
+// any other character is cancelled. One message answers the whole text when any was cancelled.
+struct FilteredText
+{
+    QString kept;
+    QString message; // empty when nothing was cancelled
+};
+
+inline FilteredText digitsOnlyText(const QString &text)
+{
+    FilteredText filtered;
+    bool cancelled = false;
+    for (const QChar c : text) {
+        if (c >= u'0' && c <= u'9')
+            filtered.kept += c;
+        else if (c != u'\b' && c != u'\r')
+            cancelled = true;
+    }
+    if (cancelled)
+        filtered.message = digitsOnlyMessage();
+    return filtered;
+}
+
 } // namespace qm::harvest

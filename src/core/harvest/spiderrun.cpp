@@ -82,6 +82,11 @@ bool SpiderRun::start(const qm::web::DocumentElements &elements, const HarvestSe
     m_links = collectLinks(elements, settings.excludeWords, maximum);
     m_parallel = HarvestSettings::clampParallelRequests(settings.parallelRequests);
     m_fetcher->setMaxParallel(m_parallel);
+    // Each run reads robots.txt afresh.
+    if (m_politeness)
+        m_fetcher->setPoliteness(*m_politeness);
+    else
+        m_fetcher->clearPoliteness();
     const quint64 run = m_runNumber;
     QMetaObject::invokeMethod(
         this,
@@ -176,7 +181,10 @@ void SpiderRun::onFetched(int index, const qm::web::FetchResult &result)
 bool SpiderRun::commit(int index, const qm::web::FetchResult &result)
 {
     const QString &link = m_links.at(index);
-    m_session.countPageFetched();
+    // A page robots.txt keeps us from was never asked for.
+    const bool skipped = result.errorNumber == qm::web::kDisallowedByRobots;
+    if (!skipped)
+        m_session.countPageFetched();
     // A page that never arrived is not reported as downloaded, and there is nothing to scan.
     const bool failed = !result.ok() && !result.timedOut();
     if (!failed) {
@@ -189,6 +197,9 @@ bool SpiderRun::commit(int index, const qm::web::FetchResult &result)
         return false;
     if (result.timedOut()) {
         m_session.log().appendLog(QStringLiteral("Timed out: ") + link);
+    } else if (skipped) {
+        m_session.log().appendLog(QStringLiteral("Skipped: ") + link +
+                                  QStringLiteral(" (robots.txt)"));
     } else if (failed) {
         m_session.log().appendLog(QStringLiteral("Failed: ") + link + QStringLiteral(" (") +
                                   result.errorText + u')');

@@ -3,11 +3,14 @@
 #include "harvestsettings.h"
 #include "web/documentelements.h"
 #include "web/fetchresult.h"
+#include "web/politenesssettings.h"
 
 #include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QStringList>
+
+#include <optional>
 
 namespace qm::web {
 class PageFetcher;
@@ -34,6 +37,13 @@ public:
     // The time-out of each link's fetch; 0 waits without limit.
     void setFetchTimeoutSeconds(qint64 seconds);
     void setFetchTimeoutMs(qint64 milliseconds);
+
+    // How the runs started from here on treat the sites they fetch from; unset (the start)
+    // fetches as a plain client.
+    void setPoliteness(const std::optional<qm::web::PolitenessSettings> &politeness)
+    {
+        m_politeness = politeness;
+    }
 
     // The maximum a run takes from the settings: text that reads as a number ("10", "10.0",
     // "1e1") whose value is whole and at least 1, held to the int range; else 0 (the run then
@@ -69,6 +79,7 @@ private:
 
     HarvestSession &m_session;
     qm::web::PageFetcher *m_fetcher = nullptr;
+    std::optional<qm::web::PolitenessSettings> m_politeness;
     QStringList m_links;
     int m_parallel = 1;
     int m_cursor = 0;    // the next link to visit

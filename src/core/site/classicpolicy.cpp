@@ -135,8 +135,9 @@ bool ClassicPolicy::visit(CrawlContext &context, const Action &action)
     if (ok)
         context.listPage(*page, action.address, action.kind != Action::Root);
     context.pageDone(action.address, *page, action.foundOn);
-    // Every page of the first level must be there; deeper ones are passed over.
-    if (!ok && action.level == 1) {
+    // Every page of the first level must be there; deeper ones, and those robots.txt keeps
+    // the crawl from, are passed over.
+    if (!ok && action.level == 1 && !page->disallowed) {
         context.endNotFound({QStringLiteral("Site URL does not exist")});
         return false;
     }

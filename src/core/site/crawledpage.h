@@ -14,6 +14,7 @@ namespace qm::site {
 struct CrawledPage
 {
     bool ok = false;
+    bool disallowed = false;        // robots.txt kept the crawl from it: never requested
     int status = 0;                 // the HTTP status, 0 without an answer
     QString reason;                 // why it is a problem, when it is one
     QString address;                // the spelling it was fetched under

@@ -34,6 +34,20 @@ void PageCache::reset(const Settings &settings, Reader reader, Expander expander
     m_fetchCount = 0;
 }
 
+void PageCache::setPoliteness(const std::optional<qm::web::PolitenessSettings> &politeness)
+{
+    if (politeness)
+        m_fetcher->setPoliteness(*politeness);
+    else
+        m_fetcher->clearPoliteness();
+}
+
+int PageCache::fetchCount() const
+{
+    const qm::web::PoliteCounts polite = m_fetcher->politeCounts();
+    return m_fetchCount + polite.robotsRequests + polite.retries - polite.refused;
+}
+
 void PageCache::cancel()
 {
     ++m_runId;
@@ -183,6 +197,7 @@ void PageCache::onFetched(const QString &key, const qm::web::FetchResult &result
     it->state = Entry::Arrived;
     CrawledPage &page = it->page;
     page.ok = result.ok();
+    page.disallowed = result.errorNumber == qm::web::kDisallowedByRobots;
     page.status = result.httpStatus;
     page.finalAddress = result.finalAddress.isEmpty() ? page.address : result.finalAddress;
     if (isProblem(result))

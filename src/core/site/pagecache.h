@@ -3,11 +3,14 @@
 #include "crawledpage.h"
 #include "stringpool.h"
 
+#include "web/politenesssettings.h"
+
 #include <QHash>
 #include <QObject>
 
 #include <deque>
 #include <functional>
+#include <optional>
 
 namespace qm::web {
 class PageFetcher;
@@ -55,7 +58,12 @@ public:
     // The crawl has used the page under this address.
     void letGo(const QString &address);
 
-    int fetchCount() const { return m_fetchCount; }
+    // How the run's fetches treat the site (robots.txt, User-Agent, pace); unset: a plain
+    // client. Set after reset, as each run reads robots.txt afresh.
+    void setPoliteness(const std::optional<qm::web::PolitenessSettings> &politeness);
+
+    // Requests made: pages, robots.txt and the pages asked again after 429 or 503.
+    int fetchCount() const;
 
 signals:
     void awaitedArrived();

@@ -81,6 +81,8 @@ void SiteCrawl::start(const QString &siteUrlText)
             policy->read(result, page, pool);
         },
         [this, policy](const CrawledPage &page, int depth) { policy->expand(*this, page, depth); });
+    // robots.txt is read afresh for every run.
+    m_cache->setPoliteness(m_politeness);
     m_results.clear();
     m_problems.clear();
     m_problemKeys.clear();

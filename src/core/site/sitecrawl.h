@@ -5,11 +5,14 @@
 #include "siteresults.h"
 #include "siterow.h"
 
+#include "web/politenesssettings.h"
+
 #include <QObject>
 #include <QSet>
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 namespace qm::web {
 class MetaTagStore;
@@ -71,6 +74,12 @@ public:
 
     void setOptions(const SiteCrawlOptions &options);
     const SiteCrawlOptions &options() const { return m_options; }
+    // How the runs started from here on treat the site: robots.txt, User-Agent, pace. Unset
+    // (the start): a plain client.
+    void setPoliteness(const std::optional<qm::web::PolitenessSettings> &politeness)
+    {
+        m_politeness = politeness;
+    }
 
     // Starts a run with the text of the Site URL box; everything is reported through the
     // event loop, never from inside start(). A run in progress is stopped first.
@@ -87,6 +96,7 @@ public:
     const QStringList &brokenLinks() const { return m_results.brokenLinks(); }
     // Every page that failed or answered 400 or more, in the order the run met them.
     const SiteProblems &problems() const { return m_problems; }
+    // Requests made: pages, robots.txt and the pages asked again after 429 or 503.
     int fetchCount() const;
     int pagesListed() const { return m_pagesListed; }
     // Rows listed in the run, separators included, whether kept or handed out only.
@@ -135,6 +145,7 @@ private:
     int m_pagesDone = 0;
     int m_pagesListed = 0;
     quint64 m_runId = 0;
+    std::optional<qm::web::PolitenessSettings> m_politeness;
 };
 
 } // namespace qm::site

@@ -81,4 +81,15 @@ QString versionText()
         .arg(QUILLOMAT_VERSION_PATCH);
 }
 
+QString makerWebAddress()
+{
+    return QStringLiteral("http://www.vandrel.example/");
+}
+
+QString defaultUserAgent()
+{
+    return QStringLiteral("Quillomat/") + versionText() + QStringLiteral(" (+") +
+           makerWebAddress() + u')';
+}
+
 } // namespace qm::store

@@ -43,4 +43,12 @@ QString invokedExecutableName();
 // The program's version as "major.minor.revision" ("3.0.0").
 QString versionText();
 
+// The maker's web site, also where site owners learn who is visiting them. A placeholder under
+// the reserved example domain until the maker's real address is filled in.
+QString makerWebAddress();
+
+// The name the program's fetches give in their User-Agent header unless the user sets another:
+// "Quillomat/3.0.0 (+http://www.vandrel.example/)".
+QString defaultUserAgent();
+
 } // namespace qm::store

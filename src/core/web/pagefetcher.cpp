@@ -217,7 +217,7 @@ void PageFetcher::start(FetchReply *reply, const QUrl &url)
 {
     QNetworkRequest request(url);
     request.setMaximumRedirectsAllowed(kMaxRedirects);
-    const bool ownAgent = m_gate && !m_gate->settings().userAgent.isEmpty();
+    const bool ownAgent = m_gate && isUsableUserAgent(m_gate->settings().userAgent);
     request.setHeader(QNetworkRequest::UserAgentHeader,
                       ownAgent ? m_gate->settings().userAgent.toUtf8() : kUserAgent);
     request.setRawHeader("Accept", "text/html,application/xhtml+xml,*/*;q=0.8");

@@ -31,6 +31,7 @@ struct PoliteGate::Host
     };
     Robots robots = Robots::Unknown;
     RobotsRules rules;
+    FetchResult robotsFailure; // a robots.txt that could not be fetched at all
     FetchReply *robotsReply = nullptr;
     std::deque<FetchReply *> waitingForRobots;
     std::deque<FetchReply *> queue; // allowed, waiting for the host's pace
@@ -84,7 +85,12 @@ void PoliteGate::pass(Host &host, FetchReply *reply)
 {
     if (m_settings.respectRobots && !host.rules.allows(reply->m_url)) {
         ++m_counts.refused;
-        m_fetcher.refuse(reply);
+        // A host that could not be reached for robots.txt fails for that reason.
+        if (!host.robotsFailure.ok())
+            m_fetcher.failLater(reply, host.robotsFailure.errorNumber,
+                                host.robotsFailure.errorText);
+        else
+            m_fetcher.refuse(reply);
         return;
     }
     host.queue.push_back(reply);
@@ -111,6 +117,9 @@ void PoliteGate::onRobots(Host &host, const FetchResult &result)
 {
     host.robotsReply = nullptr;
     host.rules = robotsRulesFor(result, m_productToken);
+    host.robotsFailure = FetchResult();
+    if (!result.ok() && result.errorNumber != kTooManyRedirects)
+        host.robotsFailure = result;
     host.robots = Host::Robots::Known;
     if (const auto delay = host.rules.crawlDelaySeconds()) {
         const qint64 delayMs =

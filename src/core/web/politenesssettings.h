@@ -4,6 +4,8 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
+
 namespace qm::web {
 
 // How a job's fetches treat the sites they visit: robots.txt read and obeyed, a User-Agent
@@ -24,6 +26,16 @@ struct PolitenessSettings
 
     friend bool operator==(const PolitenessSettings &, const PolitenessSettings &) = default;
 };
+
+// A User-Agent that can be sent as it stands: not blank, and no control character that could
+// end the header line.
+inline bool isUsableUserAgent(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return false;
+    return std::none_of(text.cbegin(), text.cend(),
+                        [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
+}
 
 // What politeness added to a run's requests, or spared it.
 struct PoliteCounts

@@ -1,11 +1,32 @@
 #include "gui/common/appsession.h"
 
+#include "gui/common/rememberedpoliteness.h"
+
 namespace qm::gui {
 
 AppSession &AppSession::instance()
 {
     static AppSession session;
     return session;
+}
+
+AppSession::AppSession()
+    : m_politeness(defaultPoliteness()), m_rememberedPoliteness(defaultPoliteness())
+{
+}
+
+void AppSession::useRegistry(const store::RegistryStore *registry)
+{
+    m_registry = registry;
+    m_rememberedPoliteness = registry ? loadPoliteness(*registry) : defaultPoliteness();
+    m_politeness = m_rememberedPoliteness;
+}
+
+void AppSession::rememberPoliteness()
+{
+    m_rememberedPoliteness = m_politeness;
+    if (m_registry)
+        savePoliteness(*m_registry, m_politeness);
 }
 
 void AppSession::setHarvestSettings(const harvest::HarvestSettings &settings)
@@ -30,6 +51,7 @@ void AppSession::reset()
     m_executableName = QStringLiteral("quillomat");
     setHarvestSettings(harvest::HarvestSettings::defaults());
     setSerpTimeoutText(defaultSerpTimeoutText());
+    useRegistry(nullptr);
 }
 
 } // namespace qm::gui

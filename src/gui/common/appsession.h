@@ -1,10 +1,15 @@
 #pragma once
 
 #include "harvest/harvestsettings.h"
+#include "web/politenesssettings.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
+
+namespace qm::store {
+class RegistryStore;
+}
 
 namespace qm::gui {
 
@@ -35,6 +40,18 @@ public:
     const harvest::HarvestSettings &harvestSettings() const { return m_settings; }
     void setHarvestSettings(const harvest::HarvestSettings &settings);
 
+    // How the jobs' fetches treat the sites they visit: in force (the options dialog's while it
+    // is loaded), and as remembered between starts.
+    const web::PolitenessSettings &politeness() const { return m_politeness; }
+    void setPoliteness(const web::PolitenessSettings &settings) { m_politeness = settings; }
+    // Start-up step: the remembered settings are read from the program's registry store and put
+    // in force; later ones are remembered there. Without a store nothing is remembered.
+    void useRegistry(const store::RegistryStore *registry);
+    // Remembers the settings in force.
+    void rememberPoliteness();
+    // Puts the remembered settings back in force.
+    void restorePoliteness() { m_politeness = m_rememberedPoliteness; }
+
     // The time-out text the search-results analysis shows and reads; set by the options' OK.
     QString serpTimeoutText() const { return m_serpTimeoutText; }
     void setSerpTimeoutText(const QString &text);
@@ -49,7 +66,7 @@ signals:
     void serpTimeoutTextChanged(const QString &text);
 
 private:
-    AppSession() = default;
+    AppSession();
 
     QString m_personaTitle = QStringLiteral("Quillomat");
     QString m_startAction;
@@ -57,6 +74,9 @@ private:
     QString m_executableName = QStringLiteral("quillomat");
     harvest::HarvestSettings m_settings;
     QString m_serpTimeoutText = defaultSerpTimeoutText();
+    const store::RegistryStore *m_registry = nullptr;
+    web::PolitenessSettings m_politeness;
+    web::PolitenessSettings m_rememberedPoliteness;
 };
 
 } // namespace qm::gui

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/programinfo.h"
+
 #include <QString>
 
 namespace qm::gui {
@@ -9,7 +11,7 @@ namespace qm::gui {
 // is the sibling link's own (sibling::lumbraWebAddress()).
 struct WebLinks
 {
-    static QString makerSite() { return QStringLiteral("http://www.vandrel.example/"); }
+    static QString makerSite() { return store::makerWebAddress(); }
     static QString makerSiteText() { return QStringLiteral("www.vandrel.example"); }
     static QString helpPage() { return makerSite() + QStringLiteral("help.htm"); }
     static QString supportAddress() { return QStringLiteral("support@vandrel.example"); }

@@ -297,6 +297,7 @@ void HarvestController::waitForLoadThen(
 
 void HarvestController::startFullHarvest(const web::DocumentElements &elements)
 {
+    m_run->setPoliteness(AppSession::instance().politeness());
     m_fullHarvest->start(elements, settings(), [this] {
         return showMessage(&m_mainWindow, harvest::FullHarvest::deleteQuestionText(),
                            kYesNoQuestionNoDefault) == kAnswerYes;
@@ -305,6 +306,7 @@ void HarvestController::startFullHarvest(const web::DocumentElements &elements)
 
 void HarvestController::startSpider(const web::DocumentElements &elements)
 {
+    m_run->setPoliteness(AppSession::instance().politeness());
     m_run->start(elements, settings());
 }
 

@@ -2,19 +2,26 @@
 
 #include "gui/common/appsession.h"
 #include "gui/common/flatcombobox.h"
+#include "gui/common/rememberedpoliteness.h"
 #include "gui/common/userprompts.h"
 #include "gui/shell/twips.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSpinBox>
@@ -44,7 +51,8 @@ bool typesCharacter(const QKeyEvent &key)
 
 } // namespace
 
-OptionsDialog::OptionsDialog(QWidget *parent) : QDialog(parent)
+OptionsDialog::OptionsDialog(QWidget *parent)
+    : QDialog(parent), m_politeness(AppSession::instance().politeness())
 {
     setObjectName(QStringLiteral("frmOptions"));
     setWindowTitle(QStringLiteral("Options"));
@@ -147,6 +155,7 @@ QWidget *OptionsDialog::buildPage()
     m_parallel->setFixedWidth(twips(1050));
     grid->addWidget(parallelCaption, 3, 0);
     grid->addWidget(m_parallel, 3, 1);
+    addRateRow(page, grid, 4);
 
     auto *timeoutCaption = new QLabel(QStringLiteral("Request TimeOut (seconds):"), page);
     timeoutCaption->setObjectName(QStringLiteral("Label4"));
@@ -156,8 +165,13 @@ QWidget *OptionsDialog::buildPage()
     m_timeout->setAlignment(Qt::AlignCenter);
     m_timeout->setFixedWidth(twips(600));
     m_timeout->installEventFilter(this);
-    grid->addWidget(timeoutCaption, 4, 0);
-    grid->addWidget(m_timeout, 4, 1, Qt::AlignLeft);
+    // Drops would bypass the filter; pastes (keys, menu, middle button) go through it.
+    m_timeout->setAcceptDrops(false);
+    m_timeout->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_timeout, &QWidget::customContextMenuRequested, this, &OptionsDialog::showTimeoutMenu);
+    grid->addWidget(timeoutCaption, 5, 0);
+    grid->addWidget(m_timeout, 5, 1, Qt::AlignLeft);
+    addRobotsRows(page, grid, 6);
     grid->setRowStretch(1, 1);
 
     connect(add, &QPushButton::clicked, this, &OptionsDialog::addExcludeWord);
@@ -181,6 +195,54 @@ QWidget *OptionsDialog::buildPage()
     return page;
 }
 
+// Beside "Parallel requests": the pace per host, 0 for none.
+void OptionsDialog::addRateRow(QWidget *page, QGridLayout *grid, int row)
+{
+    auto *caption = new QLabel(QStringLiteral("Requests per second per host:"), page);
+    caption->setObjectName(QStringLiteral("lblRate"));
+    m_rate = new QSpinBox(page);
+    m_rate->setObjectName(QStringLiteral("spnRate"));
+    m_rate->setRange(0, web::PolitenessSettings::kMaxRequestsPerSecond);
+    m_rate->setSpecialValueText(QStringLiteral("No limit"));
+    m_rate->setValue(m_politeness.requestsPerSecond);
+    m_rate->setFixedWidth(twips(1050));
+    caption->setBuddy(m_rate);
+    grid->addWidget(caption, row, 0);
+    grid->addWidget(m_rate, row, 1);
+    connect(m_rate, &QSpinBox::valueChanged, this, [this](int value) {
+        m_politeness.requestsPerSecond = value;
+        publishPoliteness();
+    });
+}
+
+void OptionsDialog::addRobotsRows(QWidget *page, QGridLayout *grid, int row)
+{
+    m_robots = new QCheckBox(QStringLiteral("Respect robots.txt"), page);
+    m_robots->setObjectName(QStringLiteral("chkRobots"));
+    m_robots->setChecked(m_politeness.respectRobots);
+    auto *caption = new QLabel(QStringLiteral("User agent:"), page);
+    caption->setObjectName(QStringLiteral("lblUserAgent"));
+    m_userAgent = new QLineEdit(m_politeness.userAgent, page);
+    m_userAgent->setObjectName(QStringLiteral("txtUserAgent"));
+    m_userAgent->setPlaceholderText(defaultPoliteness().userAgent);
+    m_userAgent->setCursorPosition(0);
+    m_userAgent->setToolTip(QStringLiteral("Empty: the program's own"));
+    caption->setBuddy(m_userAgent);
+    grid->addWidget(m_robots, row, 0, 1, 2);
+    grid->addWidget(caption, row + 1, 0, 1, 2);
+    grid->addWidget(m_userAgent, row + 2, 0, 1, 2);
+    connect(m_robots, &QCheckBox::toggled, this, [this](bool checked) {
+        m_politeness.respectRobots = checked;
+        publishPoliteness();
+    });
+    connect(m_userAgent, &QLineEdit::textChanged, this, [this](const QString &text) {
+        // A blank box, or one the header could not carry, stands for the program's own name.
+        m_politeness.userAgent =
+            web::isUsableUserAgent(text) ? text.trimmed() : defaultPoliteness().userAgent;
+        publishPoliteness();
+    });
+}
+
 void OptionsDialog::showExcludeWords()
 {
     m_excludeList->clear();
@@ -191,6 +253,12 @@ void OptionsDialog::publish()
 {
     if (!m_unloading)
         AppSession::instance().setHarvestSettings(m_settings);
+}
+
+void OptionsDialog::publishPoliteness()
+{
+    if (!m_unloading)
+        AppSession::instance().setPoliteness(m_politeness);
 }
 
 void OptionsDialog::addExcludeWord()
@@ -218,6 +286,7 @@ void OptionsDialog::deleteSelectedWords()
 void OptionsDialog::acceptOptions()
 {
     AppSession::instance().setSerpTimeoutText(m_timeout->text());
+    AppSession::instance().rememberPoliteness();
     hide();
 }
 
@@ -228,6 +297,7 @@ void OptionsDialog::cancel()
     m_unloading = true;
     // Unloaded, the dialog's defaults are in force again.
     AppSession::instance().setHarvestSettings(harvest::HarvestSettings::defaults());
+    AppSession::instance().restorePoliteness();
     QDialog::reject();
     deleteLater();
 }
@@ -250,17 +320,76 @@ void OptionsDialog::selectNextTab()
 
 bool OptionsDialog::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_timeout && event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if (typesCharacter(*key)) {
-            const harvest::KeyVerdict verdict = harvest::digitsOnlyKey(key->key());
-            if (!verdict.passes) {
-                showMessage(this, verdict.message, 64);
-                return true;
-            }
-        }
-    }
+    if (watched == m_timeout && filterTimeoutEvent(event))
+        return true;
     return QDialog::eventFilter(watched, event);
+}
+
+// True when the event was dealt with here: a key the filter refuses, or text arriving whole.
+bool OptionsDialog::filterTimeoutEvent(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->matches(QKeySequence::Paste)) {
+            pasteIntoTimeout(QGuiApplication::clipboard()->text());
+            return true;
+        }
+        if (!typesCharacter(*key))
+            return false;
+        const harvest::KeyVerdict verdict = harvest::digitsOnlyKey(key->key());
+        if (verdict.passes)
+            return false;
+        showMessage(this, verdict.message, 64);
+        return true;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease: {
+        // The middle button pastes the selection on desktops that have one.
+        if (static_cast<QMouseEvent *>(event)->button() != Qt::MiddleButton)
+            return false;
+        if (event->type() == QEvent::MouseButtonRelease)
+            pasteIntoTimeout(QGuiApplication::clipboard()->text(QClipboard::Selection));
+        return true;
+    }
+    case QEvent::InputMethod: {
+        const auto *input = static_cast<QInputMethodEvent *>(event);
+        if (input->commitString().isEmpty())
+            return false;
+        pasteIntoTimeout(input->commitString());
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void OptionsDialog::pasteIntoTimeout(const QString &text)
+{
+    const harvest::FilteredText filtered = harvest::digitsOnlyText(text);
+    if (!filtered.kept.isEmpty())
+        m_timeout->insert(filtered.kept);
+    if (!filtered.message.isEmpty())
+        showMessage(this, filtered.message, 64);
+}
+
+// The box's own menu, with Paste through the filter. It pops up and returns at once.
+void OptionsDialog::showTimeoutMenu(const QPoint &position)
+{
+    QMenu *menu = m_timeout->createStandardContextMenu();
+    menu->setObjectName(QStringLiteral("timeoutMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    // The box's own Paste action, known by its caption (translated as the box translates it).
+    const QString pasteCaption = QLineEdit::tr("&Paste");
+    for (QAction *action : menu->actions()) {
+        if (action->text().section(u'\t', 0, 0) != pasteCaption)
+            continue;
+        action->setObjectName(QStringLiteral("edit-paste"));
+        QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
+        connect(action, &QAction::triggered, this,
+                [this] { pasteIntoTimeout(QGuiApplication::clipboard()->text()); });
+    }
+    menu->popup(m_timeout->mapToGlobal(position));
 }
 
 } // namespace qm::gui

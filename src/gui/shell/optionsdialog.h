@@ -1,10 +1,12 @@
 #pragma once
 
 #include "harvest/harvestsettings.h"
+#include "web/politenesssettings.h"
 
 #include <QDialog>
 
 class QCheckBox;
+class QGridLayout;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -16,8 +18,9 @@ namespace qm::gui {
 class FlatComboBox;
 
 // The options dialog (frmOptions), modeless. While it is loaded its controls are the settings
-// in force (the session follows every change); OK hands the time-out on and hides it; Cancel,
-// Escape and the close box unload it, so the defaults apply again.
+// in force (the session follows every change); OK hands the time-out on, remembers the polite-
+// fetching settings for the next start and hides it; Cancel, Escape and the close box unload
+// it, so the defaults apply again, and the polite-fetching settings as last remembered.
 class OptionsDialog : public QDialog
 {
     Q_OBJECT
@@ -31,6 +34,9 @@ public:
     QListWidget *excludeList() const { return m_excludeList; }
     QLineEdit *timeoutEdit() const { return m_timeout; }
     QSpinBox *parallelBox() const { return m_parallel; }
+    QSpinBox *rateBox() const { return m_rate; }
+    QCheckBox *robotsBox() const { return m_robots; }
+    QLineEdit *userAgentEdit() const { return m_userAgent; }
     QTabWidget *tabs() const { return m_tabs; }
 
     void addExcludeWord();
@@ -46,11 +52,19 @@ protected:
 
 private:
     QWidget *buildPage();
+    void addRateRow(QWidget *page, QGridLayout *grid, int row);
+    void addRobotsRows(QWidget *page, QGridLayout *grid, int row);
     void showExcludeWords();
     void publish();
+    void publishPoliteness();
     void selectNextTab();
+    // Text that arrives whole in the time-out box goes through the digits filter as if typed.
+    void pasteIntoTimeout(const QString &text);
+    void showTimeoutMenu(const QPoint &position);
+    bool filterTimeoutEvent(QEvent *event);
 
     harvest::HarvestSettings m_settings;
+    web::PolitenessSettings m_politeness;
     QTabWidget *m_tabs = nullptr;
     FlatComboBox *m_maxPages = nullptr;
     QLineEdit *m_excludeEdit = nullptr;
@@ -58,6 +72,9 @@ private:
     QCheckBox *m_oneUrlPerDomain = nullptr;
     QSpinBox *m_parallel = nullptr;
     QLineEdit *m_timeout = nullptr;
+    QSpinBox *m_rate = nullptr;
+    QCheckBox *m_robots = nullptr;
+    QLineEdit *m_userAgent = nullptr;
     bool m_unloading = false;
 };
 

@@ -298,6 +298,7 @@ void SiteAnalysisWindow::analyze()
     options.mode =
         m_standardLinks->isChecked() ? qm::site::LinkMode::Standard : qm::site::LinkMode::Classic;
     m_crawl->setOptions(options);
+    m_crawl->setPoliteness(AppSession::instance().politeness());
     m_crawl->start(siteUrl);
     emit runStarted(siteUrl);
 }

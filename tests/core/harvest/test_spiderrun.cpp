@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <atomic>
 #include <limits>
 
 using namespace qm::harvest;
@@ -96,6 +97,13 @@ HarvestSettings withParallel(int parallel, const QString &maxPages = QStringLite
     return settings;
 }
 
+qm::web::PolitenessSettings politeness()
+{
+    qm::web::PolitenessSettings settings;
+    settings.userAgent = u"Quillomat/1.2.3 (+http://www.vandrel.example/)"_s;
+    return settings;
+}
+
 QStringList keywordTexts(const KeywordList &list)
 {
     QStringList texts;
@@ -137,6 +145,8 @@ private slots:
     void twoRunsInARowAddUpAndContinueTheEndLine();
     void fullHarvestAsksOnlyWhenTagsExistAndBuildsStatistics_data();
     void fullHarvestAsksOnlyWhenTagsExistAndBuildsStatistics();
+    void politeRunSkipsWhatRobotsTxtDisallows();
+    void politeRunWaitsOutTooManyRequests();
 };
 
 void TestSpiderRun::collectsExcludesAndSkipsDuplicates_data()
@@ -503,6 +513,76 @@ void TestSpiderRun::fullHarvestAsksOnlyWhenTagsExistAndBuildsStatistics()
     QCOMPARE(harness.session.keywordTally().keywordCount(), expectedKeywords);
     QCOMPARE(harness.session.log().text().count(u"Starting Spider"_s), answerYes ? 1 : 2);
     QCOMPARE(harness.session.keywordList().rowCount(), answerYes ? 3 : 4);
+}
+
+// The link robots.txt disallows is logged as skipped, never requested and not counted as a
+// fetch; the others are fetched as ever, under the program's own name.
+void TestSpiderRun::politeRunSkipsWhatRobotsTxtDisallows()
+{
+    LoopbackServer server;
+    routeFivePages(server);
+    ScriptedReply robots = ScriptedReply::html("User-agent: *\nDisallow: /p3\n");
+    robots.contentType = "text/plain";
+    server.route(u"/robots.txt"_s, robots);
+    Harness harness;
+    harness.run.setPoliteness(politeness());
+    QVERIFY(harness.runToEnd(fivePageDocument(server), withParallel(4)));
+
+    const auto url = [&](int n) {
+        return server.url(QStringLiteral("/p%1").arg(n));
+    };
+    const QString expectedLog =
+        kStart + url(1) + u" downloaded\r\n - Searching for keywords in "_s + url(1) + u"\r\n"_s +
+        url(2) + u" downloaded\r\n - Searching for keywords in "_s + url(2) + u"\r\n"_s +
+        u"Skipped: "_s + url(3) + u" (robots.txt)\r\n"_s + url(4) +
+        u" downloaded\r\n - No keywords found in "_s + url(4) + u"\r\n"_s + url(5) +
+        u" downloaded\r\n - Searching for keywords in "_s + url(5) + u"\r\n"_s + kEnd;
+    QCOMPARE(harness.session.log().text(), expectedLog);
+    QCOMPARE(server.hits(u"/p3"_s), 0);
+    QCOMPARE(server.hits(u"/robots.txt"_s), 1);
+    QCOMPARE(harness.session.pagesFetched(), 4);
+    QCOMPARE(harness.session.keywordList().rowOf(QStringLiteral("ranking")), -1);
+    for (const auto &request : server.receivedRequests())
+        QCOMPARE(request.userAgent, QByteArray("Quillomat/1.2.3 (+http://www.vandrel.example/)"));
+
+    // robots.txt is read once per run.
+    QVERIFY(harness.runToEnd(fivePageDocument(server), withParallel(4)));
+    QCOMPARE(server.hits(u"/robots.txt"_s), 2);
+    QCOMPARE(server.hits(u"/p3"_s), 0);
+}
+
+void TestSpiderRun::politeRunWaitsOutTooManyRequests()
+{
+    LoopbackServer server;
+    routeFivePages(server);
+    std::atomic<int> asked = 0;
+    server.setFallback([&asked](const std::string &path, ScriptedReply &reply) {
+        if (path != "/busy")
+            return false;
+        if (asked++ == 0) {
+            reply = ScriptedReply::html("<title>Slow down</title>", 429);
+            reply.headers.append(std::pair<QByteArray, QByteArray>("Retry-After", "1"));
+        } else {
+            reply = ScriptedReply::html(page("Busy", "patience", QByteArray()));
+        }
+        return true;
+    });
+    DocumentElements elements{anchor(server.url(u"/busy"_s)), anchor(server.url(u"/p1"_s))};
+    Harness harness;
+    harness.run.setPoliteness(politeness());
+    QVERIFY(harness.runToEnd(elements, withParallel(2)));
+    const QString log = harness.session.log().text();
+    QVERIFY2(
+        log.contains(server.url(u"/busy"_s) + u" downloaded\r\n - Searching for keywords in "_s),
+        qPrintable(log));
+    QVERIFY(harness.session.keywordList().rowOf(QStringLiteral("patience")) >= 0);
+    QList<qint64> busy;
+    for (const auto &request : server.receivedRequests()) {
+        if (request.target == u"/busy"_s)
+            busy.append(request.arrivedMs);
+    }
+    QCOMPARE(busy.size(), 2);
+    QVERIFY(busy.at(1) - busy.at(0) >= 1000);
 }
 
 QTEST_GUILESS_MAIN(TestSpiderRun)

@@ -9,6 +9,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <atomic>
+
 using namespace qm::site;
 using qm::testing::LoopbackServer;
 using qm::testing::ScriptedReply;
@@ -699,6 +701,123 @@ private slots:
                                          SiteRow::separator(QStringLiteral("Quarter Level"))}));
         QVERIFY(crawl.brokenLinks().isEmpty());
         QCOMPARE(store.siteTags().size(), 2);
+    }
+
+    // A polite run: its own pace, name and robots.txt, nothing else changed.
+    RunRecord runPolite(const QString &start,
+                        const std::optional<qm::web::PolitenessSettings> &polite, int parallel = 4)
+    {
+        MetaTagStore store;
+        SiteCrawl crawl(store);
+        crawl.setOptions({parallel, 30, true, true});
+        crawl.setPoliteness(polite);
+        RunRecord record;
+        connect(&crawl, &SiteCrawl::message,
+                [&](const QString &text, SiteCrawl::MessageKind) { record.messages += text; });
+        QSignalSpy finished(&crawl, &SiteCrawl::finished);
+        crawl.start(start);
+        if (!finished.wait(60000))
+            qFatal("polite crawl of %s never finished", qPrintable(start));
+        record.rows = crawl.rows();
+        record.broken = crawl.brokenLinks();
+        record.outcome = crawl.outcome();
+        record.fetches = crawl.fetchCount();
+        return record;
+    }
+
+    static qm::web::PolitenessSettings politeness()
+    {
+        qm::web::PolitenessSettings settings;
+        settings.userAgent = QStringLiteral("Quillomat/1.2.3 (+http://www.vandrel.example/)");
+        return settings;
+    }
+
+    // On a site without robots.txt the rows, broken links and messages are those of a plain
+    // run; one more request is made, for robots.txt, and every request names the program.
+    void politeRunWithoutRobotsTxtListsTheSame_data()
+    {
+        QTest::addColumn<int>("parallel");
+        QTest::newRow("one at a time") << 1;
+        QTest::newRow("eight at a time") << 8;
+    }
+    void politeRunWithoutRobotsTxtListsTheSame()
+    {
+        QFETCH(int, parallel);
+        LoopbackServer server;
+        serveSmallSite(server);
+        const QString start = server.url(QStringLiteral("/"));
+        const RunRecord plain = runPolite(start, std::nullopt, parallel);
+        const int plainHits = server.totalHits();
+        const RunRecord polite = runPolite(start, politeness(), parallel);
+        QCOMPARE(polite.rows, plain.rows);
+        QCOMPARE(polite.broken, plain.broken);
+        QCOMPARE(polite.messages, plain.messages);
+        QCOMPARE(polite.fetches, plain.fetches + 1);
+        QCOMPARE(server.totalHits() - plainHits, plainHits + 1);
+        const auto received = server.receivedRequests().mid(plainHits);
+        QCOMPARE(received.constFirst().target, QStringLiteral("/robots.txt"));
+        for (const auto &request : received)
+            QCOMPARE(request.userAgent,
+                     QByteArray("Quillomat/1.2.3 (+http://www.vandrel.example/)"));
+    }
+
+    // Pages robots.txt disallows are never requested, at the first level or deeper, and the
+    // run goes on past them.
+    void politeRunNeverRequestsDisallowedPages()
+    {
+        LoopbackServer server;
+        serveSmallSite(server);
+        ScriptedReply robots = ScriptedReply::html("User-agent: *\nDisallow: /a.html\n"
+                                                   "Disallow: /dir/b2\n");
+        robots.contentType = "text/plain";
+        server.route(QStringLiteral("/robots.txt"), robots);
+        const QString h = server.baseUrl();
+        const RunRecord polite = runPolite(h + QStringLiteral("/"), politeness());
+        QCOMPARE(polite.outcome, SiteCrawl::Outcome::Finished);
+        QCOMPARE(polite.messages, QStringList{QStringLiteral("analyze finished")});
+        QCOMPARE(server.hits(QStringLiteral("/a.html")), 0);
+        QCOMPARE(server.hits(QStringLiteral("/dir/b2.html")), 0);
+        QCOMPARE(server.hits(QStringLiteral("/robots.txt")), 1);
+        for (const SiteRow &listed : polite.rows) {
+            QVERIFY(listed.url != h + QStringLiteral("/a.html"));
+            QVERIFY(listed.url != h + QStringLiteral("/dir/b2.html"));
+        }
+        QVERIFY(polite.rows.contains(
+            row(QStringLiteral("Title"), QStringLiteral("B"), h + QStringLiteral("/dir/b.html"))));
+        QCOMPARE(polite.broken, QStringList{h + QStringLiteral("/missing.html")});
+    }
+
+    // A page answered 429 with Retry-After: 1 is asked again a second later and listed.
+    void politeRunWaitsOutTooManyRequests()
+    {
+        LoopbackServer server;
+        serveSmallSite(server);
+        std::atomic<int> asked = 0;
+        server.setFallback([&asked](const std::string &path, ScriptedReply &reply) {
+            if (path != "/busy.html")
+                return false;
+            if (asked++ == 0) {
+                reply = ScriptedReply::html("<title>Slow down</title>", 429);
+                reply.headers.append(std::pair<QByteArray, QByteArray>("Retry-After", "1"));
+            } else {
+                reply = ScriptedReply::html(sitePage(QStringLiteral("Busy"), {}, {}));
+            }
+            return true;
+        });
+        server.routeHtml(QStringLiteral("/"),
+                         sitePage(QStringLiteral("Home"), {}, {QStringLiteral("busy.html")}));
+        const QString h = server.baseUrl();
+        const RunRecord polite = runPolite(h + QStringLiteral("/"), politeness());
+        QCOMPARE(polite.outcome, SiteCrawl::Outcome::Finished);
+        QVERIFY(polite.rows.contains(row(QStringLiteral("Title"), QStringLiteral("Busy"),
+                                         h + QStringLiteral("/busy.html"))));
+        QList<qint64> busy;
+        for (const auto &request : server.receivedRequests()) {
+            if (request.target == QStringLiteral("/busy.html"))
+                busy.append(request.arrivedMs);
+        }
+        QCOMPARE(busy.size(), 2);
+        QVERIFY(busy.at(1) - busy.at(0) >= 1000);
     }
 };
 
