@@ -22,10 +22,9 @@ findings="$build/fuzz-findings"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$findings"
-status=0
-for name in "${harnesses[@]}"; do
+run_harness() {
+    local name=$1 log="$work/$1.log"
     mkdir -p "$work/$name"
-    log="$work/$name.log"
     if "$build/bin/fuzz_$name" -max_total_time="$seconds" -max_len=65536 -timeout=10 \
         -rss_limit_mb=2048 -print_final_stats=1 -dict="$(dictionary "$name")" \
         -artifact_prefix="$findings/$name-" "$work/$name" "$here/corpus/$name" >"$log" 2>&1; then
@@ -34,7 +33,24 @@ for name in "${harnesses[@]}"; do
     else
         echo "fuzz_$name: FINDING" >&2
         tail -n 60 "$log" >&2
-        status=1
+        return 1
     fi
+}
+
+# One harness per core at a time: each is single-threaded, and CI time is bounded.
+jobs_at_once=$(nproc)
+status=0
+running=0
+for name in "${harnesses[@]}"; do
+    if ((running >= jobs_at_once)); then
+        wait -n || status=1
+        running=$((running - 1))
+    fi
+    run_harness "$name" &
+    running=$((running + 1))
+done
+while ((running > 0)); do
+    wait -n || status=1
+    running=$((running - 1))
 done
 exit $status
