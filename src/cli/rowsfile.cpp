@@ -2,6 +2,7 @@
 
 #include "output.h"
 
+#include "store/csvwriter.h"
 #include "store/workbookwriter.h"
 
 #include <QSaveFile>
@@ -9,16 +10,6 @@
 namespace qm::cli {
 
 namespace {
-
-QString csvField(const QString &text)
-{
-    if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') &&
-        !text.contains(u'\r'))
-        return text;
-    QString quoted = text;
-    quoted.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + quoted + u'"';
-}
 
 bool saveCsv(const QString &command, const QString &path, const qm::site::SiteRows &rows)
 {
@@ -33,8 +24,8 @@ bool saveCsv(const QString &command, const QString &path, const qm::site::SiteRo
     }
     file.write("Name,Content,Url\r\n");
     for (const qm::site::SiteRow &row : rows) {
-        const QString line = csvField(row.name) + u',' + csvField(row.content) + u',' +
-                             csvField(row.url) + QStringLiteral("\r\n");
+        const QString line =
+            qm::store::csvRecord({row.name, row.content, row.url}) + QStringLiteral("\r\n");
         file.write(line.toUtf8());
     }
     if (!file.commit()) {

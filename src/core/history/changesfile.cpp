@@ -1,26 +1,16 @@
 #include "changesfile.h"
 
+#include "store/csvwriter.h"
+
 #include <QSaveFile>
 
 namespace qm::history {
 
 namespace {
 
-QString csvField(const QString &text)
-{
-    if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') &&
-        !text.contains(u'\r'))
-        return text;
-    return u'"' + QString(text).replace(u'"', QStringLiteral("\"\"")) + u'"';
-}
-
 QByteArray csvLine(const QStringList &cells)
 {
-    QStringList fields;
-    fields.reserve(cells.size());
-    for (const QString &cell : cells)
-        fields.append(csvField(cell));
-    return (fields.join(u',') + QStringLiteral("\r\n")).toUtf8();
+    return (qm::store::csvRecord(cells) + QStringLiteral("\r\n")).toUtf8();
 }
 
 qm::store::WorkbookSaveResult saveCsv(const QString &path, const QList<ChangeRow> &rows)
