@@ -122,7 +122,7 @@ void CrawlCompareWindow::showEvent(QShowEvent *event)
     if (m_columnsFitted)
         return;
     m_columnsFitted = true;
-    fitColumnsToContents(*m_view, {0, 2, 0, 1, 1});
+    fitColumnsToContents(*m_view, {0, 1, 0, 1, 1});
 }
 
 QList<history::ChangeRow> CrawlCompareWindow::shownRows() const

@@ -48,7 +48,7 @@ constexpr int kWindowWidth = 780;
 constexpr int kWindowHeight = 700;
 
 // Where the space a list's texts leave over goes.
-const QList<int> kResultSpare{0, 2, 1};
+const QList<int> kResultSpare{0, 1, 1};
 const QList<int> kProblemSpare{3, 2, 0, 1};
 
 int buttonsValue(qm::site::SiteCrawl::MessageKind kind)
@@ -244,6 +244,15 @@ void SiteAnalysisWindow::connectCrawl()
                 m_pendingMessages.append({text, kind});
             });
     connect(m_crawl, &qm::site::SiteCrawl::finished, this, &SiteAnalysisWindow::onRunFinished);
+    // A list's first rows set its columns for the rest of the run; its end fits them again.
+    for (const auto &[view, spare] :
+         {std::pair{m_results, &kResultSpare}, std::pair{m_problemsView, &kProblemSpare}}) {
+        connect(view->model(), &QAbstractItemModel::rowsInserted, view,
+                [view, spare](const QModelIndex &, int first, int last) {
+                    if (view->model()->rowCount() == last - first + 1)
+                        fitColumnsToContents(*view, *spare);
+                });
+    }
 }
 
 void SiteAnalysisWindow::showEvent(QShowEvent *event)
