@@ -1,6 +1,7 @@
 #pragma once
 
 #include "crawledpage.h"
+#include "pagespill.h"
 #include "stringpool.h"
 
 #include "web/politenesssettings.h"
@@ -69,6 +70,9 @@ public:
 
 signals:
     void awaitedArrived();
+    // A page could not be kept in the temporary file (it stays in memory, compressed) or
+    // read back from it; said at most once a run, as a sentence for the user.
+    void spillFailed(const QString &text);
 
 private:
     struct Entry
@@ -83,8 +87,14 @@ private:
         State state = Queued;
         QString aliasOf;     // Alias: the key of that entry
         QStringList aliases; // the keys of the entries that are aliases of this one
-        CrawledPage page;    // an alias keeps only its own address here
-        QByteArray packed;   // the page's links and tags, compressed, while it is not in use
+        // Empty while packedAway: read an arrived page through pageOf(). An alias keeps only
+        // its own address here.
+        CrawledPage page;
+        // While the page is not in use (packUsed), it is kept out of memory: in the spill
+        // file, or compressed here when the file cannot be written.
+        bool packedAway = false;
+        PageSpill::Slot spilled;
+        QByteArray packed;
         int depth = kLastDepth;
         int expandedDepth = kLastDepth + 1;
     };
@@ -100,8 +110,11 @@ private:
     bool hasArrived(const QString &key) const;
     void expand(const QString &key);
     void expandWithAliases(const QString &key);
-    static void pack(Entry &entry);
-    static void unpack(Entry &entry);
+    void pack(Entry &entry);
+    void packUnused(const QString &key);
+    void unpack(Entry &entry);
+    CrawledPage pageOf(const Entry &entry);
+    void reportSpillFailure(const QString &reason);
 
     qm::web::PageFetcher *m_fetcher = nullptr;
     Settings m_settings;
@@ -109,6 +122,8 @@ private:
     Expander m_expander;
     QHash<QString, Entry> m_entries;
     StringPool m_pool;
+    PageSpill m_spill;
+    bool m_spillFailed = false;
     CrawledPage m_aliasView;     // the page last taken under an alias
     std::deque<QString> m_ahead; // keys asked for ahead of need, in order
     QString m_waitingFor;        // key
