@@ -49,8 +49,9 @@ RunRecord runCrawl(const QString &start, const SiteCrawlOptions &options, MetaTa
     crawl.start(start);
     if (!QTest::qWaitFor([&] { return !record.finished.isEmpty(); }, 120000))
         qFatal("crawl of %s never finished", qPrintable(start));
-    // What the job keeps is what it sent.
-    if (crawl.rows() != record.rows || crawl.brokenLinks() != record.broken ||
+    // What the job keeps is what it sent (rows only when told to keep them).
+    const SiteRows kept = options.keepRows ? record.rows : SiteRows();
+    if (crawl.rows() != kept || crawl.brokenLinks() != record.broken ||
         crawl.problems() != record.problems)
         qFatal("crawl kept other rows than it reported");
     record.outcome = crawl.outcome();
@@ -147,6 +148,26 @@ class TestSiteCrawl : public QObject
             row(QStringLiteral("Title"), QStringLiteral("D"), h + QStringLiteral("/d.html")),
             SiteRow::separator(QStringLiteral("Quarter Level")),
             row(QStringLiteral("Title"), QStringLiteral("E"), h + QStringLiteral("/e.html"))};
+    }
+
+    // A run that met redirects against one that simply followed them: the same list, the
+    // target listed, each resource asked for once.
+    static void checkRedirectRun(const RunRecord &run, const RunRecord &followed,
+                                 const QStringList &requests, const QString &targetListedAs,
+                                 const QString &h)
+    {
+        QCOMPARE(run.rows, followed.rows);
+        QCOMPARE(run.broken, followed.broken);
+        QCOMPARE(run.problems, followed.problems);
+        QCOMPARE(run.messages, QStringList{QStringLiteral("analyze finished")});
+        // The target's page, listed under the redirect's address (classic) or its own.
+        QVERIFY(run.rows.contains(
+            row(QStringLiteral("Title"), QStringLiteral("Target"), targetListedAs)));
+        QVERIFY(run.rows.contains(row(QStringLiteral("Title"), QStringLiteral("Deep"),
+                                      h + QStringLiteral("/deep.html"))));
+        QCOMPARE(QSet<QString>(requests.begin(), requests.end()).size(), requests.size());
+        QVERIFY(requests.contains(QStringLiteral("/target.html")));
+        QCOMPARE(run.fetches, requests.size());
     }
 
 private slots:
@@ -627,27 +648,19 @@ private slots:
         options.parallelRequests = 4;
         options.pageCache = false;
         const RunRecord followed = runCrawl(h + QStringLiteral("/"), options);
-        const int before = server.totalHits();
         options.parallelRequests = parallel;
         options.pageCache = true;
-        const RunRecord run = runCrawl(h + QStringLiteral("/"), options);
-
-        QCOMPARE(run.rows, followed.rows);
-        QCOMPARE(run.broken, followed.broken);
-        QCOMPARE(run.problems, followed.problems);
-        QCOMPARE(run.messages, QStringList{QStringLiteral("analyze finished")});
-        // The target's page, listed under the redirect's address (classic) or its own.
-        const QString listedAs = h + (standard ? QStringLiteral("/target.html") : expected);
-        QVERIFY(
-            run.rows.contains(row(QStringLiteral("Title"), QStringLiteral("Target"), listedAs)));
-        QVERIFY(run.rows.contains(row(QStringLiteral("Title"), QStringLiteral("Deep"),
-                                      h + QStringLiteral("/deep.html"))));
-        const QStringList requests = server.requestLog().mid(before);
-        QCOMPARE(QSet<QString>(requests.begin(), requests.end()).size(), requests.size());
-        QVERIFY(requests.contains(QStringLiteral("/target.html")));
-        QCOMPARE(run.fetches, requests.size());
+        // Pages in memory, and pages kept out of it once used (a run that keeps no rows).
+        for (const bool keepRows : {true, false}) {
+            options.keepRows = keepRows;
+            const int before = server.totalHits();
+            const RunRecord run = runCrawl(h + QStringLiteral("/"), options);
+            checkRedirectRun(run, followed, server.requestLog().mid(before),
+                             h + (standard ? QStringLiteral("/target.html") : expected), h);
+            if (QTest::currentTestFailed())
+                return;
+        }
     }
-
     void classicModeOnTheSameSite()
     {
         LoopbackServer server;
