@@ -29,7 +29,12 @@ version=$(dpkg-deb --field "$deb" Version)
 for persona in quillomat harvena rankodex pathomir; do
     [[ -x /usr/bin/$persona ]] || fail "/usr/bin/$persona missing"
 done
-! ldd /usr/bin/quillomat /usr/bin/quillomat-cli | grep 'not found' || fail "a library is missing"
+helper=/usr/libexec/quillomat/quillomat-cli-browser
+[[ -x $helper ]] || fail "$helper missing"
+! ldd /usr/bin/quillomat /usr/bin/quillomat-cli "$helper" | grep 'not found' || fail "a library is missing"
+# quillomat-cli itself never loads the browser engine; its browser commands run in the helper.
+! grep -q WebEngine <<<"$(ldd /usr/bin/quillomat-cli)" || fail "quillomat-cli links the browser engine"
+grep -q 'browser engine' <<<"$(/usr/bin/quillomat-cli elements --help)" || fail "quillomat-cli elements does not reach its helper"
 [[ -f /usr/share/quillomat/images/quillomat.png ]] || fail "pictures not installed"
 
 work=$(mktemp -d)

@@ -9,7 +9,8 @@
 namespace qm::cli {
 
 // Exit codes shared by the commands.
-enum ExitCode : int {
+enum ExitCode : int
+{
     kExitOk = 0,
     kExitFailure = 1,  // the job could not be done (fetch failure, unwritable file)
     kExitRefused = 2,  // bad arguments, or input the job refuses
@@ -23,7 +24,8 @@ struct Command
 {
     QString name;
     QString summary;
-    bool needsBrowser = false; // needs the browser engine, so a GUI application object
+    // Needs the browser engine: the browser helper runs it (browserhelper.h), and run is empty.
+    bool needsBrowser = false;
     std::function<int(const QStringList &arguments)> run;
 };
 

@@ -1,5 +1,6 @@
 #include "arguments.h"
 #include "browser/pageloader.h"
+#include "browserruns.h"
 #include "command.h"
 #include "output.h"
 
@@ -30,6 +31,8 @@ void printElements(const qm::web::DocumentElements &elements, bool asJson)
                   escapeControlCharacters(element.value));
     }
 }
+
+} // namespace
 
 int runElements(const QStringList &arguments)
 {
@@ -83,15 +86,6 @@ int runElements(const QStringList &arguments)
                      });
     loader.load(url);
     return QCoreApplication::exec() == 0 ? exitCode : kExitFailure;
-}
-
-} // namespace
-
-Command elementsCommand()
-{
-    return {QStringLiteral("elements"),
-            QStringLiteral("Print the elements of a page as the browser engine sees them."), true,
-            runElements};
 }
 
 } // namespace qm::cli

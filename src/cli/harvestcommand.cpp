@@ -1,5 +1,6 @@
 #include "arguments.h"
 #include "browser/pageloader.h"
+#include "browserruns.h"
 #include "command.h"
 #include "fetchoptions.h"
 #include "harvest/fullharvest.h"
@@ -239,6 +240,8 @@ void addOptions(QCommandLineParser &parser)
     parser.addOptions(fetchOptions());
 }
 
+} // namespace
+
 int runHarvest(const QStringList &arguments)
 {
     QCommandLineParser parser;
@@ -286,15 +289,6 @@ int runHarvest(const QStringList &arguments)
                      });
     loader.load(options.url);
     return QCoreApplication::exec() == 0 ? exitCode : kExitFailure;
-}
-
-} // namespace
-
-Command harvestCommand()
-{
-    return {QStringLiteral("harvest"),
-            QStringLiteral("Harvest the meta tags and keywords of the pages a page links to."),
-            true, runHarvest};
 }
 
 } // namespace qm::cli

@@ -1,12 +1,9 @@
-#include "browser/engineenvironment.h"
+#include "cli/browserhelper.h"
 #include "cli/command.h"
 #include "cli/output.h"
 #include "store/programinfo.h"
 
-#include <QApplication>
 #include <QCoreApplication>
-
-#include <memory>
 
 using namespace qm::cli;
 
@@ -32,21 +29,16 @@ int main(int argc, char *argv[])
         printUsage();
         return name.isEmpty() ? kExitRefused : kExitOk;
     }
+    QCoreApplication app(argc, argv);
     if (name == QLatin1String("--version")) {
-        QCoreApplication app(argc, argv);
         printLine(qm::store::versionText());
         return kExitOk;
     }
     for (const Command &command : allCommands()) {
         if (command.name != name)
             continue;
-        std::unique_ptr<QCoreApplication> app;
-        if (command.needsBrowser) {
-            qm::browser::prepareEngineEnvironment();
-            app = std::make_unique<QApplication>(argc, argv);
-        } else {
-            app = std::make_unique<QCoreApplication>(argc, argv);
-        }
+        if (command.needsBrowser)
+            return execBrowserHelper(argv);
         QCoreApplication::setApplicationName(QStringLiteral("quillomat-cli"));
         QStringList arguments = QCoreApplication::arguments();
         arguments.removeFirst(); // the program; the command name stands in for it

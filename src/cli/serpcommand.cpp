@@ -1,5 +1,6 @@
 #include "arguments.h"
 #include "browser/pageloader.h"
+#include "browserruns.h"
 #include "command.h"
 #include "output.h"
 #include "serp/resultspagesource.h"
@@ -96,6 +97,8 @@ std::optional<QString> readRanges(const QStringList &texts, QList<serp::SerpRang
     return std::nullopt;
 }
 
+} // namespace
+
 int runSerp(const QStringList &arguments)
 {
     QCommandLineParser parser;
@@ -190,15 +193,6 @@ int runSerp(const QStringList &arguments)
     // Every range stopped by its search: nothing was analysed.
     const bool analysed = run.grid(serp::SerpGrid::Resume).size() > 1;
     return saved && analysed ? kExitOk : kExitFailure;
-}
-
-} // namespace
-
-Command serpCommand()
-{
-    return {QStringLiteral("serp"),
-            QStringLiteral("Count terms in the results of a search, per range of results pages."),
-            true, runSerp};
 }
 
 } // namespace qm::cli

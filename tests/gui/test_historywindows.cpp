@@ -6,11 +6,13 @@
 #include "gui/site/brokenlinkmodel.h"
 #include "gui/site/crawlchangemodel.h"
 #include "gui/site/crawlcomparewindow.h"
+#include "gui/site/problemmodel.h"
 #include "gui/site/runchooserdialog.h"
 #include "gui/site/siteanalysis.h"
 #include "gui/site/siteanalysiswindow.h"
 #include "gui/site/sitehistory.h"
 #include "gui/site/siterowmodel.h"
+#include "gui/site/storedruntext.h"
 #include "history/crawlstore.h"
 #include "store/recordingshell.h"
 #include "store/registrystore.h"
@@ -305,6 +307,54 @@ private slots:
         QCOMPARE(runEntries(history).size(), 3);
     }
 
+    // An opened run fills the Problems list too, and the status line sums it up as after a run,
+    // naming it a stored run; a run that never ended says its lists are partial.
+    void opensAStoredRunWithItsProblemsAndSummary()
+    {
+        LoopbackServer server;
+        serveVersion(server, 2); // a.html answers 404
+        const QString storePath = m_dir.filePath(QStringLiteral("problems.sqlite"));
+        const auto opened = openWindow(storePath);
+        SiteAnalysisWindow *window = opened->window.get();
+        QVERIFY(runToEnd(window, server.url(QStringLiteral("/"))));
+        const site::SiteProblems problems = window->problemModel()->problems();
+        QCOMPARE(problems.size(), 1);
+        QCOMPARE(problems.at(0).url, server.url(QStringLiteral("/a.html")));
+        const QString afterRun = window->progressLabel()->text();
+        QCOMPARE(afterRun, u"4 pages, 7 rows, 1 broken, 1 failed"_qs);
+
+        // A run that never ended, as a killed program leaves it.
+        history::CrawlStore store;
+        QVERIFY(store.open(storePath));
+        const qint64 killed = store.beginRun({u"http://example.test/"_qs, u"standard"_qs, {}, {}});
+        history::RunBatch batch;
+        batch.rows = {{u"Title"_qs, u"Home"_qs, u"http://example.test/"_qs}};
+        batch.problems = {
+            {u"http://example.test/x"_qs, u"http://example.test/"_qs, 0, u"connection refused"_qs}};
+        batch.pages = 1;
+        QVERIFY(store.appendBatch(killed, batch));
+
+        // Opened in a fresh window, whose status line has shown nothing yet.
+        const auto fresh = openWindow(storePath);
+        QVERIFY(fresh->history->openRun(killed));
+        QCOMPARE(fresh->window->problemModel()->problems(),
+                 (site::SiteProblems{{u"http://example.test/x"_qs, u"http://example.test/"_qs, 0,
+                                      u"connection refused"_qs}}));
+        QCOMPARE(fresh->window->problemView()->model()->rowCount(), 1);
+        QVERIFY(fresh->window->progressLabel()->isVisible());
+        QCOMPARE(fresh->window->progressLabel()->text(),
+                 u"1 page, 1 row, 0 broken, 1 failed (stored standard run of "_qs +
+                     gui::runDateText(*store.run(killed)) +
+                     u", unfinished: the lists are partial)"_qs);
+
+        QVERIFY(opened->history->openRun(1));
+        QCOMPARE(window->problemModel()->problems(), problems);
+        QVERIFY(window->progressLabel()->isVisible());
+        QVERIFY(window->statusLabel()->isHidden());
+        QCOMPARE(window->progressLabel()->text(), afterRun + u" (stored classic run of "_qs +
+                                                      gui::runDateText(*store.run(1)) + u')');
+    }
+
     void comparesWithAnEarlierRunOfTheSameAddress()
     {
         LoopbackServer server;
@@ -357,6 +407,16 @@ private slots:
         QCOMPARE(compare->shownRows(), expected);
         QCOMPARE(compare->summaryLabel()->text(),
                  u"1 added, 1 removed, 1 broken, 0 mended, 2 changed"_qs);
+        // Every column is readable: here the texts are short enough to show whole.
+        QTreeView *changes = compare->changeView();
+        for (int column = 0; column < gui::CrawlChangeModel::ColumnCount; ++column) {
+            for (int row = 0; row < changes->model()->rowCount(); ++row) {
+                const QModelIndex cell = changes->model()->index(row, column);
+                QVERIFY2(changes->header()->sectionSize(column) >=
+                             changes->sizeHintForIndex(cell).width(),
+                         qPrintable(cell.data().toString()));
+            }
+        }
 
         // A click on a heading sorts by that column; the save follows the order shown.
         QHeaderView *header = compare->changeView()->header();
@@ -374,6 +434,7 @@ private slots:
         };
         const Qt::SortOrder firstOrder = header->sortIndicatorOrder();
         QCOMPARE(header->sortIndicatorSection(), column);
+        QVERIFY(header->isSortIndicatorShown());
         QCOMPARE(compare->shownRows(), sortedByUrl(firstOrder));
         QVERIFY(compare->shownRows() != expected);
         // A second click turns the order round.

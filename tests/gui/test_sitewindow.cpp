@@ -2,10 +2,12 @@
 #include "core/site/sitefixture.h"
 #include "gui/common/appsession.h"
 #include "gui/common/userprompts.h"
+#include "gui/shell/headerfit.h"
 #include "gui/shell/mainactions.h"
 #include "gui/shell/mainwindow.h"
 #include "gui/shell/twips.h"
 #include "gui/site/brokenlinkmodel.h"
+#include "gui/site/listcolumnfit.h"
 #include "gui/site/problemmodel.h"
 #include "gui/site/siteanalysis.h"
 #include "gui/site/siteanalysiswindow.h"
@@ -242,7 +244,80 @@ private slots:
               static_cast<QWidget *>(broken)})
             QVERIFY2(!inside->font().bold(), qPrintable(inside->objectName()));
         QCOMPARE(broken->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("URL"));
-        QCOMPARE(broken->header()->sectionSize(0), gui::twips(6180));
+        // Its one column spans the list, heading included.
+        QCOMPARE(broken->header()->sectionSize(0), broken->viewport()->width());
+        QVERIFY(broken->header()->sectionSize(0) >= gui::twips(6180));
+    }
+
+    // Columns that share a width: short ones get what they need, long ones share the rest by
+    // weight, none goes under its caption, and all of them fill the width exactly when they can.
+    void sharingColumnWidths_data()
+    {
+        QTest::addColumn<QList<int>>("wanted");
+        QTest::addColumn<QList<int>>("floors");
+        QTest::addColumn<int>("available");
+        QTest::addColumn<QList<int>>("spare");
+        QTest::addColumn<QList<int>>("expected");
+        QTest::newRow("all fit, spare by weight")
+            << QList<int>{50, 100, 100} << QList<int>{40, 40, 40} << 400 << QList<int>{0, 3, 1}
+            << QList<int>{50, 212, 138};
+        QTest::newRow("all fit, no weights: the last takes it")
+            << QList<int>{50, 100} << QList<int>{40, 40} << 300 << QList<int>{}
+            << QList<int>{50, 250};
+        QTest::newRow("one long column") << QList<int>{60, 900, 200} << QList<int>{40, 40, 40}
+                                         << 600 << QList<int>{0, 1, 1} << QList<int>{60, 340, 200};
+        QTest::newRow("two long columns share evenly")
+            << QList<int>{60, 900, 700, 50} << QList<int>{40, 60, 60, 40} << 600
+            << QList<int>{1, 1, 0, 0} << QList<int>{60, 245, 245, 50};
+        QTest::newRow("long columns share by weight")
+            << QList<int>{60, 900, 900} << QList<int>{40, 40, 40} << 660 << QList<int>{0, 2, 1}
+            << QList<int>{60, 400, 200};
+        QTest::newRow("captions wider than the list")
+            << QList<int>{10, 10} << QList<int>{80, 90} << 100 << QList<int>{1, 1}
+            << QList<int>{80, 90};
+    }
+    void sharingColumnWidths()
+    {
+        QFETCH(QList<int>, wanted);
+        QFETCH(QList<int>, floors);
+        QFETCH(int, available);
+        QFETCH(QList<int>, spare);
+        QFETCH(QList<int>, expected);
+        QCOMPARE(gui::shareColumnWidths(wanted, floors, available, spare), expected);
+    }
+
+    // After a run every column shows its caption whole, the short texts (tag names, statuses,
+    // reasons) whole, and the columns together span the list.
+    void listsFitTheirTextsAfterARun()
+    {
+        LoopbackServer server;
+        serveSite(server);
+        const auto opened = openWindow();
+        SiteAnalysisWindow *window = opened->window.get();
+        QVERIFY(runToEnd(window, server.url(QStringLiteral("/"))));
+        const auto wholeTexts = [](QTreeView *view, int column) {
+            for (int row = 0; row < view->model()->rowCount(); ++row) {
+                const QModelIndex index = view->model()->index(row, column);
+                if (view->header()->sectionSize(column) < view->sizeHintForIndex(index).width())
+                    return false;
+            }
+            return true;
+        };
+        for (QTreeView *view : {window->resultView(), window->problemView()}) {
+            QHeaderView *header = view->header();
+            int total = 0;
+            for (int column = 0; column < header->count(); ++column) {
+                QVERIFY(header->sectionSize(column) >= gui::captionWidth(*header, column));
+                total += header->sectionSize(column);
+            }
+            QCOMPARE(total, view->viewport()->width());
+        }
+        QVERIFY(wholeTexts(window->resultView(), gui::SiteRowModel::NameColumn));
+        QVERIFY(wholeTexts(window->problemView(), gui::ProblemModel::StatusColumn));
+        QVERIFY(wholeTexts(window->problemView(), gui::ProblemModel::ReasonColumn));
+        QVERIFY(wholeTexts(window->problemView(), gui::ProblemModel::UrlColumn));
+        QCOMPARE(window->brokenLinkView()->header()->sectionSize(0),
+                 window->brokenLinkView()->viewport()->width());
     }
 
     // A whole run lists what the crawl lists, in its order, and leaves Save enabled.
@@ -278,12 +353,12 @@ private slots:
         QCOMPARE(prompts(),
                  QList<Prompt>{Prompt(QStringLiteral("analyze finished"), kInformation)});
         QVERIFY(window->statusLabel()->isHidden());
-        // The summary stays: pages listed, rows (separators aside), broken, failed.
+        // The summary stays: the site's eight pages (each once, however often listed, the two
+        // broken ones too), rows (separators aside), broken, failed.
         QVERIFY(window->progressLabel()->isVisible());
-        QCOMPARE(window->progressLabel()->text(),
-                 QStringLiteral("%1 pages, %2 rows, 2 broken, 2 failed")
-                     .arg(window->crawl()->pagesListed())
-                     .arg(expected.rows.size() - 3));
+        QCOMPARE(
+            window->progressLabel()->text(),
+            QStringLiteral("8 pages, %1 rows, 2 broken, 2 failed").arg(expected.rows.size() - 3));
         QVERIFY(window->saveAction()->isEnabled());
         QVERIFY(window->analyzeButton()->isEnabled());
         QVERIFY(!window->stopButton()->isEnabled());

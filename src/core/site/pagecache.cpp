@@ -1,13 +1,11 @@
 #include "pagecache.h"
 
+#include "crawledpagecodec.h"
 #include "siteproblem.h"
 
 #include "web/fetchresult.h"
 #include "web/pagefetcher.h"
 #include "web/resourcekey.h"
-
-#include <QDataStream>
-#include <QIODevice>
 
 namespace qm::site {
 
@@ -31,6 +29,7 @@ void PageCache::reset(const Settings &settings, Reader reader, Expander expander
     m_expander = std::move(expander);
     m_fetcher->setTimeoutSeconds(settings.timeoutSeconds);
     m_fetcher->setMaxParallel(settings.parallelRequests);
+    m_pool.setSharing(!settings.packUsed); // packed pages share nothing
     m_fetchCount = 0;
 }
 
@@ -55,43 +54,74 @@ void PageCache::cancel()
     m_inFlight = 0;
     m_entries.clear();
     m_pool.clear();
+    m_spill.clear();
+    m_spillFailed = false;
     m_ahead.clear();
     m_waitingFor.clear();
 }
 
-// A large crawl that keeps no rows must not hold every page it has seen: a used page's
-// links and tags are kept compressed, a few hundred bytes, until it is visited again.
+// A large crawl that keeps no rows must not hold every page it has seen: a used page is
+// kept compressed in a temporary file, a few bytes in memory, until it is visited again. A
+// page does not change once it has arrived, so it is written once however often it is used.
 void PageCache::pack(Entry &entry)
 {
-    if (entry.page.links.isEmpty() && entry.page.tags.isEmpty())
+    if (entry.packedAway)
         return;
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out << entry.page.links << qint32(entry.page.tags.size());
-    for (const qm::web::MetaEntry &tag : std::as_const(entry.page.tags))
-        out << qint32(tag.sequence) << tag.tagText << tag.name << tag.content << tag.pageUrl;
-    entry.packed = qCompress(bytes);
-    entry.page.links = QStringList();
-    entry.page.tags = {};
+    if (!entry.spilled.isValid()) {
+        const QByteArray bytes = encodeCrawledPage(entry.page);
+        if (const auto slot = m_spill.write(bytes)) {
+            entry.spilled = *slot;
+        } else {
+            entry.packed = bytes;
+            reportSpillFailure(QStringLiteral("Pages kept in memory: ") + m_spill.errorString());
+        }
+    }
+    entry.page = CrawledPage();
+    entry.packedAway = true;
+}
+
+// A page fetched ahead of need may wait long for its turn: it waits out of memory as well.
+void PageCache::packUnused(const QString &key)
+{
+    const auto it = m_entries.find(key);
+    if (it != m_entries.end() && it->state == Entry::Arrived)
+        pack(*it);
 }
 
 void PageCache::unpack(Entry &entry)
 {
-    if (entry.packed.isEmpty())
+    if (!entry.packedAway)
         return;
-    const QByteArray bytes = qUncompress(entry.packed);
+    entry.page = pageOf(entry);
     entry.packed = QByteArray();
-    QDataStream in(bytes);
-    qint32 count = 0;
-    in >> entry.page.links >> count;
-    entry.page.tags.reserve(count);
-    for (qint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
-        qm::web::MetaEntry tag;
-        qint32 sequence = 0;
-        in >> sequence >> tag.tagText >> tag.name >> tag.content >> tag.pageUrl;
-        tag.sequence = sequence;
-        entry.page.tags.append(tag);
+    entry.packedAway = false;
+}
+
+CrawledPage PageCache::pageOf(const Entry &entry)
+{
+    if (!entry.packedAway)
+        return entry.page;
+    std::optional<QByteArray> bytes = entry.packed;
+    if (entry.spilled.isValid())
+        bytes = m_spill.read(entry.spilled);
+    std::optional<CrawledPage> page;
+    if (bytes)
+        page = decodeCrawledPage(*bytes);
+    if (!page) {
+        reportSpillFailure(QStringLiteral("A page was lost: ") +
+                           (bytes ? QStringLiteral("it came back damaged from the temporary file")
+                                  : m_spill.errorString()));
+        return {};
     }
+    return *page;
+}
+
+void PageCache::reportSpillFailure(const QString &reason)
+{
+    if (m_spillFailed)
+        return;
+    m_spillFailed = true;
+    emit spillFailed(reason);
 }
 
 const CrawledPage *PageCache::take(const QString &address, int depth)
@@ -209,6 +239,8 @@ void PageCache::onFetched(const QString &key, const qm::web::FetchResult &result
         expand(key);
     if (run != m_runId)
         return;
+    if (m_settings.packUsed && key != m_waitingFor)
+        packUnused(key);
     if (key == m_waitingFor) {
         m_waitingFor.clear();
         emit awaitedArrived();
@@ -225,9 +257,8 @@ void PageCache::expand(const QString &key)
         return;
     it->expandedDepth = it->depth;
     const int depth = it->depth;
-    unpack(*it);
     // The expander asks for pages, which may move the entries: it gets its own copy.
-    const CrawledPage page = it->page;
+    const CrawledPage page = pageOf(*it);
     m_expander(page, depth);
 }
 

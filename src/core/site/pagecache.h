@@ -1,6 +1,7 @@
 #pragma once
 
 #include "crawledpage.h"
+#include "pagespill.h"
 #include "stringpool.h"
 
 #include "web/politenesssettings.h"
@@ -67,6 +68,9 @@ public:
 
 signals:
     void awaitedArrived();
+    // A page could not be kept in the temporary file (it stays in memory, compressed) or
+    // read back from it; said at most once a run, as a sentence for the user.
+    void spillFailed(const QString &text);
 
 private:
     struct Entry
@@ -78,8 +82,12 @@ private:
             Arrived
         };
         State state = Queued;
-        CrawledPage page;
-        QByteArray packed; // the page's links and tags, compressed, while it is not in use
+        CrawledPage page; // empty while packedAway: read an arrived page through pageOf()
+        // While the page is not in use (packUsed), it is kept out of memory: in the spill
+        // file, or compressed here when the file cannot be written.
+        bool packedAway = false;
+        PageSpill::Slot spilled;
+        QByteArray packed;
         int depth = kLastDepth;
         int expandedDepth = kLastDepth + 1;
     };
@@ -89,8 +97,11 @@ private:
     void send(const QString &key);
     void onFetched(const QString &key, const qm::web::FetchResult &result);
     void expand(const QString &key);
-    static void pack(Entry &entry);
-    static void unpack(Entry &entry);
+    void pack(Entry &entry);
+    void packUnused(const QString &key);
+    void unpack(Entry &entry);
+    CrawledPage pageOf(const Entry &entry);
+    void reportSpillFailure(const QString &reason);
 
     qm::web::PageFetcher *m_fetcher = nullptr;
     Settings m_settings;
@@ -98,6 +109,8 @@ private:
     Expander m_expander;
     QHash<QString, Entry> m_entries;
     StringPool m_pool;
+    PageSpill m_spill;
+    bool m_spillFailed = false;
     std::deque<QString> m_ahead; // keys asked for ahead of need, in order
     QString m_waitingFor;        // key
     int m_inFlight = 0;

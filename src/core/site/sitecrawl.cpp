@@ -13,6 +13,8 @@ namespace qm::site {
 
 namespace {
 
+constexpr qsizetype kRowsPerBatch = 2000;
+
 QString levelCaption(int level)
 {
     switch (level) {
@@ -39,6 +41,8 @@ SiteCrawl::SiteCrawl(qm::web::MetaTagStore &store, QObject *parent)
       m_policy(policyFor(LinkMode::Classic))
 {
     connect(m_cache, &PageCache::awaitedArrived, this, &SiteCrawl::advance);
+    connect(m_cache, &PageCache::spillFailed, this,
+            [this](const QString &text) { emit message(text, MessageKind::Warning); });
 }
 
 SiteCrawl::~SiteCrawl()
@@ -127,6 +131,10 @@ void SiteCrawl::advance()
         }
         if (!more)
             break;
+        // Rows that are only handed out go in batches of a bounded size, however many pages
+        // are there to be listed at once.
+        if (!m_options.keepRows && m_results.rows().size() - m_rowsSent >= kRowsPerBatch)
+            flush();
     }
     if (isRunning())
         flush();

@@ -2,6 +2,7 @@
 
 #include "gui/common/userprompts.h"
 #include "gui/site/crawlchangemodel.h"
+#include "gui/site/listcolumnfit.h"
 #include "gui/site/siteanalysiswindow.h"
 #include "gui/site/storedruntext.h"
 #include "history/changesfile.h"
@@ -12,11 +13,14 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QSortFilterProxyModel>
 #include <QTreeView>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace qm::gui {
 
@@ -71,6 +75,9 @@ CrawlCompareWindow::CrawlCompareWindow(const history::CrawlRun &older,
     m_view->setSortingEnabled(true);
     m_view->header()->setSortIndicatorShown(false);
     m_sorted->sort(-1); // the comparison's own order until a heading is clicked
+    // Once sorted, the heading shows by what.
+    connect(m_view->header(), &QHeaderView::sectionClicked, m_view->header(),
+            [header = m_view->header()] { header->setSortIndicatorShown(true); });
     layout->addWidget(m_view, 1);
 
     m_summary = new QLabel(summaryText(comparison), this);
@@ -93,16 +100,29 @@ CrawlCompareWindow::CrawlCompareWindow(const history::CrawlRun &older,
     auto *saveKey = new QShortcut(QKeySequence::Save, this);
     connect(saveKey, &QShortcut::activated, this, &CrawlCompareWindow::save);
 
-    resize(900, 500);
+    // Wide enough for an address and the old and new texts side by side, where the screen
+    // has room.
+    const QScreen *where = owner ? owner->screen() : screen();
+    const QRect room = where ? where->availableGeometry() : QRect(0, 0, 1200, 600);
+    resize(QSize(1200, 600).boundedTo(room.size() * 85 / 100).expandedTo(QSize(640, 360)));
     if (owner) {
+        // Over the site window, inside the screen.
         QRect placed(QPoint(), size());
         placed.moveCenter(owner->window()->geometry().center());
+        placed.moveLeft(std::clamp(placed.left(), room.left(), room.right() - placed.width()));
+        placed.moveTop(std::clamp(placed.top(), room.top(), room.bottom() - placed.height()));
         move(placed.topLeft());
     }
-    m_view->header()->resizeSection(CrawlChangeModel::KindColumn, 80);
-    m_view->header()->resizeSection(CrawlChangeModel::UrlColumn, 300);
-    m_view->header()->resizeSection(CrawlChangeModel::NameColumn, 110);
-    m_view->header()->resizeSection(CrawlChangeModel::OldColumn, 190);
+}
+
+// The columns are fitted once the list has its width.
+void CrawlCompareWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_columnsFitted)
+        return;
+    m_columnsFitted = true;
+    fitColumnsToContents(*m_view, {0, 1, 0, 1, 1});
 }
 
 QList<history::ChangeRow> CrawlCompareWindow::shownRows() const

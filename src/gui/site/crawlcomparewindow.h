@@ -37,6 +37,9 @@ public:
 public slots:
     void save();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     QString proposedFileName() const;
 
@@ -47,6 +50,7 @@ private:
     QTreeView *m_view = nullptr;
     QLabel *m_summary = nullptr;
     QPushButton *m_save = nullptr;
+    bool m_columnsFitted = false;
 };
 
 } // namespace qm::gui

@@ -5,8 +5,10 @@
 #include "gui/shell/twips.h"
 #include "gui/site/brokenlinkmodel.h"
 #include "gui/site/linkmodesetting.h"
+#include "gui/site/listcolumnfit.h"
 #include "gui/site/problemmodel.h"
 #include "gui/site/siterowmodel.h"
+#include "history/pagekey.h"
 #include "site/savefilename.h"
 #include "store/csvwriter.h"
 #include "store/programinfo.h"
@@ -31,6 +33,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
 #include <QShortcut>
 #include <QSortFilterProxyModel>
 #include <QStandardPaths>
@@ -43,7 +46,10 @@ namespace {
 
 constexpr int kWindowWidth = 780;
 constexpr int kWindowHeight = 700;
-constexpr int kBrokenColumnTwips = 6180;
+
+// Where the space a list's texts leave over goes.
+const QList<int> kResultSpare{0, 1, 1};
+const QList<int> kProblemSpare{3, 2, 0, 1};
 
 int buttonsValue(qm::site::SiteCrawl::MessageKind kind)
 {
@@ -79,6 +85,12 @@ QTreeView *listView(const QString &name, QAbstractItemModel *model, QWidget *par
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->header()->setSectionsMovable(false);
     return view;
+}
+
+// "1 page", "2 pages".
+QString counted(qsizetype count, QStringView noun)
+{
+    return QString::number(count) + u' ' + noun + (count == 1 ? QString() : QStringLiteral("s"));
 }
 
 } // namespace
@@ -139,9 +151,8 @@ void SiteAnalysisWindow::buildControls()
     layout->addWidget(
         frame(QStringLiteral("Results"), QStringLiteral("fmeResults"), m_results, this), 3);
 
+    // One column across the whole list, so its heading spans the list.
     m_broken = listView(QStringLiteral("LstView1"), m_brokenModel, this);
-    m_broken->header()->setStretchLastSection(false);
-    m_broken->header()->resizeSection(0, twips(kBrokenColumnTwips));
     layout->addWidget(
         frame(QStringLiteral("Broken Links"), QStringLiteral("fmeBrokenLinks"), m_broken, this), 1);
 
@@ -239,6 +250,15 @@ void SiteAnalysisWindow::connectCrawl()
                 m_pendingMessages.append({text, kind});
             });
     connect(m_crawl, &qm::site::SiteCrawl::finished, this, &SiteAnalysisWindow::onRunFinished);
+    // A list's first rows set its columns for the rest of the run; its end fits them again.
+    for (const auto &[view, spare] :
+         {std::pair{m_results, &kResultSpare}, std::pair{m_problemsView, &kProblemSpare}}) {
+        connect(view->model(), &QAbstractItemModel::rowsInserted, view,
+                [view, spare](const QModelIndex &, int first, int last) {
+                    if (view->model()->rowCount() == last - first + 1)
+                        fitColumnsToContents(*view, *spare);
+                });
+    }
 }
 
 void SiteAnalysisWindow::showEvent(QShowEvent *event)
@@ -247,6 +267,7 @@ void SiteAnalysisWindow::showEvent(QShowEvent *event)
     if (!m_columnsFitted) {
         m_columnsFitted = true;
         fitResultColumns();
+        fitColumnsToContents(*m_problemsView, kProblemSpare);
     }
 }
 
@@ -267,6 +288,23 @@ void SiteAnalysisWindow::fitResultColumns()
     header->resizeSection(SiteRowModel::UrlColumn, width * 30 / 100);
 }
 
+// After a run the columns follow what the lists hold.
+void SiteAnalysisWindow::fitListColumns()
+{
+    fitColumnsToContents(*m_results, kResultSpare);
+    fitColumnsToContents(*m_problemsView, kProblemSpare);
+}
+
+// Each run starts unsorted, so its separator rows come in their places.
+void SiteAnalysisWindow::clearLists()
+{
+    m_rowModel->clear();
+    m_nextSortOrder = Qt::DescendingOrder;
+    m_results->header()->setSortIndicatorShown(false);
+    m_brokenModel->clear();
+    m_problemModel->clear();
+}
+
 void SiteAnalysisWindow::analyze()
 {
     if (m_crawl->isRunning())
@@ -284,12 +322,7 @@ void SiteAnalysisWindow::analyze()
     m_progress->clear();
     m_progress->show();
     m_save->setEnabled(false);
-    // Each run starts unsorted, so its separator rows come in their places.
-    m_rowModel->clear();
-    m_nextSortOrder = Qt::DescendingOrder;
-    m_results->header()->setSortIndicatorShown(false);
-    m_brokenModel->clear();
-    m_problemModel->clear();
+    clearLists();
     m_pendingMessages.clear();
     m_stop->setEnabled(true);
 
@@ -313,26 +346,53 @@ void SiteAnalysisWindow::onProgress(int level, int pagesDone)
     m_progress->setText(QStringLiteral("Level %1: %2 pages done").arg(level).arg(pagesDone));
 }
 
-// "N pages, M rows, K broken, F failed", and a word that the lists are partial after Stop.
-QString SiteAnalysisWindow::summaryText() const
+// "N pages, M rows, K broken, F failed" for the lists shown, the note in brackets after it.
+// A page is counted once however many spellings list it, as the crawl store counts it.
+void SiteAnalysisWindow::showSummary(const QString &note)
 {
     qsizetype rows = 0;
-    for (const qm::site::SiteRow &row : m_rowModel->rows())
-        rows += row.isSeparator() ? 0 : 1;
-    QString text = QStringLiteral("%1 pages, %2 rows, %3 broken, %4 failed")
-                       .arg(m_crawl->pagesListed())
-                       .arg(rows)
+    QSet<QString> pages;
+    QString lastUrl;
+    for (const qm::site::SiteRow &row : m_rowModel->rows()) {
+        if (row.isSeparator())
+            continue;
+        ++rows;
+        if (row.url != lastUrl) { // a page's rows come together
+            lastUrl = row.url;
+            pages.insert(history::pageKey(row.url));
+        }
+    }
+    for (const QString &address : m_brokenModel->addresses())
+        pages.insert(history::pageKey(address));
+    QString text = QStringLiteral("%1, %2, %3 broken, %4 failed")
+                       .arg(counted(pages.size(), u"page"), counted(rows, u"row"))
                        .arg(m_brokenModel->addresses().size())
                        .arg(m_problemModel->problems().size());
-    if (m_crawl->outcome() == qm::site::SiteCrawl::Outcome::Stopped)
-        text += QStringLiteral(" (stopped: the lists are partial)");
-    return text;
+    if (!note.isEmpty())
+        text += QStringLiteral(" (") + note + u')';
+    m_status->hide();
+    m_progress->setText(text);
+    m_progress->show();
+}
+
+void SiteAnalysisWindow::showEndedRun(const qm::site::SiteRows &rows,
+                                      const QStringList &brokenLinks,
+                                      const qm::site::SiteProblems &problems, const QString &note)
+{
+    clearLists();
+    m_rowModel->appendRows(rows);
+    m_brokenModel->appendAddresses(brokenLinks);
+    m_problemModel->appendProblems(problems);
+    fitListColumns();
+    showSummary(note);
+    m_save->setEnabled(true);
 }
 
 void SiteAnalysisWindow::onRunFinished()
 {
-    m_status->hide();
-    m_progress->setText(summaryText());
+    const bool stopped = m_crawl->outcome() == qm::site::SiteCrawl::Outcome::Stopped;
+    showSummary(stopped ? QStringLiteral("stopped: the lists are partial") : QString());
+    fitListColumns();
     m_stop->setEnabled(false);
     const auto messages = std::exchange(m_pendingMessages, {});
     // A message box runs while the window waits; the window may be gone when it returns.

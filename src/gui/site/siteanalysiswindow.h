@@ -61,6 +61,11 @@ public:
     // The order the next heading click sorts in.
     Qt::SortOrder nextSortOrder() const { return m_nextSortOrder; }
 
+    // Shows a run that is over, read back from the store: its lists in the order they were
+    // listed, and the status line's summary with the note after it.
+    void showEndedRun(const qm::site::SiteRows &rows, const QStringList &brokenLinks,
+                      const qm::site::SiteProblems &problems, const QString &note);
+
 public slots:
     void analyze();
     void stopRun();
@@ -84,8 +89,10 @@ private:
     void onHeadingClicked(int column);
     void onProgress(int level, int pagesDone);
     void onRunFinished();
+    void clearLists();
     void fitResultColumns();
-    QString summaryText() const;
+    void fitListColumns();
+    void showSummary(const QString &note);
     QString saveStartPath() const;
 
     store::ShellPort &m_shell;

@@ -1,11 +1,9 @@
 #include "gui/site/sitehistory.h"
 
 #include "gui/common/userprompts.h"
-#include "gui/site/brokenlinkmodel.h"
 #include "gui/site/crawlcomparewindow.h"
 #include "gui/site/runchooserdialog.h"
 #include "gui/site/siteanalysiswindow.h"
-#include "gui/site/siterowmodel.h"
 #include "gui/site/storedruntext.h"
 #include "history/crawlcomparison.h"
 #include "history/crawlrecorder.h"
@@ -31,6 +29,15 @@ QString settingsJson(const qm::site::SiteCrawlOptions &options)
     const QJsonObject settings{{QStringLiteral("parallel"), options.parallelRequests},
                                {QStringLiteral("timeout"), options.timeoutSeconds}};
     return QString::fromUtf8(QJsonDocument(settings).toJson(QJsonDocument::Compact));
+}
+
+qm::site::SiteProblems siteProblems(const history::CrawlProblems &stored)
+{
+    qm::site::SiteProblems problems;
+    problems.reserve(stored.size());
+    for (const history::CrawlProblem &problem : stored)
+        problems.append({problem.url, problem.foundOn, problem.status, problem.reason});
+    return problems;
 }
 
 } // namespace
@@ -158,12 +165,9 @@ bool SiteHistory::openRun(qint64 run)
                     int(text::MessageIcon::Exclamation));
         return false;
     }
-    m_window.resultModel()->clear();
-    m_window.resultModel()->appendRows(crawl->rows);
-    m_window.brokenLinkModel()->clear();
-    m_window.brokenLinkModel()->appendAddresses(crawl->brokenLinks);
+    m_window.showEndedRun(crawl->rows, crawl->brokenLinks, siteProblems(crawl->problems),
+                          storedRunNote(crawl->run));
     m_window.urlBox()->setText(crawl->run.address);
-    m_window.saveAction()->setEnabled(true);
     m_shownRun = run;
     showState(QStringLiteral("Run %1 of %2").arg(run).arg(runDateText(crawl->run)));
     refreshCompare();

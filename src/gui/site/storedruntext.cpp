@@ -12,6 +12,14 @@ QString runEndText(const history::CrawlRun &run)
     return run.finished ? run.outcome : QStringLiteral("unfinished");
 }
 
+QString storedRunNote(const history::CrawlRun &run)
+{
+    QString note = QStringLiteral("stored %1 run of %2").arg(run.mode, runDateText(run));
+    if (!run.finished || run.outcome == u"stopped")
+        note += QStringLiteral(", ") + runEndText(run) + QStringLiteral(": the lists are partial");
+    return note;
+}
+
 QString runMenuText(const history::CrawlRun &run)
 {
     QString address = run.address;

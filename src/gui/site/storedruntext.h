@@ -12,6 +12,10 @@ QString runDateText(const history::CrawlRun &run);
 // How a stored run ended: its outcome, or "unfinished" for a run that never ended.
 QString runEndText(const history::CrawlRun &run);
 
+// What the status line says of an opened stored run after its counts: "stored MODE run of DATE",
+// and that the lists are partial when the run was stopped or never ended.
+QString storedRunNote(const history::CrawlRun &run);
+
 // A stored run on one line of a menu: address, then date, mode and pages after a tab.
 QString runMenuText(const history::CrawlRun &run);
 
