@@ -343,7 +343,7 @@ private slots:
         QCOMPARE(fresh->window->problemView()->model()->rowCount(), 1);
         QVERIFY(fresh->window->progressLabel()->isVisible());
         QCOMPARE(fresh->window->progressLabel()->text(),
-                 u"1 pages, 1 rows, 0 broken, 1 failed (stored standard run of "_qs +
+                 u"1 page, 1 row, 0 broken, 1 failed (stored standard run of "_qs +
                      gui::runDateText(*store.run(killed)) +
                      u", unfinished: the lists are partial)"_qs);
 

@@ -35,6 +35,7 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QWebEngineView>
+#include <QWindow>
 
 #include <memory>
 
@@ -51,6 +52,19 @@ namespace {
 
 const QString kInstallKey = QStringLiteral("Software\\Vandrel\\Quillomat");
 const QString kLumbraKey = QStringLiteral("Software\\Vandrel\\Lumbra");
+
+// Qt replaces a shown window's native window when a child first needs another kind of
+// surface, as the browser's page does on a desktop with a window manager.
+class ReplaceableMainWindow : public MainWindow
+{
+public:
+    using MainWindow::MainWindow;
+    void replaceNativeWindow()
+    {
+        destroy();
+        create();
+    }
+};
 
 } // namespace
 
@@ -80,6 +94,7 @@ private slots:
     void helpContentsOpensTheHelpPage();
     void logViewerAndClear();
     void closingClosesTheDialogs();
+    void staysMaximisedWhenItsNativeWindowIsReplaced();
     void longStatusTextNeverWidensTheWindow();
     void sidePanelHeadersFitTheirCaptions();
     void ctrlAReachesTheWindowFromATextBox_data();
@@ -500,6 +515,20 @@ void TestMainWindow::longStatusTextNeverWidensTheWindow()
     QApplication::processEvents();
     QCOMPARE(panel->text(), QStringLiteral("Done"));
     QVERIFY(!panel->isElided());
+}
+
+void TestMainWindow::staysMaximisedWhenItsNativeWindowIsReplaced()
+{
+    ReplaceableMainWindow window(m_shell, *m_registry);
+    window.startUp();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const WId before = window.winId();
+    window.replaceNativeWindow();
+    QVERIFY(window.winId() != before);
+    QCOMPARE(window.windowHandle()->windowStates(), Qt::WindowMaximized);
+    QApplication::processEvents();
+    QVERIFY(window.isMaximized());
+    QCOMPARE(window.frameGeometry(), window.screen()->availableGeometry());
 }
 
 void TestMainWindow::sidePanelHeadersFitTheirCaptions()

@@ -3,6 +3,7 @@
 #include "gui/common/flatcombobox.h"
 #include "gui/common/gridcolumnfit.h"
 #include "gui/common/userprompts.h"
+#include "gui/common/windowplacement.h"
 #include "gui/serp/resultsetwindow.h"
 #include "gui/serp/resumechart.h"
 #include "gui/serp/resumewindow.h"
@@ -909,6 +910,55 @@ private slots:
         QVERIFY(window()->isEnabled());
         QVERIFY(main->isEnabled());
         QCOMPARE(window()->statusLabel()->text(), QStringLiteral(" "));
+    }
+
+    // A window placed before it is first shown has no frame yet: it is placed by its inside,
+    // with room for a frame like the anchor's, so its title bar lands on the screen.
+    void placementKeepsTitleBarsOnScreen_data()
+    {
+        QTest::addColumn<int>("anchorLeft");
+        QTest::addColumn<int>("windowWidth");
+        QTest::addColumn<bool>("placedRight");
+        QTest::newRow("room on the right") << 100 << 200 << true;
+        QTest::newRow("room on the left") << 500 << 200 << false;
+        QTest::newRow("anchor moves aside") << 250 << 450 << true;
+    }
+
+    void placementKeepsTitleBarsOnScreen()
+    {
+        QFETCH(int, anchorLeft);
+        QFETCH(int, windowWidth);
+        QFETCH(bool, placedRight);
+        QWidget anchor;
+        anchor.resize(200, 150);
+        anchor.move(anchorLeft, 100);
+        anchor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&anchor));
+        const QRect area = anchor.screen()->availableGeometry();
+        const int titleRoom = anchor.geometry().top() - anchor.frameGeometry().top();
+        QVERIFY(titleRoom > 0);
+
+        QWidget beside;
+        beside.resize(windowWidth, 100);
+        gui::placeBeside(&beside, &anchor);
+        QVERIFY(beside.geometry().top() >= area.top() + titleRoom);
+        beside.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&beside));
+        QVERIFY(area.contains(beside.frameGeometry()));
+        QVERIFY(area.contains(anchor.frameGeometry()));
+        QVERIFY(!beside.frameGeometry().intersects(anchor.frameGeometry()));
+        QCOMPARE(beside.frameGeometry().left() > anchor.frameGeometry().left(), placedRight);
+        QCOMPARE(beside.frameGeometry().height(), area.height());
+
+        // Higher than the screen: centred across, its title bar at the top.
+        QWidget tall;
+        tall.resize(300, area.height() + 100);
+        gui::centreOnScreen(&tall, &anchor);
+        QVERIFY(tall.geometry().top() >= area.top() + titleRoom);
+        tall.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tall));
+        QVERIFY(tall.frameGeometry().top() >= area.top());
+        QVERIFY(qAbs(tall.frameGeometry().center().x() - area.center().x()) <= 1);
     }
 
     void noResultsStop_data()

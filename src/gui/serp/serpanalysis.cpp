@@ -93,10 +93,10 @@ SerpAnalysisWindow *SerpAnalysis::ensureWindow()
 SerpAnalysisWindow *SerpAnalysis::openWindow()
 {
     SerpAnalysisWindow *window = ensureWindow();
-    const bool opening = !window->isVisible();
+    // Placed before it shows, so that the window manager maps it where it belongs.
+    if (!window->isVisible())
+        centreOnScreen(window, &m_main);
     window->show();
-    if (opening)
-        centreOnScreen(window);
     window->raise();
     window->activateWindow();
     return window;
@@ -227,10 +227,10 @@ void SerpAnalysis::onSearchPhaseEnded()
     ResultSetWindow *resultSet = ensureResultSet();
     resultSet->wordGrid()->show();
     if (!resultSet->isVisible()) {
-        resultSet->show();
         // A window of its own beside the analysis window, which keeps Cancel in sight.
         if (m_window)
             placeBeside(resultSet, m_window);
+        resultSet->show();
     }
 }
 
@@ -286,8 +286,8 @@ void SerpAnalysis::showResume()
     m_resume->setInput(input.phrase, input.terms, m_window->listedRanges());
     m_resume->setWindowModality(Qt::ApplicationModal);
     connect(m_resume, &ResumeWindow::closed, this, &SerpAnalysis::restoreAfterRun);
+    centreOnScreen(m_resume, m_window);
     m_resume->show();
-    centreOnScreen(m_resume);
 }
 
 void SerpAnalysis::restoreAfterRun()

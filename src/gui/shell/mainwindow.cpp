@@ -36,6 +36,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWebEngineView>
+#include <QWindow>
 
 namespace qm::gui {
 
@@ -75,6 +76,16 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+bool MainWindow::event(QEvent *event)
+{
+    // The browser's first page needs another kind of native window, so Qt replaces the shown
+    // one; the new native window starts in the normal state and would undo the maximising.
+    if (event->type() == QEvent::WinIdChange && windowHandle() &&
+        windowHandle()->windowStates() != windowState())
+        windowHandle()->setWindowStates(windowState());
+    return QMainWindow::event(event);
 }
 
 void MainWindow::buildAddressBand()

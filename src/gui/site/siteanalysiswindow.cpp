@@ -87,6 +87,12 @@ QTreeView *listView(const QString &name, QAbstractItemModel *model, QWidget *par
     return view;
 }
 
+// "1 page", "2 pages".
+QString counted(qsizetype count, QStringView noun)
+{
+    return QString::number(count) + u' ' + noun + (count == 1 ? QString() : QStringLiteral("s"));
+}
+
 } // namespace
 
 SiteAnalysisWindow::SiteAnalysisWindow(store::ShellPort &shell, web::MetaTagStore &tagStore,
@@ -358,9 +364,8 @@ void SiteAnalysisWindow::showSummary(const QString &note)
     }
     for (const QString &address : m_brokenModel->addresses())
         pages.insert(history::pageKey(address));
-    QString text = QStringLiteral("%1 pages, %2 rows, %3 broken, %4 failed")
-                       .arg(pages.size())
-                       .arg(rows)
+    QString text = QStringLiteral("%1, %2, %3 broken, %4 failed")
+                       .arg(counted(pages.size(), u"page"), counted(rows, u"row"))
                        .arg(m_brokenModel->addresses().size())
                        .arg(m_problemModel->problems().size());
     if (!note.isEmpty())
