@@ -95,12 +95,20 @@ void KeywordList::recalcPercents(const QLocale &locale)
     const QString caption = m_caption;
     const qsizetype blank = caption.indexOf(u' ');
     const double total = qm::text::leadingNumber(blank < 0 ? caption : caption.left(blank));
-    for (int index = 0; index < m_rows.size(); ++index) {
-        const double appears = qm::text::leadingNumber(m_rows.at(index).appears);
-        // A total of 0 leaves nothing to share.
-        const double percent = total == 0 ? 0 : appears * 100 / total;
-        m_rows[index].percent = percent == 0 ? qm::text::shortestText(0, locale)
-                                             : qm::text::threeDecimalsText(percent, locale);
+    // Tens of thousands of rows share a handful of "Appears" texts (most read "1"): each text
+    // is worked out once.
+    QHash<QString, QString> percentByAppears;
+    for (KeywordRow &row : m_rows) {
+        auto known = percentByAppears.constFind(row.appears);
+        if (known == percentByAppears.cend()) {
+            const double appears = qm::text::leadingNumber(row.appears);
+            // A total of 0 leaves nothing to share.
+            const double percent = total == 0 ? 0 : appears * 100 / total;
+            known = percentByAppears.insert(
+                row.appears, percent == 0 ? qm::text::shortestText(0, locale)
+                                          : qm::text::threeDecimalsText(percent, locale));
+        }
+        row.percent = *known;
     }
     if (!m_rows.isEmpty())
         emit rowsChanged(0, int(m_rows.size()) - 1);

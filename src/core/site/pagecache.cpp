@@ -58,6 +58,7 @@ void PageCache::cancel()
     m_spillFailed = false;
     m_ahead.clear();
     m_waitingFor.clear();
+    m_aliasView = CrawledPage();
 }
 
 // A large crawl that keeps no rows must not hold every page it has seen: a used page is
@@ -126,18 +127,25 @@ void PageCache::reportSpillFailure(const QString &reason)
 
 const CrawledPage *PageCache::take(const QString &address, int depth)
 {
-    const auto it = m_entries.find(requestKey(address));
-    if (it == m_entries.end()) {
+    const QString key = requestKey(address);
+    const auto it = m_entries.constFind(key);
+    if (it == m_entries.cend()) {
         request(address, depth, true);
         return nullptr;
     }
-    if (it->state != Entry::Arrived) {
-        m_waitingFor = it.key();
+    const auto root = m_entries.find(rootOf(key));
+    if (root->state != Entry::Arrived) {
+        m_waitingFor = key;
         pump();
         return nullptr;
     }
-    unpack(*it);
-    return &it->page;
+    unpack(*root);
+    if (root.key() == key)
+        return &root->page;
+    // The page a redirect led to, under the address it was asked for by.
+    m_aliasView = root->page;
+    m_aliasView.address = it->page.address;
+    return &m_aliasView;
 }
 
 void PageCache::prefetch(const QString &address, int depth)
@@ -148,12 +156,14 @@ void PageCache::prefetch(const QString &address, int depth)
 
 void PageCache::letGo(const QString &address)
 {
-    const auto it = m_entries.find(requestKey(address));
+    m_aliasView = CrawledPage();
+    const auto it = m_entries.find(rootOf(requestKey(address)));
     if (it == m_entries.end() || it->state != Entry::Arrived)
         return;
     if (!m_settings.keepPages) {
         m_entries.erase(it);
-    } else if (!m_settings.keepContent) {
+    } else if (!m_settings.keepContent && it->aliases.isEmpty()) {
+        // A page reached by redirects is used under each of its addresses: it keeps all.
         it->page.links = QStringList();
         it->page.tags = {};
     } else if (m_settings.packUsed) {
@@ -174,8 +184,7 @@ void PageCache::request(const QString &address, int depth, bool demanded)
             m_ahead.push_back(key);
     } else if (depth < it->depth) {
         it->depth = depth;
-        if (it->state == Entry::Arrived)
-            expand(key);
+        expand(key);
     }
     if (demanded)
         m_waitingFor = key;
@@ -186,9 +195,9 @@ void PageCache::pump()
 {
     while (m_inFlight < m_settings.parallelRequests) {
         QString next;
-        const auto waiting = m_entries.constFind(m_waitingFor);
+        const auto waiting = m_entries.constFind(rootOf(m_waitingFor));
         if (waiting != m_entries.cend() && waiting->state == Entry::Queued) {
-            next = m_waitingFor;
+            next = waiting.key();
         } else {
             while (next.isEmpty() && !m_ahead.empty()) {
                 const auto candidate = m_entries.constFind(m_ahead.front());
@@ -211,11 +220,62 @@ void PageCache::send(const QString &key)
     ++m_fetchCount;
     const quint64 run = m_runId;
     qm::web::FetchReply *reply = m_fetcher->fetch(entry.page.address);
+    reply->setRedirectCheck([this, run, key](const QUrl &target) {
+        return run != m_runId || mayFollowRedirect(key, target.toString());
+    });
     connect(reply, &qm::web::FetchReply::finished, this,
             [this, run, key](const qm::web::FetchResult &result) {
                 if (run == m_runId)
                     onFetched(key, result);
             });
+}
+
+// A redirect of the request for `key` leads to target. A resource not met yet is followed and
+// known from then on as this request's page, so that nothing asks for it again; one in flight
+// or arrived already is not asked again: this request ends and takes that page.
+bool PageCache::mayFollowRedirect(const QString &key, const QString &target)
+{
+    if (m_settings.keepPages) {
+        const QString targetKey = requestKey(target);
+        if (!m_entries.contains(targetKey)) {
+            Entry hop;
+            hop.page.address = target;
+            m_entries.insert(targetKey, hop);
+            makeAlias(targetKey, key);
+        } else if (const QString root = rootOf(targetKey); root != key) {
+            // A loop back into its own chain is left to the fetcher's limit on hops.
+            if (m_entries.constFind(root)->state != Entry::Queued) {
+                makeAlias(key, root);
+                return false;
+            }
+            makeAlias(root, key); // asked for ahead of need but not yet sent: never sent now
+        }
+    }
+    ++m_fetchCount;
+    return true;
+}
+
+void PageCache::makeAlias(const QString &key, const QString &of)
+{
+    Entry &entry = m_entries[key];
+    entry.state = Entry::Alias;
+    entry.aliasOf = of;
+    m_entries[of].aliases.append(key);
+}
+
+// The key of the entry that holds the page asked for under `key`.
+QString PageCache::rootOf(QString key) const
+{
+    for (auto it = m_entries.constFind(key); it != m_entries.cend() && it->state == Entry::Alias;
+         it = m_entries.constFind(key))
+        key = it->aliasOf;
+    return key;
+}
+
+bool PageCache::hasArrived(const QString &key) const
+{
+    const auto root = m_entries.constFind(rootOf(key));
+    return root != m_entries.cend() && root->state == Entry::Arrived;
 }
 
 void PageCache::onFetched(const QString &key, const qm::web::FetchResult &result)
@@ -224,8 +284,29 @@ void PageCache::onFetched(const QString &key, const qm::web::FetchResult &result
     const auto it = m_entries.find(key);
     if (it == m_entries.end())
         return;
-    it->state = Entry::Arrived;
-    CrawledPage &page = it->page;
+    // A request that ended at a redirect it did not follow takes its page from another entry.
+    if (it->state != Entry::Alias)
+        arrive(*it, result);
+    const quint64 run = m_runId;
+    if (m_settings.keepPages)
+        expandWithAliases(key);
+    if (run != m_runId)
+        return;
+    const bool awaited = !m_waitingFor.isEmpty() && hasArrived(m_waitingFor);
+    if (m_settings.packUsed && !(awaited && rootOf(m_waitingFor) == key))
+        packUnused(key);
+    if (awaited) {
+        m_waitingFor.clear();
+        emit awaitedArrived();
+    }
+    if (run == m_runId)
+        pump();
+}
+
+void PageCache::arrive(Entry &entry, const qm::web::FetchResult &result)
+{
+    entry.state = Entry::Arrived;
+    CrawledPage &page = entry.page;
     page.ok = result.ok();
     page.disallowed = result.errorNumber == qm::web::kDisallowedByRobots;
     page.status = result.httpStatus;
@@ -234,32 +315,36 @@ void PageCache::onFetched(const QString &key, const qm::web::FetchResult &result
         page.reason = problemReason(result);
     if (page.ok && m_reader)
         m_reader(result, page, m_pool);
-    const quint64 run = m_runId;
-    if (m_settings.keepPages)
-        expand(key);
-    if (run != m_runId)
-        return;
-    if (m_settings.packUsed && key != m_waitingFor)
-        packUnused(key);
-    if (key == m_waitingFor) {
-        m_waitingFor.clear();
-        emit awaitedArrived();
-    }
-    if (run == m_runId)
-        pump();
 }
 
 void PageCache::expand(const QString &key)
 {
     const auto it = m_entries.find(key);
-    if (it == m_entries.end() || it->state != Entry::Arrived || it->depth >= it->expandedDepth ||
-        it->depth >= kLastDepth || !m_expander)
+    if (it == m_entries.end() || it->depth >= it->expandedDepth || it->depth >= kLastDepth ||
+        !m_expander || !hasArrived(key))
         return;
     it->expandedDepth = it->depth;
     const int depth = it->depth;
-    // The expander asks for pages, which may move the entries: it gets its own copy.
-    const CrawledPage page = pageOf(*it);
+    const bool alias = it->state == Entry::Alias;
+    const QString address = it->page.address;
+    // The expander asks for pages, which may move the entries: it gets its own copy, under
+    // the address this entry was asked for by.
+    CrawledPage page = pageOf(*m_entries.constFind(rootOf(key)));
+    if (alias)
+        page.address = address;
     m_expander(page, depth);
+}
+
+// What a page leads to is asked for under each address that reached it.
+void PageCache::expandWithAliases(const QString &key)
+{
+    expand(key);
+    const auto it = m_entries.constFind(key);
+    if (it == m_entries.cend())
+        return;
+    const QStringList aliases = it->aliases;
+    for (const QString &alias : aliases)
+        expandWithAliases(alias);
 }
 
 } // namespace qm::site

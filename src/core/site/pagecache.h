@@ -21,8 +21,9 @@ struct FetchResult;
 namespace qm::site {
 
 // The pages of one crawl run, by resource key: each resource is fetched at most once per run
-// however its address is spelt (unless told to fetch every visit again). Pages the crawl is
-// waiting for go first; pages asked for ahead of need fill the other places, several at once.
+// however its address is spelt, and whether it is reached by a link or a redirect (unless told
+// to fetch every visit again). Pages the crawl is waiting for go first; pages asked for ahead
+// of need fill the other places, several at once.
 class PageCache : public QObject
 {
     Q_OBJECT
@@ -39,7 +40,8 @@ public:
         int parallelRequests = 4;
         int timeoutSeconds = 30;
         bool keepPages = true;   // off: a page is forgotten once used, and fetched again
-        bool keepContent = true; // off: a used page keeps only that it was fetched
+        bool keepContent = true; // off: a used page keeps only that it was fetched (a page
+                                 // reached by redirects keeps all: it is used once per address)
         bool packUsed = false;   // on: a used page's content is kept compressed until asked for
     };
 
@@ -79,10 +81,15 @@ private:
         {
             Queued,
             InFlight,
-            Arrived
+            Arrived,
+            Alias // a redirect joined it to another entry, whose page it takes
         };
         State state = Queued;
-        CrawledPage page; // empty while packedAway: read an arrived page through pageOf()
+        QString aliasOf;     // Alias: the key of that entry
+        QStringList aliases; // the keys of the entries that are aliases of this one
+        // Empty while packedAway: read an arrived page through pageOf(). An alias keeps only
+        // its own address here.
+        CrawledPage page;
         // While the page is not in use (packUsed), it is kept out of memory: in the spill
         // file, or compressed here when the file cannot be written.
         bool packedAway = false;
@@ -96,7 +103,13 @@ private:
     void pump();
     void send(const QString &key);
     void onFetched(const QString &key, const qm::web::FetchResult &result);
+    void arrive(Entry &entry, const qm::web::FetchResult &result);
+    bool mayFollowRedirect(const QString &key, const QString &target);
+    void makeAlias(const QString &key, const QString &of);
+    QString rootOf(QString key) const;
+    bool hasArrived(const QString &key) const;
     void expand(const QString &key);
+    void expandWithAliases(const QString &key);
     void pack(Entry &entry);
     void packUnused(const QString &key);
     void unpack(Entry &entry);
@@ -111,6 +124,7 @@ private:
     StringPool m_pool;
     PageSpill m_spill;
     bool m_spillFailed = false;
+    CrawledPage m_aliasView;     // the page last taken under an alias
     std::deque<QString> m_ahead; // keys asked for ahead of need, in order
     QString m_waitingFor;        // key
     int m_inFlight = 0;

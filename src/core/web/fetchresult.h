@@ -23,6 +23,8 @@ enum FetchError : int
     kTimedOutAlternate = 35765,
     // Not requested: the site's robots.txt asks crawlers like this one to stay away.
     kDisallowedByRobots = 35770,
+    // The caller chose not to follow a redirect (it has the page it leads to already).
+    kRedirectNotFollowed = 35771,
 };
 
 // The outcome of one page request: the body as text, or a numbered failure.

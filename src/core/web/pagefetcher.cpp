@@ -2,6 +2,7 @@
 
 #include "bodyinflation.h"
 #include "politegate.h"
+#include "redirecthop.h"
 #include "textdecoding.h"
 
 #include <QNetworkAccessManager>
@@ -57,9 +58,6 @@ int errorNumberFor(QNetworkReply::NetworkError error)
         return kTimedOut;
     case QNetworkReply::SslHandshakeFailedError:
         return kSecureChannelFailure;
-    case QNetworkReply::TooManyRedirectsError:
-    case QNetworkReply::InsecureRedirectError:
-        return kTooManyRedirects;
     case QNetworkReply::ProtocolUnknownError:
         return kUnsupportedScheme;
     default:
@@ -138,7 +136,8 @@ void PageFetcher::setMaxParallel(int requests)
         std::max(1, (requests + kConnectionsPerManager - 1) / kConnectionsPerManager);
     while (m_managers.size() < wanted) {
         auto *manager = new QNetworkAccessManager(this);
-        manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+        // Redirects are followed here, one hop at a time (redirected()).
+        manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
         m_managers.append(manager);
     }
 }
@@ -190,6 +189,18 @@ PoliteCounts PageFetcher::politeCounts() const
     return m_gate ? m_gate->counts() : PoliteCounts();
 }
 
+void PageFetcher::send(FetchReply *reply)
+{
+    if (!reply->m_hopWaiting) {
+        start(reply, reply->m_url);
+        return;
+    }
+    reply->m_hopWaiting = false;
+    request(reply, reply->m_url);
+    if (reply->m_timer && reply->m_timeLeftMs >= 0)
+        startTimeoutTimer(reply->m_timer, reply->m_timeLeftMs);
+}
+
 void PageFetcher::refuse(FetchReply *reply)
 {
     failLater(reply, kDisallowedByRobots, QStringLiteral("disallowed by robots.txt"));
@@ -215,8 +226,23 @@ void PageFetcher::abandon(FetchReply *reply)
 
 void PageFetcher::start(FetchReply *reply, const QUrl &url)
 {
+    request(reply, url);
+    if (m_timeoutMs > 0) {
+        reply->m_timer = new QTimer(reply);
+        reply->m_timer->setSingleShot(true);
+        connect(reply->m_timer, &QTimer::timeout, reply, [this, reply] {
+            reply->m_timedOut = true;
+            abortReply(reply);
+        });
+        startTimeoutTimer(reply->m_timer, m_timeoutMs);
+    }
+}
+
+// Puts one request on the wire: the first, a retry, or a redirect's next hop (by the manager
+// of the hop before, whose connection is open).
+void PageFetcher::request(FetchReply *reply, const QUrl &url, QNetworkAccessManager *manager)
+{
     QNetworkRequest request(url);
-    request.setMaximumRedirectsAllowed(kMaxRedirects);
     const bool ownAgent = m_gate && isUsableUserAgent(m_gate->settings().userAgent);
     request.setHeader(QNetworkRequest::UserAgentHeader,
                       ownAgent ? m_gate->settings().userAgent.toUtf8() : kUserAgent);
@@ -225,7 +251,7 @@ void PageFetcher::start(FetchReply *reply, const QUrl &url)
     // past 10 MiB that compresses well, and reports a bomb as an empty page. Here the body
     // cap bounds the inflated size, and a body that does not inflate is named as such.
     request.setRawHeader("Accept-Encoding", "gzip, deflate");
-    QNetworkReply *networkReply = nextManager()->get(request);
+    QNetworkReply *networkReply = (manager ? manager : nextManager())->get(request);
     networkReply->setParent(reply);
     reply->m_reply = networkReply;
 
@@ -238,21 +264,11 @@ void PageFetcher::start(FetchReply *reply, const QUrl &url)
             });
     connect(networkReply, &QNetworkReply::finished, this,
             [this, reply] { onReplyFinished(reply); });
-
-    if (m_timeoutMs > 0) {
-        reply->m_timer = new QTimer(reply);
-        reply->m_timer->setSingleShot(true);
-        connect(reply->m_timer, &QTimer::timeout, reply, [this, reply] {
-            reply->m_timedOut = true;
-            abortReply(reply);
-        });
-        startTimeoutTimer(reply->m_timer, m_timeoutMs);
-    }
 }
 
 void PageFetcher::onReplyFinished(FetchReply *reply)
 {
-    if (heldForRetry(reply))
+    if (heldForRetry(reply) || redirected(reply))
         return;
     QNetworkReply *networkReply = reply->m_reply;
     FetchResult &result = reply->m_result;
@@ -279,11 +295,70 @@ void PageFetcher::onReplyFinished(FetchReply *reply)
     } else {
         readBody(networkReply, result);
     }
+    end(reply);
+}
+
+void PageFetcher::end(FetchReply *reply)
+{
     if (reply->m_timer)
         reply->m_timer->stop();
-    networkReply->deleteLater();
+    reply->m_reply->deleteLater();
     untrack(reply);
     reply->finish();
+}
+
+// Redirects are followed here rather than by the network layer, so that each hop is weighed
+// before it is asked for: by the fetcher's own rules (nextRedirectHop), then by the caller.
+bool PageFetcher::redirected(FetchReply *reply)
+{
+    QNetworkReply *networkReply = reply->m_reply;
+    const int status = networkReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->m_timedOut || reply->m_tooLarge || reply->m_cancelled || !isRedirectStatus(status))
+        return false;
+    const RedirectHop hop = nextRedirectHop(
+        networkReply->url(), networkReply->rawHeader("Location"), reply->m_hops, kMaxRedirects);
+    if (hop.ok() && (!reply->m_redirectCheck || reply->m_redirectCheck(hop.target))) {
+        followRedirect(reply, hop.target);
+        return true;
+    }
+    FetchResult &result = reply->m_result;
+    result.httpStatus = status;
+    result.finalAddress = networkReply->url().toString();
+    result.errorNumber = hop.errorNumber;
+    result.errorText = hop.errorText;
+    if (hop.ok()) {
+        result.finalAddress = hop.target.toString();
+        result.errorNumber = kRedirectNotFollowed;
+        result.errorText =
+            QStringLiteral("The redirect to %1 was not followed").arg(result.finalAddress);
+    }
+    end(reply);
+    return true;
+}
+
+// The next hop goes out at once; a polite fetcher's gate first reads the robots.txt of its
+// host and keeps its pace, and the time-out stands still while it waits there, as it does
+// for a request not yet sent.
+void PageFetcher::followRedirect(FetchReply *reply, const QUrl &target)
+{
+    QNetworkReply *networkReply = reply->m_reply;
+    networkReply->disconnect(this);
+    networkReply->disconnect(reply);
+    networkReply->deleteLater();
+    reply->m_reply = nullptr;
+    reply->m_url = target;
+    ++reply->m_hops;
+    if (!m_gate || reply->m_internal) {
+        request(reply, target, networkReply->manager());
+        return;
+    }
+    reply->m_timeLeftMs = -1;
+    if (reply->m_timer && reply->m_timer->isActive()) {
+        reply->m_timeLeftMs = reply->m_timer->remainingTime();
+        reply->m_timer->stop();
+    }
+    reply->m_hopWaiting = true;
+    m_gate->admit(reply);
 }
 
 void PageFetcher::readBody(QNetworkReply *networkReply, FetchResult &result) const

@@ -9,6 +9,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 class QNetworkAccessManager;
@@ -31,7 +32,14 @@ class FetchReply : public QObject
 {
     Q_OBJECT
 public:
+    // Asked before each redirect is followed, with the address it leads to: true follows it,
+    // false ends the request there (kRedirectNotFollowed, finalAddress the redirect's
+    // target). The fetcher's own rules come first. Unset: every redirect is followed.
+    using RedirectCheck = std::function<bool(const QUrl &target)>;
+
     const QString &address() const { return m_result.address; }
+    // Set before control returns to the event loop, so that no redirect comes first.
+    void setRedirectCheck(RedirectCheck check) { m_redirectCheck = std::move(check); }
 
 signals:
     void finished(const qm::web::FetchResult &result);
@@ -43,11 +51,15 @@ private:
     void finish();
 
     FetchResult m_result;
-    QUrl m_url;              // what is requested
-    int m_attempts = 0;      // retries after 429 or 503 so far
-    bool m_internal = false; // the fetcher's own request (robots.txt), not a caller's
+    QUrl m_url;                // what is requested; after a redirect, where it led
+    int m_attempts = 0;        // retries after 429 or 503 so far
+    int m_hops = 0;            // redirects followed so far
+    bool m_internal = false;   // the fetcher's own request (robots.txt), not a caller's
+    bool m_hopWaiting = false; // a redirect waits at the gate to be followed
     QPointer<QNetworkReply> m_reply;
+    RedirectCheck m_redirectCheck;
     QTimer *m_timer = nullptr;
+    qint64 m_timeLeftMs = -1; // the time-out left while a redirect waits at the gate
     bool m_timedOut = false;
     bool m_tooLarge = false;
     bool m_cancelled = false;
@@ -106,13 +118,18 @@ private:
     friend class PoliteGate;
 
     void start(FetchReply *reply, const QUrl &url);
+    void request(FetchReply *reply, const QUrl &url, QNetworkAccessManager *manager = nullptr);
     void onReplyFinished(FetchReply *reply);
+    bool redirected(FetchReply *reply);
+    void followRedirect(FetchReply *reply, const QUrl &target);
+    void end(FetchReply *reply);
     // The body of a reply that arrived: inflated within the cap and decoded as text.
     void readBody(QNetworkReply *networkReply, FetchResult &result) const;
     bool heldForRetry(FetchReply *reply);
-    // For the gate: a request goes on the wire, is refused by robots.txt, or is the
-    // fetcher's own (robots.txt), made but not yet sent; an own request can be abandoned.
-    void send(FetchReply *reply) { start(reply, reply->m_url); }
+    // For the gate: a request goes on the wire (or the redirect it waits at is followed), is
+    // refused by robots.txt, or is the fetcher's own (robots.txt), made but not yet sent; an
+    // own request can be abandoned.
+    void send(FetchReply *reply);
     void refuse(FetchReply *reply);
     FetchReply *internalReply(const QUrl &url);
     void abandon(FetchReply *reply);

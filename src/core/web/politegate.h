@@ -36,7 +36,8 @@ public:
     const QString &productToken() const { return m_productToken; }
     PoliteCounts counts() const { return m_counts; }
 
-    // Takes a request that is ready to go: it is sent now, refused, or held.
+    // Takes a request that is ready to go, or the next hop of a redirect: it is sent now,
+    // refused, or held.
     void admit(FetchReply *reply);
     // Whether an answer with this status is to be asked again.
     bool mayRetry(const FetchReply *reply, int httpStatus) const;

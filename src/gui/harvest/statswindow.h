@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/harvest/keywordbars.h"
 #include "harvest/keywordlist.h"
 
 #include <QDialog>
@@ -108,9 +109,10 @@ private:
     struct FillResult
     {
         QList<harvest::KeywordFigures> listFigures;
-        QList<QStringList> grid;
+        QList<QStringList> gridRows; // the empty row, then one row per keyword
+        QList<KeywordBar> bars;
     };
-    void applyFill(const FillResult &result);
+    void applyFill(const std::shared_ptr<FillResult> &result);
 
     harvest::HarvestSession &m_session;
     store::ShellPort &m_shell;
@@ -132,6 +134,7 @@ private:
     QPushButton *m_ok = nullptr;
     int m_extraWidth = 0; // pixels added to the designed width for this system's font
     int m_keywordIndex = -1;
+    bool m_fillStarted = false;
     bool m_filled = false;
     QPointer<QThread> m_worker; // works out the figures of the first activation
 };

@@ -49,8 +49,9 @@ RunRecord runCrawl(const QString &start, const SiteCrawlOptions &options, MetaTa
     crawl.start(start);
     if (!QTest::qWaitFor([&] { return !record.finished.isEmpty(); }, 120000))
         qFatal("crawl of %s never finished", qPrintable(start));
-    // What the job keeps is what it sent.
-    if (crawl.rows() != record.rows || crawl.brokenLinks() != record.broken ||
+    // What the job keeps is what it sent (rows only when told to keep them).
+    const SiteRows kept = options.keepRows ? record.rows : SiteRows();
+    if (crawl.rows() != kept || crawl.brokenLinks() != record.broken ||
         crawl.problems() != record.problems)
         qFatal("crawl kept other rows than it reported");
     record.outcome = crawl.outcome();
@@ -147,6 +148,26 @@ class TestSiteCrawl : public QObject
             row(QStringLiteral("Title"), QStringLiteral("D"), h + QStringLiteral("/d.html")),
             SiteRow::separator(QStringLiteral("Quarter Level")),
             row(QStringLiteral("Title"), QStringLiteral("E"), h + QStringLiteral("/e.html"))};
+    }
+
+    // A run that met redirects against one that simply followed them: the same list, the
+    // target listed, each resource asked for once.
+    static void checkRedirectRun(const RunRecord &run, const RunRecord &followed,
+                                 const QStringList &requests, const QString &targetListedAs,
+                                 const QString &h)
+    {
+        QCOMPARE(run.rows, followed.rows);
+        QCOMPARE(run.broken, followed.broken);
+        QCOMPARE(run.problems, followed.problems);
+        QCOMPARE(run.messages, QStringList{QStringLiteral("analyze finished")});
+        // The target's page, listed under the redirect's address (classic) or its own.
+        QVERIFY(run.rows.contains(
+            row(QStringLiteral("Title"), QStringLiteral("Target"), targetListedAs)));
+        QVERIFY(run.rows.contains(row(QStringLiteral("Title"), QStringLiteral("Deep"),
+                                      h + QStringLiteral("/deep.html"))));
+        QCOMPARE(QSet<QString>(requests.begin(), requests.end()).size(), requests.size());
+        QVERIFY(requests.contains(QStringLiteral("/target.html")));
+        QCOMPARE(run.fetches, requests.size());
     }
 
 private slots:
@@ -562,14 +583,84 @@ private slots:
         QCOMPARE(run.messages, QStringList{QStringLiteral("analyze finished")});
         QCOMPARE(server.hits(QStringLiteral("/base/deepest.html")), 0);
         QCOMPARE(server.hits(QStringLiteral("/start/pdflink.html")), 0);
-        // Each resource once; the page a redirect leads to was met before, and is asked
-        // again only by the redirect.
-        for (const QString &target : server.requestLog()) {
-            const QString path = target.section(u'?', 0, 0);
-            QCOMPARE(server.hits(path), path == u"/up.html" ? 2 : 1);
-        }
+        // Each resource once, the pages redirects lead to included.
+        for (const QString &target : server.requestLog())
+            QCOMPARE(server.hits(target.section(u'?', 0, 0)), 1);
+        QCOMPARE(run.fetches, server.totalHits());
     }
 
+    // Redirects to pages met before, met later, asked for at the same time, and through a
+    // second redirect: the run lists what it lists when every visit fetches again and
+    // redirects are simply followed, and asks the server for each resource once.
+    void redirectsAskForNothingTwice_data()
+    {
+        QTest::addColumn<bool>("standard");
+        QTest::addColumn<int>("parallel");
+        QTest::addColumn<QStringList>("rootLinks");
+        QTest::addColumn<int>("targetDelayMs");
+        QTest::addColumn<QString>("expected"); // the row under the first redirect, classic
+
+        const QStringList first{QStringLiteral("target.html"), QStringLiteral("moved.html")};
+        const QStringList later{QStringLiteral("moved.html"), QStringLiteral("later.html")};
+        const QStringList chain{QStringLiteral("jump.html"), QStringLiteral("target.html"),
+                                QStringLiteral("step.html")};
+        for (const bool standard : {false, true}) {
+            for (const int parallel : {1, 16}) {
+                const QByteArray name = QByteArray(standard ? "standard" : "classic") + ", " +
+                                        QByteArray::number(parallel) + " at once, ";
+                QTest::addRow("%s%s", name.constData(), "target met first")
+                    << standard << parallel << first << 0 << QStringLiteral("/moved.html");
+                QTest::addRow("%s%s", name.constData(), "target met later")
+                    << standard << parallel << later << 0 << QStringLiteral("/moved.html");
+                QTest::addRow("%s%s", name.constData(), "target in flight at the same time")
+                    << standard << parallel << first << 300 << QStringLiteral("/moved.html");
+                QTest::addRow("%s%s", name.constData(), "chain of two")
+                    << standard << parallel << chain << 0 << QStringLiteral("/jump.html");
+            }
+        }
+    }
+    void redirectsAskForNothingTwice()
+    {
+        QFETCH(bool, standard);
+        QFETCH(int, parallel);
+        QFETCH(QStringList, rootLinks);
+        QFETCH(int, targetDelayMs);
+        QFETCH(QString, expected);
+        LoopbackServer server;
+        server.routeHtml(QStringLiteral("/"), sitePage(QStringLiteral("Home"), {}, rootLinks));
+        server.route(QStringLiteral("/moved.html"), ScriptedReply::redirect("/target.html"));
+        server.route(QStringLiteral("/jump.html"), ScriptedReply::redirect("/step.html"));
+        server.route(QStringLiteral("/step.html"), ScriptedReply::redirect("/target.html"));
+        // Met at the second level, after the redirect has led to it.
+        ScriptedReply later = ScriptedReply::html(
+            sitePage(QStringLiteral("Later"), {}, {QStringLiteral("target.html")}));
+        later.delayMs = 200;
+        server.route(QStringLiteral("/later.html"), later);
+        ScriptedReply target = ScriptedReply::html(
+            sitePage(QStringLiteral("Target"), {{QStringLiteral("keywords"), QStringLiteral("t")}},
+                     {QStringLiteral("deep.html")}));
+        target.delayMs = targetDelayMs;
+        server.route(QStringLiteral("/target.html"), target);
+        server.routeHtml(QStringLiteral("/deep.html"), sitePage(QStringLiteral("Deep"), {}, {}));
+        const QString h = server.baseUrl();
+        SiteCrawlOptions options;
+        options.mode = standard ? LinkMode::Standard : LinkMode::Classic;
+        options.parallelRequests = 4;
+        options.pageCache = false;
+        const RunRecord followed = runCrawl(h + QStringLiteral("/"), options);
+        options.parallelRequests = parallel;
+        options.pageCache = true;
+        // Pages in memory, and pages kept out of it once used (a run that keeps no rows).
+        for (const bool keepRows : {true, false}) {
+            options.keepRows = keepRows;
+            const int before = server.totalHits();
+            const RunRecord run = runCrawl(h + QStringLiteral("/"), options);
+            checkRedirectRun(run, followed, server.requestLog().mid(before),
+                             h + (standard ? QStringLiteral("/target.html") : expected), h);
+            if (QTest::currentTestFailed())
+                return;
+        }
+    }
     void classicModeOnTheSameSite()
     {
         LoopbackServer server;

@@ -216,6 +216,55 @@ private slots:
         QCOMPARE(far.errorNumber, int(kTooManyRedirects));
     }
 
+    // The caller weighs each hop: a hop it declines ends the request there, and what it leads
+    // to is never asked for; the hops before it were followed.
+    void callerDecidesEachRedirect_data()
+    {
+        QTest::addColumn<int>("followed"); // hops the caller lets through
+        QTest::newRow("first declined") << 0;
+        QTest::newRow("second declined") << 1;
+        QTest::newRow("both followed") << 2;
+    }
+    void callerDecidesEachRedirect()
+    {
+        QFETCH(int, followed);
+        LoopbackServer site;
+        site.route(u"/a"_s, ScriptedReply::redirect("/b"));
+        site.route(u"/b"_s, ScriptedReply::redirect("/c?x=1"));
+        site.routeHtml(u"/c"_s, "arrived");
+        PageFetcher fetcher;
+        FetchReply *reply = fetcher.fetch(site.url(u"/a"_s));
+        QStringList asked;
+        reply->setRedirectCheck([&](const QUrl &target) {
+            asked.append(target.toString());
+            return asked.size() <= followed;
+        });
+        FetchResult result;
+        bool done = false;
+        connect(reply, &FetchReply::finished, this, [&](const FetchResult &r) {
+            result = r;
+            done = true;
+        });
+        QVERIFY(QTest::qWaitFor([&] { return done; }, 10000));
+        const QStringList hops{site.url(u"/b"_s), site.url(u"/c?x=1"_s)};
+        QCOMPARE(asked, hops.mid(0, std::min(followed + 1, 2)));
+        QCOMPARE(site.requestLog(),
+                 (QStringList{u"/a"_s, u"/b"_s, u"/c?x=1"_s}.mid(0, followed + 1)));
+        if (followed == 2) {
+            QCOMPARE(result.text, u"arrived"_s);
+            QCOMPARE(result.finalAddress, hops.last());
+        } else {
+            QCOMPARE(result.errorNumber, int(kRedirectNotFollowed));
+            QCOMPARE(result.httpStatus, 302);
+            QCOMPARE(result.finalAddress, hops.at(followed));
+            QVERIFY(result.text.isEmpty());
+        }
+        QCOMPARE(result.address, site.url(u"/a"_s));
+        QTest::qWait(100);
+        QCOMPARE(site.totalHits(), followed + 1);
+        QVERIFY(!fetcher.stillExecuting());
+    }
+
     void capsTheBody()
     {
         server.routeHtml(QStringLiteral("/big"), QByteArray(300000, 'a'));
@@ -410,6 +459,83 @@ private slots:
         QCOMPARE(site.hits(u"/page"_s), results.at(0).ok() ? 1 : 0);
         QCOMPARE(site.hits(u"/other"_s), results.at(1).ok() ? 1 : 0);
         QCOMPARE(site.hits(u"/robots.txt"_s), 1);
+    }
+
+    // A hop is a request like any other: the robots.txt of the host it leads to is read
+    // first, and an address it disallows is never asked for.
+    void redirectsObeyTheRobotsOfWhereTheyLead()
+    {
+        LoopbackServer site;
+        LoopbackServer other;
+        site.route(u"/robots.txt"_s, robots("User-agent: *\nDisallow: /private\n"));
+        other.route(u"/robots.txt"_s, robots("User-agent: *\nDisallow: /closed\n"));
+        site.route(u"/to-private"_s, ScriptedReply::redirect("/private"));
+        site.route(u"/to-open"_s, ScriptedReply::redirect(other.url(u"/open"_s).toUtf8()));
+        site.route(u"/to-closed"_s, ScriptedReply::redirect(other.url(u"/closed"_s).toUtf8()));
+        site.routeHtml(u"/private"_s, "<title>Private</title>");
+        other.routeHtml(u"/open"_s, "<title>Open</title>");
+        other.routeHtml(u"/closed"_s, "<title>Closed</title>");
+        PageFetcher fetcher;
+        fetcher.setPoliteness(politeness());
+        const QList<FetchResult> results =
+            fetchAll(fetcher, {site.url(u"/to-private"_s), site.url(u"/to-open"_s),
+                               site.url(u"/to-closed"_s)});
+        QCOMPARE(results.at(0).errorNumber, int(kDisallowedByRobots));
+        QCOMPARE(results.at(1).text, u"<title>Open</title>"_s);
+        QCOMPARE(results.at(1).finalAddress, other.url(u"/open"_s));
+        QCOMPARE(results.at(2).errorNumber, int(kDisallowedByRobots));
+        QCOMPARE(site.hits(u"/private"_s), 0);
+        QCOMPARE(other.requestLog(), (QStringList{u"/robots.txt"_s, u"/open"_s}));
+        QCOMPARE(fetcher.politeCounts().robotsRequests, 2);
+        QCOMPARE(fetcher.politeCounts().refused, 2);
+        QVERIFY(!fetcher.stillExecuting());
+    }
+
+    // A hop held until the robots.txt of where it leads is known ends at once on cancel.
+    void cancelEndsARedirectHeldForRobots()
+    {
+        LoopbackServer site;
+        LoopbackServer other;
+        ScriptedReply slowRobots = robots("User-agent: *\nAllow: /\n");
+        slowRobots.delayMs = 800;
+        other.route(u"/robots.txt"_s, slowRobots);
+        site.route(u"/away"_s, ScriptedReply::redirect(other.url(u"/open"_s).toUtf8()));
+        other.routeHtml(u"/open"_s, "<title>Open</title>");
+        PageFetcher fetcher;
+        fetcher.setPoliteness(politeness());
+        QList<FetchResult> results;
+        connect(fetcher.fetch(site.url(u"/away"_s)), &FetchReply::finished, this,
+                [&](const FetchResult &r) { results.append(r); });
+        QVERIFY(QTest::qWaitFor([&] { return other.hits(u"/robots.txt"_s) == 1; }, 5000));
+        QVERIFY(results.isEmpty());
+        fetcher.cancel();
+        QCOMPARE(results.size(), 1);
+        QCOMPARE(results.constFirst().errorNumber, int(kCancelled));
+        QVERIFY(!fetcher.stillExecuting());
+        QTest::qWait(500);
+        QCOMPARE(other.hits(u"/open"_s), 0);
+    }
+
+    // The time-out stands still while a hop waits at the gate, as it does for a request not
+    // yet sent: here the first answer and the hop each take less than the time-out, the two
+    // together more.
+    void redirectHeldForRobotsKeepsItsTimeLeft()
+    {
+        LoopbackServer site;
+        LoopbackServer other;
+        ScriptedReply slowRobots = robots("User-agent: *\nAllow: /\n");
+        slowRobots.delayMs = 700;
+        other.route(u"/robots.txt"_s, slowRobots);
+        ScriptedReply away = ScriptedReply::redirect(other.url(u"/open"_s).toUtf8());
+        away.delayMs = 700;
+        site.route(u"/away"_s, away);
+        other.routeHtml(u"/open"_s, "<title>Open</title>");
+        PageFetcher fetcher;
+        fetcher.setTimeoutMs(1200);
+        fetcher.setPoliteness(politeness());
+        const FetchResult result = fetchAndWait(fetcher, site.url(u"/away"_s));
+        QCOMPARE(result.text, u"<title>Open</title>"_s);
+        QCOMPARE(other.requestLog(), (QStringList{u"/robots.txt"_s, u"/open"_s}));
     }
 
     void ignoringRobotsAsksNothingOfThem()
