@@ -7,7 +7,11 @@
 //    (30): a third from a shared pool, the rest of its own, several of them repeated in its
 //    title and description. "Run" harvests them all; the statistics window opens and fills.
 //    A 5 ms heartbeat measures the longest time the event loop did not run, from the click
-//    until the statistics window has filled: "longest stall: N ms".
+//    until the statistics window has filled: "longest stall: N ms". Before it, per step (the
+//    pages, the run's end, the statistics, the statistics window filling) the step's length
+//    and its longest stall, with the window thread's processor time during that stall (a
+//    stall far longer than its busy time is the machine running other programs), and the
+//    slowest event handlers.
 // 2. The keyword list holds R rows (8,000); "&Select all" is clicked, then C (10) rows are
 //    Ctrl-clicked one after the other: "ctrl-click: N ms" is the slowest of them.
 

@@ -69,14 +69,19 @@ void KeywordList::setFiguresOf(const QList<KeywordFigures> &figures)
 {
     int first = int(m_rows.size());
     int last = -1;
+    int next = 0;
     for (const KeywordFigures &figure : figures) {
-        const int index = rowOf(figure.keyword);
+        // Figures mostly come in the list's own order: the row after the one written last is
+        // tried before the look-up, which folds the letter case of every keyword.
+        const bool inOrder = next < m_rows.size() && m_rows.at(next).keyword == figure.keyword;
+        const int index = inOrder ? next : rowOf(figure.keyword);
         if (index < 0)
             continue;
         m_rows[index].percent = figure.percent;
         m_rows[index].appears = figure.appears;
         first = std::min(first, index);
         last = std::max(last, index);
+        next = index + 1;
     }
     if (last >= 0)
         emit rowsChanged(first, last);

@@ -154,11 +154,21 @@ void KeywordChart::draw()
     drawing->addAxis(countAxis, Qt::AlignBottom);
     series->attachAxis(countAxis);
 
+    fitHeight();
     QChart *old = chart();
     setChart(drawing);
     delete old;
+}
+
+void KeywordChart::fitHeight()
+{
     // Each bar keeps a readable height; many keywords scroll.
-    setMinimumHeight(kChartFrameHeight + kBarHeight * int(std::max<qsizetype>(1, m_shown.size())));
+    const int wanted = kChartFrameHeight + kBarHeight * int(std::max<qsizetype>(1, m_shown.size()));
+    setMinimumHeight(wanted);
+    // The height the scroller will give, taken now: the new chart is laid out once, at its
+    // size, instead of again when the scroller gets round to it.
+    if (const QWidget *scroller = parentWidget())
+        resize(width(), std::max(wanted, scroller->height()));
 }
 
 } // namespace qm::gui

@@ -50,6 +50,7 @@ public:
 
 private:
     void draw();
+    void fitHeight();
     QList<KeywordBar> barsToShow() const;
     void showBarTip(bool hovered, int setIndex);
 

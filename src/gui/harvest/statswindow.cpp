@@ -395,24 +395,26 @@ void StatsWindow::applyFill(const std::shared_ptr<FillResult> &result)
 {
     m_worker->wait();
     delete m_worker.data();
-    // Each step gets a turn of the event loop of its own, so the window keeps answering.
+    // Each step takes a turn of the event loop of its own, so the window keeps answering.
     m_session.keywordList().setFiguresOf(result->listFigures);
     QMetaObject::invokeMethod(
-        this,
-        [this, result] {
-            m_gridModel->setRows(std::move(result->gridRows));
-            m_grid->resizeColumnsToContents();
-            QMetaObject::invokeMethod(
-                this,
-                [this, result] {
-                    // The choice first, so the chart is drawn once with its bars.
-                    selectKeyword(int(m_statistics->keywords().size()) - 1);
-                    m_chart->setBars(result->bars);
-                    m_filled = true;
-                },
-                Qt::QueuedConnection);
-        },
-        Qt::QueuedConnection);
+        this, [this, result] { showGrid(result); }, Qt::QueuedConnection);
+}
+
+void StatsWindow::showGrid(const std::shared_ptr<FillResult> &result)
+{
+    m_gridModel->setRows(std::move(result->gridRows));
+    m_grid->resizeColumnsToContents();
+    QMetaObject::invokeMethod(
+        this, [this, result] { showChart(result); }, Qt::QueuedConnection);
+}
+
+void StatsWindow::showChart(const std::shared_ptr<FillResult> &result)
+{
+    // The choice first, so the chart is drawn once with its bars.
+    selectKeyword(int(m_statistics->keywords().size()) - 1);
+    m_chart->setBars(result->bars);
+    m_filled = true;
 }
 
 bool StatsWindow::event(QEvent *event)

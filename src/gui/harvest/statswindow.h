@@ -77,6 +77,7 @@ public:
     QPushButton *okButton() const { return m_ok; }
     // The grid's rows as saved: the header, the empty row, then one row per keyword.
     QList<QStringList> gridRows() const;
+    // Once the first activation's figures are all in place (they arrive in a few steps).
     bool filled() const { return m_filled; }
 
     // The keyword selection and the container click, as the user makes them.
@@ -112,7 +113,11 @@ private:
         QList<QStringList> gridRows; // the empty row, then one row per keyword
         QList<KeywordBar> bars;
     };
+    // The figures worked out: the keyword list's totals, then the grid, then the chart and
+    // the last keyword chosen.
     void applyFill(const std::shared_ptr<FillResult> &result);
+    void showGrid(const std::shared_ptr<FillResult> &result);
+    void showChart(const std::shared_ptr<FillResult> &result);
 
     harvest::HarvestSession &m_session;
     store::ShellPort &m_shell;
