@@ -7,7 +7,11 @@
 //    (30): a third from a shared pool, the rest of its own, several of them repeated in its
 //    title and description. "Run" harvests them all; the statistics window opens and fills.
 //    A 5 ms heartbeat measures the longest time the event loop did not run, from the click
-//    until the statistics window has filled: "longest stall: N ms".
+//    until the statistics window has filled: "longest stall: N ms". Before it, per step (the
+//    pages, the run's end, the statistics, the statistics window filling) the step's length
+//    and its longest stall, with the window thread's processor time during that stall (a
+//    stall far longer than its busy time is the machine running other programs), and the
+//    slowest event handlers.
 // 2. The keyword list holds R rows (8,000); "&Select all" is clicked, then C (10) rows are
 //    Ctrl-clicked one after the other: "ctrl-click: N ms" is the slowest of them.
 
@@ -37,6 +41,7 @@
 #include <QTreeView>
 
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <string>
@@ -146,19 +151,37 @@ private:
     std::thread m_thread;
 };
 
+// The window thread's processor time, to tell a stall the window's own work made from one
+// where the machine ran other programs.
+qint64 threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
 // The longest gap between two beats of a 5 ms timer, less the 5 ms.
 class Heartbeat : public QObject
 {
 public:
+    struct Stall
+    {
+        qint64 end = 0; // ms from the start
+        qint64 gap = 0;
+        qint64 cpu = 0; // of the window's thread during the gap
+    };
+
     Heartbeat()
     {
         m_timer.setInterval(kBeatMs);
         m_timer.setTimerType(Qt::PreciseTimer);
         connect(&m_timer, &QTimer::timeout, this, [this] {
             const qint64 gap = m_sinceBeat.restart() - kBeatMs;
+            const qint64 cpu = threadCpuMs();
             m_longest = std::max(m_longest, gap);
             if (gap > kWorthNaming)
-                m_long.append({m_clock.elapsed(), gap});
+                m_long.append({m_clock.elapsed(), gap, cpu - m_cpuAtBeat});
+            m_cpuAtBeat = cpu;
         });
     }
     void start()
@@ -167,11 +190,12 @@ public:
         m_long.clear();
         m_clock.start();
         m_sinceBeat.start();
+        m_cpuAtBeat = threadCpuMs();
         m_timer.start();
     }
     qint64 now() const { return m_clock.elapsed(); }
-    // The stalls over 50 ms: when each ended (ms from the start) and how long it was.
-    const QList<std::pair<qint64, qint64>> &longStalls() const { return m_long; }
+    // The stalls over 50 ms.
+    const QList<Stall> &longStalls() const { return m_long; }
     qint64 stop()
     {
         m_timer.stop();
@@ -184,9 +208,76 @@ private:
     QTimer m_timer;
     QElapsedTimer m_sinceBeat;
     QElapsedTimer m_clock;
-    QList<std::pair<qint64, qint64>> m_long;
+    QList<Stall> m_long;
     qint64 m_longest = 0;
+    qint64 m_cpuAtBeat = 0;
 };
+
+// The application, timing every event it delivers from the event loop: the slowest
+// deliveries name the handlers behind a stall.
+class TimedApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+
+    struct Delivery
+    {
+        qint64 ms = 0;
+        qint64 cpu = 0; // of the window's thread
+        QString what;
+    };
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        if (m_depth > 0 || !m_recording)
+            return QApplication::notify(receiver, event);
+        const QString what = describe(receiver, event);
+        QElapsedTimer clock;
+        clock.start();
+        const qint64 cpu = threadCpuMs();
+        ++m_depth;
+        const bool handled = QApplication::notify(receiver, event);
+        --m_depth;
+        const qint64 ms = clock.elapsed();
+        if (ms >= kWorthNaming)
+            m_slow.append({ms, threadCpuMs() - cpu, what});
+        return handled;
+    }
+
+    void record(bool on)
+    {
+        m_recording = on;
+        if (on)
+            m_slow.clear();
+    }
+    QList<Delivery> slowest(int count) const
+    {
+        QList<Delivery> sorted = m_slow;
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [](const Delivery &a, const Delivery &b) { return a.ms > b.ms; });
+        return sorted.mid(0, count);
+    }
+
+private:
+    static constexpr qint64 kWorthNaming = 20;
+
+    static QString describe(QObject *receiver, QEvent *event)
+    {
+        QString name = QString::fromLatin1(receiver->metaObject()->className());
+        if (!receiver->objectName().isEmpty())
+            name += u' ' + receiver->objectName();
+        return name + QStringLiteral(", event ") + QString::number(int(event->type()));
+    }
+
+    QList<Delivery> m_slow;
+    int m_depth = 0;
+    bool m_recording = false;
+};
+
+TimedApplication *timedApp()
+{
+    return static_cast<TimedApplication *>(QCoreApplication::instance());
+}
 
 struct Window
 {
@@ -225,13 +316,23 @@ bool harvestStall(const Settings &settings)
     QElapsedTimer clock;
     clock.start();
     heartbeat.start();
-    // When each step ended, to name the step a stall belongs to.
-    qint64 runEnded = -1;
-    qint64 windowOpened = -1;
+    timedApp()->record(true);
+    // When each step began, to name the step a stall belongs to.
+    QList<std::pair<const char *, qint64>> steps{{"pages", 0}};
+    const auto begin = [&](const char *step) {
+        if (qstrcmp(steps.constLast().first, step) != 0)
+            steps.append({step, heartbeat.now()});
+    };
+    const harvest::HarvestSession &session = opened->harvest->session();
+    QObject::connect(&session, &harvest::HarvestSession::progressChanged, opened->window.get(),
+                     [&](double progress) {
+                         if (progress >= 100 && opened->harvest->spiderRun().isRunning())
+                             begin("run's end");
+                     });
     QObject::connect(&opened->harvest->spiderRun(), &harvest::SpiderRun::finished,
-                     opened->window.get(), [&] { runEnded = heartbeat.now(); });
+                     opened->window.get(), [&] { begin("tally"); });
     QObject::connect(opened->harvest, &gui::HarvestController::statsWindowOpened,
-                     opened->window.get(), [&] { windowOpened = heartbeat.now(); });
+                     opened->window.get(), [&] { begin("statistics window filling"); });
     QTest::mouseClick(run, Qt::LeftButton);
     const bool done = QTest::qWaitFor(
         [&] {
@@ -240,18 +341,28 @@ bool harvestStall(const Settings &settings)
         },
         600000);
     const qint64 longest = heartbeat.stop();
+    timedApp()->record(false);
     if (!done)
         return false;
-    const harvest::HarvestSession &session = opened->harvest->session();
     std::printf("harvest: %lld pages, %d keywords, %d tags, %lld ms in all\n",
                 session.pagesFetched(), session.keywordTally().keywordCount(),
                 int(session.harvestTags().size()), clock.elapsed());
-    for (const auto &[end, gap] : heartbeat.longStalls()) {
-        const char *step = end <= runEnded             ? "spider run"
-                           : end <= windowOpened + gap ? "tally and statistics window"
-                                                       : "statistics window filling";
-        std::printf("  stall of %lld ms ending at %lld ms (%s)\n", gap, end, step);
+    // Per step: its length and its longest stall (a stall counts in the step it began in).
+    for (qsizetype at = 0; at < steps.size(); ++at) {
+        const qint64 from = steps.at(at).second;
+        const qint64 to = at + 1 < steps.size() ? steps.at(at + 1).second : clock.elapsed();
+        Heartbeat::Stall stepLongest;
+        for (const Heartbeat::Stall &stall : heartbeat.longStalls()) {
+            const qint64 began = stall.end - stall.gap;
+            if (began >= from && began < to && stall.gap > stepLongest.gap)
+                stepLongest = stall;
+        }
+        std::printf("  %-26s %6lld ms, longest stall over 50 ms: %lld ms (%lld ms of it busy)\n",
+                    steps.at(at).first, to - from, stepLongest.gap, stepLongest.cpu);
     }
+    for (const TimedApplication::Delivery &slow : timedApp()->slowest(5))
+        std::printf("  slow handler: %lld ms (%lld ms busy) in %s\n", slow.ms, slow.cpu,
+                    qPrintable(slow.what));
     std::printf("longest stall: %lld ms\n", longest);
     delete opened->harvest->statsWindow();
     return true;
@@ -298,7 +409,7 @@ int main(int argc, char *argv[])
     qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
     qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
     browser::prepareEngineEnvironment();
-    QApplication app(argc, argv);
+    TimedApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
     // Every message is answered as a person would: OK, and "No" to deleting the harvest.
     gui::setMessageResponder([](const gui::PromptRecord &) { return int(gui::kAnswerOk); });

@@ -454,6 +454,61 @@ private slots:
         QVERIFY(m_messages.isEmpty());
     }
 
+    // Between the run's end and the completion the statistics are worked out apart from the
+    // window: Run, Spider and Stop change nothing meanwhile, and the completion comes once.
+    void commandsWhileStatisticsAreWorkedOut()
+    {
+        const auto fixture = openWindow(kFirstPages);
+        QVERIFY(fixture);
+        gui::MainWindow &window = *fixture->window;
+        bool busyAtRunsEnd = false;
+        connect(
+            &fixture->harvest->spiderRun(), &harvest::SpiderRun::finished, this,
+            [&] {
+                busyAtRunsEnd = fixture->harvest->isBusy() && m_messages.isEmpty();
+                window.runAction()->trigger();
+                window.spiderAction()->trigger();
+                fixture->harvest->stop();
+            },
+            Qt::SingleShotConnection);
+        QVERIFY(runFromToolBar(*fixture));
+        QVERIFY(busyAtRunsEnd);
+        QTRY_VERIFY_WITH_TIMEOUT(!fixture->harvest->isBusy(), 30000);
+
+        const QString log = window.logBox()->toPlainText();
+        QCOMPARE(log.count(QStringLiteral(" - Starting Spider")), 1);
+        QCOMPARE(log.count(QStringLiteral(" - Process Complete ")), 1);
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY(m_messages.first().text.startsWith(QStringLiteral("Process Complete \r")));
+        gui::StatsWindow *stats = fixture->harvest->statsWindow();
+        QVERIFY(stats);
+        QCOMPARE(stats->figureLabel(gui::StatsWindow::KeywordCount)->text(),
+                 QString::number(fixture->harvest->session().keywordTally().keywordCount()));
+        closeStats(*fixture);
+    }
+
+    // The window closed while the statistics are worked out: no message and no statistics
+    // window come after it.
+    void closingWhileStatisticsAreWorkedOut()
+    {
+        const auto fixture = openWindow(kFirstPages);
+        QVERIFY(fixture);
+        QSignalSpy done(fixture->harvest, &gui::HarvestController::fullHarvestDone);
+        QSignalSpy finished(&fixture->harvest->spiderRun(), &harvest::SpiderRun::finished);
+        connect(
+            &fixture->harvest->spiderRun(), &harvest::SpiderRun::finished, this,
+            [&] { fixture->window->close(); }, Qt::SingleShotConnection);
+        QWidget *run =
+            fixture->window->actions()->toolBar->widgetForAction(fixture->window->runAction());
+        QTest::mouseClick(run, Qt::LeftButton);
+        QVERIFY(finished.wait(60000));
+        QVERIFY(!fixture->harvest->isBusy());
+        QTest::qWait(500); // far longer than the statistics of three pages take
+        QVERIFY(done.isEmpty());
+        QVERIFY(m_messages.isEmpty());
+        QVERIFY(fixture->harvest->statsWindow() == nullptr);
+    }
+
     // The check boxes and the filter text rebuild the meta tag list from the whole harvest.
     void filterRebuild_data()
     {

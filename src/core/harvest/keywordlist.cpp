@@ -69,14 +69,19 @@ void KeywordList::setFiguresOf(const QList<KeywordFigures> &figures)
 {
     int first = int(m_rows.size());
     int last = -1;
+    int next = 0;
     for (const KeywordFigures &figure : figures) {
-        const int index = rowOf(figure.keyword);
+        // Figures mostly come in the list's own order: the row after the one written last is
+        // tried before the look-up, which folds the letter case of every keyword.
+        const bool inOrder = next < m_rows.size() && m_rows.at(next).keyword == figure.keyword;
+        const int index = inOrder ? next : rowOf(figure.keyword);
         if (index < 0)
             continue;
         m_rows[index].percent = figure.percent;
         m_rows[index].appears = figure.appears;
         first = std::min(first, index);
         last = std::max(last, index);
+        next = index + 1;
     }
     if (last >= 0)
         emit rowsChanged(first, last);
@@ -95,12 +100,20 @@ void KeywordList::recalcPercents(const QLocale &locale)
     const QString caption = m_caption;
     const qsizetype blank = caption.indexOf(u' ');
     const double total = qm::text::leadingNumber(blank < 0 ? caption : caption.left(blank));
-    for (int index = 0; index < m_rows.size(); ++index) {
-        const double appears = qm::text::leadingNumber(m_rows.at(index).appears);
-        // A total of 0 leaves nothing to share.
-        const double percent = total == 0 ? 0 : appears * 100 / total;
-        m_rows[index].percent = percent == 0 ? qm::text::shortestText(0, locale)
-                                             : qm::text::threeDecimalsText(percent, locale);
+    // Tens of thousands of rows share a handful of "Appears" texts (most read "1"): each text
+    // is worked out once.
+    QHash<QString, QString> percentByAppears;
+    for (KeywordRow &row : m_rows) {
+        auto known = percentByAppears.constFind(row.appears);
+        if (known == percentByAppears.cend()) {
+            const double appears = qm::text::leadingNumber(row.appears);
+            // A total of 0 leaves nothing to share.
+            const double percent = total == 0 ? 0 : appears * 100 / total;
+            known = percentByAppears.insert(
+                row.appears, percent == 0 ? qm::text::shortestText(0, locale)
+                                          : qm::text::threeDecimalsText(percent, locale));
+        }
+        row.percent = *known;
     }
     if (!m_rows.isEmpty())
         emit rowsChanged(0, int(m_rows.size()) - 1);

@@ -135,6 +135,8 @@ void HarvestController::connectRun()
         if (m_statsWindow)
             m_statsWindow->close();
         stop();
+        // Statistics still being worked out would open their window over a closed one.
+        m_fullHarvest->abandon();
     });
 }
 

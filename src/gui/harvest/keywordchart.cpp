@@ -16,8 +16,6 @@ namespace qm::gui {
 
 namespace {
 
-constexpr int kFirstKeywordRow = 2; // after the header and the empty row
-constexpr int kTotalColumn = 1;
 constexpr int kChartFrameHeight = 70;
 constexpr int kBarHeight = 22;
 constexpr int kMostTicks = 5;
@@ -25,20 +23,6 @@ const QColor kBarColour(0x00, 0x00, 0xC0);
 const QColor kChosenColour(0xE0, 0x70, 0x00);
 
 } // namespace
-
-QList<KeywordBar> keywordBars(const QList<QStringList> &gridRows)
-{
-    QList<KeywordBar> bars;
-    for (qsizetype row = kFirstKeywordRow; row < gridRows.size(); ++row) {
-        const QStringList &cells = gridRows.at(row);
-        bool isNumber = false;
-        const double total = cells.value(kTotalColumn).toDouble(&isNumber);
-        bars.append(KeywordBar{cells.value(0), isNumber ? total : 0.0});
-    }
-    std::stable_sort(bars.begin(), bars.end(),
-                     [](const KeywordBar &a, const KeywordBar &b) { return a.total > b.total; });
-    return bars;
-}
 
 QString KeywordChart::axisLabel(const QString &keyword)
 {
@@ -58,7 +42,12 @@ KeywordChart::KeywordChart(QWidget *parent) : QChartView(parent)
 
 void KeywordChart::setGridRows(const QList<QStringList> &gridRows)
 {
-    m_bars = keywordBars(gridRows);
+    setBars(keywordBars(gridRows));
+}
+
+void KeywordChart::setBars(const QList<KeywordBar> &bars)
+{
+    m_bars = bars;
     draw();
 }
 
@@ -165,11 +154,21 @@ void KeywordChart::draw()
     drawing->addAxis(countAxis, Qt::AlignBottom);
     series->attachAxis(countAxis);
 
+    fitHeight();
     QChart *old = chart();
     setChart(drawing);
     delete old;
+}
+
+void KeywordChart::fitHeight()
+{
     // Each bar keeps a readable height; many keywords scroll.
-    setMinimumHeight(kChartFrameHeight + kBarHeight * int(std::max<qsizetype>(1, m_shown.size())));
+    const int wanted = kChartFrameHeight + kBarHeight * int(std::max<qsizetype>(1, m_shown.size()));
+    setMinimumHeight(wanted);
+    // The height the scroller will give, taken now: the new chart is laid out once, at its
+    // size, instead of again when the scroller gets round to it.
+    if (const QWidget *scroller = parentWidget())
+        resize(width(), std::max(wanted, scroller->height()));
 }
 
 } // namespace qm::gui

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/harvest/keywordbars.h"
+
 #include <QChartView>
 #include <QList>
 #include <QString>
@@ -8,19 +10,6 @@
 class QBarSet;
 
 namespace qm::gui {
-
-// One bar: a keyword and its total appearances in the harvest's other tags.
-struct KeywordBar
-{
-    QString keyword;
-    double total = 0;
-    friend bool operator==(const KeywordBar &, const KeywordBar &) = default;
-};
-
-// The bars of the statistics grid's keyword rows (after the header and the empty row), the
-// largest total first; equal totals keep the grid's order. A total that is not a number
-// counts as 0.
-QList<KeywordBar> keywordBars(const QList<QStringList> &gridRows);
 
 // A horizontal bar chart of the keywords' total appearances, the largest at the top, named by
 // the keywords themselves, with whole-number ticks. Only the largest bars are drawn (a chart
@@ -37,6 +26,8 @@ public:
 
     // Draws the bars of the grid's rows; the chart grows in height with the number of bars.
     void setGridRows(const QList<QStringList> &gridRows);
+    // The same with the bars worked out already (keywordBars).
+    void setBars(const QList<KeywordBar> &bars);
     // Every keyword's bar, largest first, drawn or not.
     const QList<KeywordBar> &bars() const { return m_bars; }
     // The bars drawn, top first.
@@ -59,6 +50,7 @@ public:
 
 private:
     void draw();
+    void fitHeight();
     QList<KeywordBar> barsToShow() const;
     void showBarTip(bool hovered, int setIndex);
 

@@ -43,6 +43,7 @@ constexpr int kWindowHeight = 7500;
 constexpr int kChartWidth = 420; // pixels, beside the window's own controls
 constexpr int kChartGap = 8;
 constexpr int kCaptionGap = 5;
+constexpr int kMeasuredGridRows = 100;
 
 QString saveStartFolder()
 {
@@ -256,6 +257,8 @@ void StatsWindow::buildGridFrame()
     // Until the first activation the grid shows its header over one empty row.
     m_gridModel->setRows({QStringList(harvest::KeywordStatistics::kGridColumnCount, QString())});
     m_grid->setModel(m_gridModel);
+    // Column widths follow a sample of the rows: measuring tens of thousands takes too long.
+    m_grid->horizontalHeader()->setResizeContentsPrecision(kMeasuredGridRows);
 }
 
 void StatsWindow::buildChartFrame()
@@ -368,8 +371,9 @@ void StatsWindow::selectContainer(int row)
 
 void StatsWindow::fillOnActivation()
 {
-    if (m_filled || m_worker)
+    if (m_fillStarted)
         return;
+    m_fillStarted = true;
     // Tens of thousands of keywords take a while to work out: a thread of its own does it on
     // copies of the harvest, and the window takes the figures when they are ready.
     auto result = std::make_shared<FillResult>();
@@ -378,22 +382,39 @@ void StatsWindow::fillOnActivation()
                                 pages = m_session.pagesFetched(), locale = m_session.locale()] {
         const harvest::KeywordStatistics statistics(tags, keywords, pages, locale);
         result->listFigures = statistics.listFigures();
-        result->grid = statistics.grid();
+        QList<QStringList> grid = statistics.grid();
+        result->bars = keywordBars(grid);
+        grid.removeFirst(); // the model holds the header apart
+        result->gridRows = std::move(grid);
     });
-    connect(m_worker, &QThread::finished, this, [this, result] { applyFill(*result); });
+    connect(m_worker, &QThread::finished, this, [this, result] { applyFill(result); });
     m_worker->start();
 }
 
-void StatsWindow::applyFill(const FillResult &result)
+void StatsWindow::applyFill(const std::shared_ptr<FillResult> &result)
 {
     m_worker->wait();
     delete m_worker.data();
-    m_filled = true;
-    m_session.keywordList().setFiguresOf(result.listFigures);
-    m_gridModel->setRows(result.grid.mid(1));
+    // Each step takes a turn of the event loop of its own, so the window keeps answering.
+    m_session.keywordList().setFiguresOf(result->listFigures);
+    QMetaObject::invokeMethod(
+        this, [this, result] { showGrid(result); }, Qt::QueuedConnection);
+}
+
+void StatsWindow::showGrid(const std::shared_ptr<FillResult> &result)
+{
+    m_gridModel->setRows(std::move(result->gridRows));
     m_grid->resizeColumnsToContents();
-    m_chart->setGridRows(result.grid);
+    QMetaObject::invokeMethod(
+        this, [this, result] { showChart(result); }, Qt::QueuedConnection);
+}
+
+void StatsWindow::showChart(const std::shared_ptr<FillResult> &result)
+{
+    // The choice first, so the chart is drawn once with its bars.
     selectKeyword(int(m_statistics->keywords().size()) - 1);
+    m_chart->setBars(result->bars);
+    m_filled = true;
 }
 
 bool StatsWindow::event(QEvent *event)

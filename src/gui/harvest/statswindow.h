@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/harvest/keywordbars.h"
 #include "harvest/keywordlist.h"
 
 #include <QDialog>
@@ -76,6 +77,7 @@ public:
     QPushButton *okButton() const { return m_ok; }
     // The grid's rows as saved: the header, the empty row, then one row per keyword.
     QList<QStringList> gridRows() const;
+    // Once the first activation's figures are all in place (they arrive in a few steps).
     bool filled() const { return m_filled; }
 
     // The keyword selection and the container click, as the user makes them.
@@ -108,9 +110,14 @@ private:
     struct FillResult
     {
         QList<harvest::KeywordFigures> listFigures;
-        QList<QStringList> grid;
+        QList<QStringList> gridRows; // the empty row, then one row per keyword
+        QList<KeywordBar> bars;
     };
-    void applyFill(const FillResult &result);
+    // The figures worked out: the keyword list's totals, then the grid, then the chart and
+    // the last keyword chosen.
+    void applyFill(const std::shared_ptr<FillResult> &result);
+    void showGrid(const std::shared_ptr<FillResult> &result);
+    void showChart(const std::shared_ptr<FillResult> &result);
 
     harvest::HarvestSession &m_session;
     store::ShellPort &m_shell;
@@ -132,6 +139,7 @@ private:
     QPushButton *m_ok = nullptr;
     int m_extraWidth = 0; // pixels added to the designed width for this system's font
     int m_keywordIndex = -1;
+    bool m_fillStarted = false;
     bool m_filled = false;
     QPointer<QThread> m_worker; // works out the figures of the first activation
 };

@@ -1,5 +1,7 @@
 #include "gui/harvest/textrowsmodel.h"
 
+#include <utility>
+
 namespace qm::gui {
 
 TextRowsModel::TextRowsModel(const QStringList &titles, QObject *parent)
@@ -33,10 +35,10 @@ QVariant TextRowsModel::headerData(int section, Qt::Orientation orientation, int
     return section + 1;
 }
 
-void TextRowsModel::setRows(const QList<QStringList> &rows)
+void TextRowsModel::setRows(QList<QStringList> rows)
 {
     beginResetModel();
-    m_rows = rows;
+    m_rows = std::move(rows);
     endResetModel();
 }
 

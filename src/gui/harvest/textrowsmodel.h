@@ -23,7 +23,7 @@ public:
     const QStringList &titles() const { return m_titles; }
     const QList<QStringList> &rows() const { return m_rows; }
     // Short rows are shown with empty cells.
-    void setRows(const QList<QStringList> &rows);
+    void setRows(QList<QStringList> rows);
 
 private:
     QStringList m_titles;

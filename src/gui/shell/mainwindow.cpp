@@ -82,7 +82,7 @@ bool MainWindow::event(QEvent *event)
 {
     // The browser's first page needs another kind of native window, so Qt replaces the shown
     // one; the new native window starts in the normal state and would undo the maximising.
-    if (event->type() == QEvent::WinIdChange && windowHandle() &&
+    if (event->type() == QEvent::WinIdChange && internalWinId() && windowHandle() &&
         windowHandle()->windowStates() != windowState())
         windowHandle()->setWindowStates(windowState());
     return QMainWindow::event(event);

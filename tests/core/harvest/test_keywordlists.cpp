@@ -128,6 +128,13 @@ void TestKeywordLists::keywordListTotalsSelectionAndSort()
     QVERIFY(list.setFigures(u"Tools"_s, u"10.00%"_s, u"10"_s));
     QVERIFY(list.setFigures(u"web"_s, u"9.00%"_s, u"9"_s));
     QVERIFY(!list.setFigures(u"absent"_s, u"1"_s, u"1"_s));
+    // Shares follow each row's own "Appears": 1, 10 and 9 of 20.
+    list.sumAppearances();
+    list.recalcPercents(kEnglish);
+    QCOMPARE(listed(list), (QStringList{u"seo|5|1"_s, u"tools|50|10"_s, u"web|45|9"_s}));
+    QVERIFY(list.setFigures(u"seo"_s, u"33.333"_s, u"1"_s));
+    QVERIFY(list.setFigures(u"Tools"_s, u"10.00%"_s, u"10"_s));
+    QVERIFY(list.setFigures(u"web"_s, u"9.00%"_s, u"9"_s));
     // The first click sorts ascending; "Appears" holds numbers, so 9 comes before 10.
     list.sortByColumn(KeywordList::AppearsColumn);
     QCOMPARE(list.sortOrder(), Qt::AscendingOrder);

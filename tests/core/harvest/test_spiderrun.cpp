@@ -120,6 +120,29 @@ QStringList metaTagTexts(const MetaTagList &list)
     return texts;
 }
 
+// A harvest of many pages already scanned, so that its statistics take a while to work out:
+// ten keywords a page, some shared, several of them in the page's description.
+void scanLargeHarvest(HarvestSession &session, int pages)
+{
+    for (int n = 0; n < pages; ++n) {
+        QStringList keywords;
+        for (int k = 0; k < 10; ++k)
+            keywords << (k % 3 == 0 ? u"shared %1"_s.arg((n + k) % 97)
+                                    : u"item%1 kind%2"_s.arg(n).arg(k));
+        const QString html =
+            QString::fromUtf8(page("Page", keywords.join(u',').toUtf8(),
+                                   (keywords.at(1) + u" and "_s + keywords.at(3)).toUtf8()));
+        session.tagStore().scanMetaTags(html, u"http://site.example/%1"_s.arg(n),
+                                        qm::web::MetaTagStore::ScanForm::Harvest);
+    }
+}
+
+// A full harvest of a document without links: the harvest as it stands is tallied.
+HarvestSettings noPages()
+{
+    return withParallel(1, u"0"_s);
+}
+
 } // namespace
 
 class TestSpiderRun : public QObject
@@ -145,6 +168,8 @@ private slots:
     void twoRunsInARowAddUpAndContinueTheEndLine();
     void fullHarvestAsksOnlyWhenTagsExistAndBuildsStatistics_data();
     void fullHarvestAsksOnlyWhenTagsExistAndBuildsStatistics();
+    void statisticsComeAfterTheRunsEnd();
+    void abandonedStatisticsNeverComplete();
     void politeRunSkipsWhatRobotsTxtDisallows();
     void politeRunWaitsOutTooManyRequests();
 };
@@ -513,6 +538,72 @@ void TestSpiderRun::fullHarvestAsksOnlyWhenTagsExistAndBuildsStatistics()
     QCOMPARE(harness.session.keywordTally().keywordCount(), expectedKeywords);
     QCOMPARE(harness.session.log().text().count(u"Starting Spider"_s), answerYes ? 1 : 2);
     QCOMPARE(harness.session.keywordList().rowCount(), answerYes ? 3 : 4);
+}
+
+// The statistics are worked out apart from the run, after it ended: until the completion a
+// full harvest cannot start again, a run from the menu may start and end meanwhile without
+// statistics of its own, and the statistics are those of the harvest as the run left it.
+void TestSpiderRun::statisticsComeAfterTheRunsEnd()
+{
+    Harness harness;
+    scanLargeHarvest(harness.session, 2000);
+    KeywordTally expected;
+    expected.tallyKeywords(harness.session.harvestTags());
+    FullHarvest full(harness.session, harness.run);
+    QSignalSpy completed(&full, &FullHarvest::completed);
+    int runsEnded = 0;
+    bool tallyingAtRunsEnd = false;
+    bool refusedAtRunsEnd = false;
+    bool asked = false;
+    bool tallyingWhenMenuRunEnded = false;
+    connect(&harness.run, &SpiderRun::finished, this, [&] {
+        if (++runsEnded == 1) {
+            tallyingAtRunsEnd = full.isTallying() && completed.isEmpty();
+            refusedAtRunsEnd = !full.start({}, noPages(), [&] { return asked = true; });
+            // A run from the menu while the statistics are worked out.
+            QVERIFY(harness.run.start({}, noPages()));
+        } else {
+            tallyingWhenMenuRunEnded = full.isTallying();
+        }
+    });
+    QVERIFY(full.start({}, noPages(), [] { return false; }));
+    QVERIFY(completed.wait(60000));
+
+    QVERIFY(tallyingAtRunsEnd);
+    QVERIFY(refusedAtRunsEnd);
+    QVERIFY(!asked);
+    QCOMPARE(runsEnded, 2);
+    QVERIFY(tallyingWhenMenuRunEnded);
+    QVERIFY(!full.isRunning());
+    QCOMPARE(completed.size(), 1);
+    QCOMPARE(completed.at(0).at(0).toString(), QStringLiteral("Process Complete \r") + kTimeText);
+    QCOMPARE(harness.session.keywordTally().entries(), expected.entries());
+    QVERIFY(harness.session.keywordTally().keywordCount() > 10000);
+}
+
+// Statistics dropped while being worked out never complete; the next full harvest works
+// them out for the whole harvest and completes once.
+void TestSpiderRun::abandonedStatisticsNeverComplete()
+{
+    Harness harness;
+    scanLargeHarvest(harness.session, 500);
+    KeywordTally expected;
+    expected.tallyKeywords(harness.session.harvestTags());
+    FullHarvest full(harness.session, harness.run);
+    QSignalSpy completed(&full, &FullHarvest::completed);
+    connect(&harness.run, &SpiderRun::finished, &full, &FullHarvest::abandon);
+    QVERIFY(full.start({}, noPages(), [] { return false; }));
+    QTRY_VERIFY(!full.isRunning());
+    // Far longer than the statistics of this harvest take.
+    QTest::qWait(500);
+    QVERIFY(completed.isEmpty());
+    QCOMPARE(harness.session.keywordTally().keywordCount(), 0);
+
+    disconnect(&harness.run, &SpiderRun::finished, &full, &FullHarvest::abandon);
+    QVERIFY(full.start({}, noPages(), [] { return false; }));
+    QVERIFY(completed.wait(60000));
+    QCOMPARE(completed.size(), 1);
+    QCOMPARE(harness.session.keywordTally().entries(), expected.entries());
 }
 
 // The link robots.txt disallows is logged as skipped, never requested and not counted as a
