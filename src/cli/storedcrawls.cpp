@@ -1,6 +1,7 @@
 #include "storedcrawls.h"
 
 #include "arguments.h"
+#include "command.h"
 #include "output.h"
 
 #include <limits>
