@@ -58,10 +58,14 @@ void SiteCrawl::setOptions(const SiteCrawlOptions &options)
     m_options.maxPages = qMax(0, options.maxPages);
 }
 
+QString linkModeName(LinkMode mode)
+{
+    return mode == LinkMode::Standard ? QStringLiteral("standard") : QStringLiteral("classic");
+}
+
 QString SiteCrawl::mode() const
 {
-    return m_options.mode == LinkMode::Standard ? QStringLiteral("standard")
-                                                : QStringLiteral("classic");
+    return linkModeName(m_options.mode);
 }
 
 int SiteCrawl::fetchCount() const

@@ -106,8 +106,9 @@ private slots:
         }
         {
             CrawlStore store;
-            QVERIFY2(store.open(path), qPrintable(store.errorText()));
-            QVERIFY(store.runs().isEmpty());
+            const auto opened = store.open(path);
+            QVERIFY2(opened, qPrintable(opened.errorText()));
+            QVERIFY(store.runs().value().isEmpty());
         }
         RawConnection raw(path);
         QCOMPARE(raw.value(QStringLiteral("PRAGMA user_version")).toInt(),
@@ -122,7 +123,8 @@ private slots:
         }
         // A second opening finds the layout in place and changes nothing.
         CrawlStore again;
-        QVERIFY2(again.open(path), qPrintable(again.errorText()));
+        const auto reopened = again.open(path);
+        QVERIFY2(reopened, qPrintable(reopened.errorText()));
     }
 
     void batchesAreWrittenInOrder()
@@ -131,8 +133,8 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("crawls.sqlite"));
         CrawlStore store;
         QVERIFY(store.open(path));
-        const qint64 other = store.beginRun(startOf(QStringLiteral("http://other/")));
-        const qint64 run = store.beginRun(startOf(QStringLiteral("http://site/")));
+        const qint64 other = store.beginRun(startOf(QStringLiteral("http://other/"))).value();
+        const qint64 run = store.beginRun(startOf(QStringLiteral("http://site/"))).value();
         QVERIFY(run > 0 && other > 0 && run != other);
 
         QVERIFY(store.appendBatch(run, {kFirstBatch, {}, {}, 1}));
@@ -163,12 +165,14 @@ private slots:
         QCOMPARE(record.broken, 1);
         QCOMPARE(record.problems, 1);
 
-        const QList<CrawlRun> runs = store.runs();
+        const QList<CrawlRun> runs = store.runs().value();
         QCOMPARE(runs.size(), 2);
         QCOMPARE(runs.at(0).id, other);
         QVERIFY(!runs.at(0).finished);
         QCOMPARE(runs.at(0).rows, 2);
-        QVERIFY(!store.load(run + other + 10)); // no such run
+        const auto missing = store.load(run + other + 10);
+        QVERIFY(!missing);
+        QCOMPARE(missing.kind(), qm::history::StoreError::NoSuchRun);
     }
 
     void anUnendedRunKeepsItsBatches()
@@ -179,7 +183,7 @@ private slots:
         {
             CrawlStore store;
             QVERIFY(store.open(path));
-            run = store.beginRun(startOf(QStringLiteral("http://site/")));
+            run = store.beginRun(startOf(QStringLiteral("http://site/"))).value();
             QVERIFY(store.appendBatch(run, {kFirstBatch, {}, {}, 1}));
         } // closed without an end, as after a crash
         CrawlStore reopened;
@@ -196,18 +200,21 @@ private slots:
     {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("reason");
+        QTest::addColumn<int>("kind"); // -1: any failure but a newer layout
         QByteArray garbage(8192, 'x');
-        QTest::newRow("not a database") << garbage << u"not a database"_qs;
+        QTest::newRow("not a database") << garbage << u"not a database"_qs << -1;
         QByteArray header("SQLite format 3");
         header.append('\0');
         header.append(QByteArray(100, '\xff'));
-        QTest::newRow("torn header") << header << u"crawl store"_qs;
-        QTest::newRow("newer version") << QByteArray() << u"newer version"_qs;
+        QTest::newRow("torn header") << header << u"crawl store"_qs << -1;
+        QTest::newRow("newer version")
+            << QByteArray() << u"newer version"_qs << int(qm::history::StoreError::NewerLayout);
     }
     void unusableFilesAreRefusedAndLeftAlone()
     {
         QFETCH(QByteArray, content);
         QFETCH(QString, reason);
+        QFETCH(int, kind);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("crawls.sqlite"));
         if (content.isEmpty()) {
@@ -226,10 +233,17 @@ private slots:
         before.close();
 
         CrawlStore store;
-        QVERIFY(!store.open(path));
-        QVERIFY2(store.errorText().contains(reason), qPrintable(store.errorText()));
+        const auto opened = store.open(path);
+        QVERIFY(!opened);
+        QVERIFY2(opened.errorText().contains(reason), qPrintable(opened.errorText()));
+        if (kind >= 0)
+            QCOMPARE(int(opened.kind()), kind);
+        else
+            QVERIFY(opened.kind() != qm::history::StoreError::NewerLayout);
         QVERIFY(!store.isOpen());
-        QCOMPARE(store.beginRun(startOf(QStringLiteral("http://site/"))), 0);
+        const auto begun = store.beginRun(startOf(QStringLiteral("http://site/")));
+        QVERIFY(!begun);
+        QCOMPARE(begun.kind(), qm::history::StoreError::NotOpen);
         QVERIFY(!store.appendBatch(1, {kFirstBatch, {}, {}, 1}));
 
         QFile after(path);
@@ -243,19 +257,22 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("crawls.sqlite"));
         CrawlStore store;
         QVERIFY(store.open(path));
-        const qint64 run = store.beginRun(startOf(QStringLiteral("http://site/")));
+        const qint64 run = store.beginRun(startOf(QStringLiteral("http://site/"))).value();
         QVERIFY(run > 0);
 
         RawConnection holder(path);
         QVERIFY(holder.exec(QStringLiteral("BEGIN EXCLUSIVE")));
         QVERIFY(holder.exec(QStringLiteral("DELETE FROM problems")));
-        QVERIFY(!store.appendBatch(run, {kFirstBatch, {}, {}, 1}));
-        QVERIFY2(store.errorText().contains(u"locked"_qs), qPrintable(store.errorText()));
-        QCOMPARE(store.beginRun(startOf(QStringLiteral("http://site/"))), 0);
+        const auto refused = store.appendBatch(run, {kFirstBatch, {}, {}, 1});
+        QVERIFY(!refused);
+        QCOMPARE(refused.kind(), qm::history::StoreError::WriteFailed);
+        QVERIFY2(refused.errorText().contains(u"locked"_qs), qPrintable(refused.errorText()));
+        QVERIFY(!store.beginRun(startOf(QStringLiteral("http://site/"))));
         QVERIFY(holder.exec(QStringLiteral("ROLLBACK")));
 
         // Once the other program lets go, writing goes on.
-        QVERIFY2(store.appendBatch(run, {kFirstBatch, {}, {}, 1}), qPrintable(store.errorText()));
+        const auto written = store.appendBatch(run, {kFirstBatch, {}, {}, 1});
+        QVERIFY2(written, qPrintable(written.errorText()));
         QCOMPARE(store.load(run)->rows, kFirstBatch);
     }
 };
