@@ -23,7 +23,7 @@ void printJsonCrawl(const history::StoredCrawl &crawl)
                                 {QStringLiteral("url"), row.url}});
     }
     QJsonArray problems;
-    for (const history::CrawlProblem &problem : crawl.problems) {
+    for (const qm::site::SiteProblem &problem : crawl.problems) {
         problems.append(QJsonObject{{QStringLiteral("url"), problem.url},
                                     {QStringLiteral("foundOn"), problem.foundOn},
                                     {QStringLiteral("status"), problem.status},

@@ -46,14 +46,15 @@ bool isUnreadBody(QNetworkReply::NetworkError error, int httpStatus)
     return error != QNetworkReply::NoError && httpStatus > 0 && httpStatus < 400;
 }
 
-int errorNumberFor(QNetworkReply::NetworkError error)
+FetchError errorNumberFor(QNetworkReply::NetworkError error)
 {
     switch (error) {
     case QNetworkReply::HostNotFoundError:
         return kHostNotFound;
     case QNetworkReply::ConnectionRefusedError:
-    case QNetworkReply::RemoteHostClosedError:
         return kConnectionFailed;
+    case QNetworkReply::RemoteHostClosedError:
+        return kConnectionClosed;
     case QNetworkReply::TimeoutError:
         return kTimedOut;
     case QNetworkReply::SslHandshakeFailedError:
@@ -65,9 +66,15 @@ int errorNumberFor(QNetworkReply::NetworkError error)
     }
 }
 
+void setFailure(FetchResult &result, FetchError error, const QString &detail = {})
+{
+    result.errorNumber = error;
+    result.errorText = fetchErrorText(error, detail).sentence;
+}
+
 } // namespace
 
-QUrl requestUrlFor(const QString &address, int *errorNumber)
+QUrl requestUrlFor(const QString &address, FetchError *errorNumber)
 {
     static const QRegularExpression schemePattern(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*):"));
     const QString trimmed = address.trimmed();
@@ -153,14 +160,10 @@ FetchReply *PageFetcher::fetch(const QString &address)
 {
     auto *reply = new FetchReply(address, this);
     track(reply);
-    int errorNumber = kNoError;
+    FetchError errorNumber = kNoError;
     const QUrl url = requestUrlFor(address, &errorNumber);
     if (errorNumber != kNoError) {
-        failLater(
-            reply, errorNumber,
-            errorNumber == kUnsupportedScheme
-                ? QStringLiteral("Only http and https addresses can be fetched: %1").arg(address)
-                : QStringLiteral("Not a web address: %1").arg(address));
+        failLater(reply, errorNumber, fetchErrorText(errorNumber, address).sentence);
         return reply;
     }
     reply->m_url = url;
@@ -203,7 +206,7 @@ void PageFetcher::send(FetchReply *reply)
 
 void PageFetcher::refuse(FetchReply *reply)
 {
-    failLater(reply, kDisallowedByRobots, QStringLiteral("disallowed by robots.txt"));
+    failLater(reply, kDisallowedByRobots, fetchErrorText(kDisallowedByRobots).sentence);
 }
 
 FetchReply *PageFetcher::internalReply(const QUrl &url)
@@ -278,20 +281,18 @@ void PageFetcher::onReplyFinished(FetchReply *reply)
     const QNetworkReply::NetworkError error = networkReply->error();
 
     if (reply->m_timedOut) {
-        result.errorNumber = kTimedOut;
-        result.errorText = QStringLiteral("The request timed out");
+        setFailure(result, kTimedOut);
     } else if (reply->m_tooLarge) {
-        result.errorNumber = kBodyTooLarge;
-        result.errorText = QStringLiteral("The page is larger than %1 bytes").arg(m_bodyLimit);
+        setFailure(result, kBodyTooLarge, QString::number(m_bodyLimit));
     } else if (reply->m_cancelled) {
-        result.errorNumber = kCancelled;
-        result.errorText = QStringLiteral("The request was cancelled");
+        setFailure(result, kCancelled);
     } else if (isNetworkLayerFailure(error) || result.httpStatus == 0) {
-        result.errorNumber = errorNumberFor(error);
-        result.errorText = networkReply->errorString();
+        const FetchError kind = errorNumberFor(error);
+        // The network layer's words name what only it knows; a scheme is named by its rule.
+        setFailure(result, kind,
+                   kind == kUnsupportedScheme ? QString() : networkReply->errorString());
     } else if (isUnreadBody(error, result.httpStatus)) {
-        result.errorNumber = kNetworkFailure;
-        result.errorText = networkReply->errorString();
+        setFailure(result, kNetworkFailure, networkReply->errorString());
     } else {
         readBody(networkReply, result);
     }
@@ -315,8 +316,10 @@ bool PageFetcher::redirected(FetchReply *reply)
     const int status = networkReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->m_timedOut || reply->m_tooLarge || reply->m_cancelled || !isRedirectStatus(status))
         return false;
-    const RedirectHop hop = nextRedirectHop(
-        networkReply->url(), networkReply->rawHeader("Location"), reply->m_hops, kMaxRedirects);
+    reply->m_chain.append(chainKey(networkReply->url()));
+    const RedirectHop hop =
+        nextRedirectHop(networkReply->url(), networkReply->rawHeader("Location"), reply->m_hops,
+                        kMaxRedirects, reply->m_chain);
     if (hop.ok() && (!reply->m_redirectCheck || reply->m_redirectCheck(hop.target))) {
         followRedirect(reply, hop.target);
         return true;
@@ -328,9 +331,7 @@ bool PageFetcher::redirected(FetchReply *reply)
     result.errorText = hop.errorText;
     if (hop.ok()) {
         result.finalAddress = hop.target.toString();
-        result.errorNumber = kRedirectNotFollowed;
-        result.errorText =
-            QStringLiteral("The redirect to %1 was not followed").arg(result.finalAddress);
+        setFailure(result, kRedirectNotFollowed, result.finalAddress);
     }
     end(reply);
     return true;
@@ -365,20 +366,17 @@ void PageFetcher::readBody(QNetworkReply *networkReply, FetchResult &result) con
 {
     const QByteArray raw = networkReply->readAll();
     if (isCutShort(networkReply, raw)) {
-        result.errorNumber = kConnectionFailed;
-        result.errorText = QStringLiteral("The connection closed before the whole page arrived");
+        setFailure(result, kConnectionClosed);
         return;
     }
     const InflatedBody body =
         inflateBody(raw, networkReply->rawHeader("Content-Encoding"), m_bodyLimit);
     switch (body.outcome) {
     case InflatedBody::Outcome::TooLarge:
-        result.errorNumber = kBodyTooLarge;
-        result.errorText = QStringLiteral("The page is larger than %1 bytes").arg(m_bodyLimit);
+        setFailure(result, kBodyTooLarge, QString::number(m_bodyLimit));
         return;
     case InflatedBody::Outcome::Undecodable:
-        result.errorNumber = kContentUndecodable;
-        result.errorText = QStringLiteral("The content could not be decompressed");
+        setFailure(result, kContentUndecodable);
         return;
     case InflatedBody::Outcome::Ok:
         break;
@@ -428,7 +426,7 @@ void PageFetcher::abortReply(FetchReply *reply)
     onReplyFinished(reply);
 }
 
-void PageFetcher::failLater(FetchReply *reply, int errorNumber, const QString &errorText)
+void PageFetcher::failLater(FetchReply *reply, FetchError errorNumber, const QString &errorText)
 {
     reply->m_result.errorNumber = errorNumber;
     reply->m_result.errorText = errorText;
@@ -452,8 +450,7 @@ void PageFetcher::cancel()
             abortReply(reply);
             continue;
         }
-        reply->m_result.errorNumber = kCancelled;
-        reply->m_result.errorText = QStringLiteral("The request was cancelled");
+        setFailure(reply->m_result, kCancelled);
         if (held.contains(reply)) {
             untrack(reply);
             reply->finish();

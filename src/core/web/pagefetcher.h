@@ -54,6 +54,7 @@ private:
     QUrl m_url;                // what is requested; after a redirect, where it led
     int m_attempts = 0;        // retries after 429 or 503 so far
     int m_hops = 0;            // redirects followed so far
+    QList<QUrl> m_chain;       // every address asked for, as a redirect loop is told by
     bool m_internal = false;   // the fetcher's own request (robots.txt), not a caller's
     bool m_hopWaiting = false; // a redirect waits at the gate to be followed
     QPointer<QNetworkReply> m_reply;
@@ -134,7 +135,7 @@ private:
     FetchReply *internalReply(const QUrl &url);
     void abandon(FetchReply *reply);
     void abortReply(FetchReply *reply);
-    void failLater(FetchReply *reply, int errorNumber, const QString &errorText);
+    void failLater(FetchReply *reply, FetchError errorNumber, const QString &errorText);
     void track(FetchReply *reply);
     void untrack(FetchReply *reply);
     QNetworkAccessManager *nextManager();
@@ -150,7 +151,7 @@ private:
 // Turns a caller's address into the URL to request: http:// is put in front of an address
 // without a scheme. Returns an invalid URL for an address that cannot be requested, and
 // sets *errorNumber to kInvalidAddress or kUnsupportedScheme.
-QUrl requestUrlFor(const QString &address, int *errorNumber);
+QUrl requestUrlFor(const QString &address, FetchError *errorNumber);
 
 // Starts a single-shot timer for a time-out held in 64-bit milliseconds; timers count in int,
 // so a longer wait is cut to about 24 days, which no request outlives.

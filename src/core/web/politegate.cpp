@@ -118,7 +118,7 @@ void PoliteGate::onRobots(Host &host, const FetchResult &result)
     host.robotsReply = nullptr;
     host.rules = robotsRulesFor(result, m_productToken);
     host.robotsFailure = FetchResult();
-    if (!result.ok() && result.errorNumber != kTooManyRedirects)
+    if (!result.ok() && !isRedirectFailure(result.errorNumber))
         host.robotsFailure = result;
     host.robots = Host::Robots::Known;
     if (const auto delay = host.rules.crawlDelaySeconds()) {

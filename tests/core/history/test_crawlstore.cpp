@@ -8,11 +8,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-using qm::history::CrawlProblem;
 using qm::history::CrawlRun;
 using qm::history::CrawlStore;
 using qm::history::RunBatch;
 using qm::history::RunStart;
+using qm::site::SiteProblem;
 using qm::site::SiteRow;
 
 namespace {
@@ -137,9 +137,9 @@ private slots:
 
         QVERIFY(store.appendBatch(run, {kFirstBatch, {}, {}, 1}));
         QVERIFY(store.appendBatch(other, {kFirstBatch, {}, {}, 1}));
-        const CrawlProblem problem{QStringLiteral("http://site/gone.html"),
-                                   QStringLiteral("http://site/a.html"), 404,
-                                   QStringLiteral("404 Not Found")};
+        const SiteProblem problem{QStringLiteral("http://site/gone.html"),
+                                  QStringLiteral("http://site/a.html"), 404,
+                                  QStringLiteral("404 Not Found")};
         QVERIFY(store.appendBatch(
             run, {kSecondBatch, {QStringLiteral("http://site/gone.html")}, {problem}, 2}));
         const QDateTime ended(QDate(2026, 3, 1), QTime(10, 5), Qt::UTC);
@@ -149,7 +149,7 @@ private slots:
         QVERIFY(stored);
         QCOMPARE(stored->rows, kFirstBatch + kSecondBatch);
         QCOMPARE(stored->brokenLinks, QStringList{QStringLiteral("http://site/gone.html")});
-        QCOMPARE(stored->problems, QList<CrawlProblem>{problem});
+        QCOMPARE(stored->problems, QList<SiteProblem>{problem});
         const CrawlRun &record = stored->run;
         QCOMPARE(record.address, u"http://site/"_qs);
         QCOMPARE(record.mode, u"classic"_qs);
