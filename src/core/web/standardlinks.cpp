@@ -2,9 +2,9 @@
 
 #include "characterreferences.h"
 #include "resourcekey.h"
+#include "whatwgurl.h"
 
 #include <QSet>
-#include <QUrl>
 
 #include <optional>
 
@@ -84,17 +84,6 @@ qsizetype skipRawText(QStringView html, qsizetype from, QStringView name)
     return close < 0 ? html.size() : close + endTag.size();
 }
 
-// An href as the address parser reads it: blanks at either end and tabs and line breaks
-// inside are not part of it.
-QString cleanHref(const QString &href)
-{
-    QString value = href.trimmed();
-    value.remove(u'\t');
-    value.remove(u'\n');
-    value.remove(u'\r');
-    return value;
-}
-
 } // namespace
 
 QStringList readStandardLinks(const QString &html, const QString &pageAddress)
@@ -118,20 +107,26 @@ QStringList readStandardLinks(const QString &html, const QString &pageAddress)
         if (tag.name == u"script" || tag.name == u"style")
             at = skipRawText(text, at, tag.name);
         else if ((tag.name == u"a" || tag.name == u"area") && tag.href)
-            hrefs.append(cleanHref(*tag.href));
+            hrefs.append(*tag.href);
         else if (tag.name == u"base" && tag.href && !base)
-            base = cleanHref(*tag.href);
+            base = *tag.href;
     }
 
-    const QUrl page(pageAddress, QUrl::TolerantMode);
-    const QUrl baseUrl = base ? page.resolved(QUrl(*base, QUrl::TolerantMode)) : page;
+    const std::optional<WhatwgUrl> page = parseWhatwgUrl(pageAddress).url;
+    std::optional<WhatwgUrl> baseUrl = page;
+    if (base && page) {
+        // A base that does not parse leaves the page's own address as the base.
+        if (auto parsed = parseWhatwgUrl(*base, &*page).url)
+            baseUrl = std::move(parsed);
+    }
     QStringList links;
     QSet<QString> seen;
     for (const QString &href : std::as_const(hrefs)) {
-        const QUrl resolved = baseUrl.resolved(QUrl(href, QUrl::TolerantMode));
-        if (!resolved.isValid())
+        const std::optional<WhatwgUrl> resolved =
+            parseWhatwgUrl(href, baseUrl ? &*baseUrl : nullptr).url;
+        if (!resolved)
             continue;
-        const QString key = resourceKey(resolved.toString(QUrl::FullyEncoded));
+        const QString key = resourceKey(resolved->href());
         if (!seen.contains(key)) {
             seen.insert(key);
             links.append(key);
