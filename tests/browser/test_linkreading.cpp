@@ -4,6 +4,7 @@
 #include "web/pagelinks.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -140,13 +141,44 @@ private slots:
 
     void engineAndReaderAgree()
     {
-        const QString address = server.url(pagePath);
+        const QStringList unknown = differences(pagePath, page);
+        QVERIFY2(unknown.isEmpty(), qPrintable(unknown.join(u'\n')));
+    }
+
+    // Real pages: the Python documentation as Debian ships it.
+    void realPages_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("glossary") << u"glossary.html"_s;
+        QTest::newRow("library index") << u"library/index.html"_s;
+        QTest::newRow("urllib.parse") << u"library/urllib.parse.html"_s;
+        QTest::newRow("html.parser") << u"library/html.parser.html"_s;
+    }
+    void realPages()
+    {
+        QFETCH(QString, file);
+        QFile source(u"/usr/share/doc/python3.11/html/"_s + file);
+        if (!source.open(QIODevice::ReadOnly))
+            QSKIP("python3.11-doc is not installed");
+        const QString path = u"/python/"_s + file;
+        const QByteArray html = source.readAll();
+        server.routeHtml(path, html);
+        const QStringList unknown = differences(path, html);
+        QVERIFY2(unknown.isEmpty(), qPrintable(unknown.join(u'\n')));
+    }
+
+private:
+    // Loads the page in the engine and lists where its hrefs and the reader's addresses
+    // differ, other than the known differences.
+    QStringList differences(const QString &path, const QByteArray &html)
+    {
+        const QString address = server.url(path);
         qm::browser::PageLoader loader;
         loader.setTimeoutSeconds(60);
         QSignalSpy loaded(&loader, &qm::browser::PageLoader::loaded);
         loader.load(QUrl(address));
-        QVERIFY(loaded.wait(90000));
-        QVERIFY(loaded.at(0).at(0).toBool());
+        if (!loaded.wait(90000) || !loaded.at(0).at(0).toBool())
+            return {u"the engine did not load "_s + address};
         const auto elements = loaded.at(0).at(1).value<qm::web::DocumentElements>();
         QStringList engine;
         for (const qm::web::DocumentElement &element : elements) {
@@ -154,26 +186,22 @@ private slots:
                 engine.append(element.value);
         }
         const QList<qm::web::PageLink> links =
-            qm::web::readPageLinks(QString::fromUtf8(page), address);
-        QCOMPARE(engine.size(), links.size());
-        QStringList differences;
-        for (qsizetype i = 0; i < links.size(); ++i) {
-            const QString ours = links[i].address.isEmpty() ? links[i].value : links[i].address;
-            if (ours != engine[i])
-                differences.append(
-                    u"%1: reader %2 | engine %3"_s.arg(links[i].value, ours, engine[i]));
-        }
-        qInfo("%d links compared", int(links.size()));
+            qm::web::readPageLinks(QString::fromUtf8(html), address);
+        if (engine.size() != links.size())
+            return {u"engine %1 links, reader %2"_s.arg(engine.size()).arg(links.size())};
         const QStringList known = knownDifferences(server.baseUrl());
         QStringList unknown;
-        for (const QString &difference : std::as_const(differences)) {
-            if (!known.contains(difference))
+        for (qsizetype i = 0; i < links.size(); ++i) {
+            const QString ours = links[i].address.isEmpty() ? links[i].value : links[i].address;
+            const QString difference =
+                u"%1: reader %2 | engine %3"_s.arg(links[i].value, ours, engine[i]);
+            if (ours != engine[i] && !known.contains(difference))
                 unknown.append(difference);
         }
-        QVERIFY2(unknown.isEmpty(), qPrintable(unknown.join(u'\n')));
+        qInfo("%d links compared", int(links.size()));
+        return unknown;
     }
 
-private:
     // Where the engine's own URL code differs from the standard the reader follows, each
     // with the standard's reading on the left.
     static QStringList knownDifferences(const QString &origin)
