@@ -229,9 +229,11 @@ int main(int argc, char **argv)
         qm::history::CrawlStore store;
         qint64 pages = 0;
         qint64 rows = 0;
-        if (store.open(db) && !store.runs().isEmpty()) {
-            pages = store.runs().constLast().pages;
-            rows = store.runs().constLast().rows;
+        if (store.open(db)) {
+            if (const auto runs = store.runs(); runs && !runs->isEmpty()) {
+                pages = runs->constLast().pages;
+                rows = runs->constLast().rows;
+            }
         }
         printFigures("stored", pages, rows, stored);
         points.push_back({pages, stored.peakKiB});

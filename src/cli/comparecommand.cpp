@@ -75,13 +75,14 @@ int runCompare(const QStringList &arguments)
     history::CrawlStore store;
     if (!openCrawlStore(kName, parser.value(db), store))
         return kExitFailure;
-    const std::optional<history::StoredCrawl> a = loadStoredCrawl(kName, store, *older);
-    const std::optional<history::StoredCrawl> b =
-        a ? loadStoredCrawl(kName, store, *newer) : std::nullopt;
-    if (!a || !b)
-        return store.errorText().isEmpty() ? kExitRefused : kExitFailure;
+    const history::StoreResult<history::StoredCrawl> a = loadStoredCrawl(kName, store, *older);
+    if (!a)
+        return exitCodeFor(a.kind());
+    const history::StoreResult<history::StoredCrawl> b = loadStoredCrawl(kName, store, *newer);
+    if (!b)
+        return exitCodeFor(b.kind());
 
-    const history::CrawlComparison comparison = history::compareCrawls(*a, *b);
+    const history::CrawlComparison comparison = history::compareCrawls(a.value(), b.value());
     if (parser.isSet(json))
         printJsonComparison(comparison);
     else

@@ -2,7 +2,10 @@
 #include "command.h"
 #include "output.h"
 #include "rowsfile.h"
+#include "siterowstext.h"
 #include "storedcrawls.h"
+
+#include "store/rowsfile.h"
 
 #include <QCommandLineParser>
 #include <QJsonArray>
@@ -16,14 +19,8 @@ const QString kName = QStringLiteral("crawl-rows");
 
 void printJsonCrawl(const history::StoredCrawl &crawl)
 {
-    QJsonArray rows;
-    for (const qm::site::SiteRow &row : crawl.rows) {
-        rows.append(QJsonObject{{QStringLiteral("name"), row.name},
-                                {QStringLiteral("content"), row.content},
-                                {QStringLiteral("url"), row.url}});
-    }
     QJsonArray problems;
-    for (const history::CrawlProblem &problem : crawl.problems) {
+    for (const qm::site::SiteProblem &problem : crawl.problems) {
         problems.append(QJsonObject{{QStringLiteral("url"), problem.url},
                                     {QStringLiteral("foundOn"), problem.foundOn},
                                     {QStringLiteral("status"), problem.status},
@@ -33,7 +30,7 @@ void printJsonCrawl(const history::StoredCrawl &crawl)
     run.insert(QStringLiteral("outcome"), crawl.run.outcome);
     printJson(QJsonDocument(QJsonObject{
         {QStringLiteral("run"), run},
-        {QStringLiteral("rows"), rows},
+        {QStringLiteral("rows"), siteRowsJson(crawl.rows)},
         {QStringLiteral("broken"), QJsonArray::fromStringList(crawl.brokenLinks)},
         {QStringLiteral("problems"), problems},
     }));
@@ -64,7 +61,7 @@ int runCrawlRows(const QStringList &arguments)
         return kExitRefused;
     }
     const QString outFile = parser.value(out);
-    if (parser.isSet(out) && !isRowsFileName(outFile)) {
+    if (parser.isSet(out) && !qm::store::isRowsFileName(outFile)) {
         printErrorLine(kName + QStringLiteral(": --out takes a file ending in .xlsx or .csv."));
         return kExitRefused;
     }
@@ -77,20 +74,25 @@ int runCrawlRows(const QStringList &arguments)
     history::CrawlStore store;
     if (!openCrawlStore(kName, parser.value(db), store))
         return kExitFailure;
-    const std::optional<history::StoredCrawl> crawl = loadStoredCrawl(kName, store, *run);
+    if (parser.isSet(out)) {
+        // The rows go from the store to the file one at a time: a run of any size fits.
+        if (const auto found = findStoredRun(kName, store, *run); !found)
+            return exitCodeFor(found.kind());
+        const qm::site::SiteRowSource rows = [&](const auto &visit) {
+            return store.forEachRow(*run, visit).ok();
+        };
+        return saveRowsFile(kName, outFile, rows) ? kExitOk : kExitFailure;
+    }
+    const history::StoreResult<history::StoredCrawl> crawl = loadStoredCrawl(kName, store, *run);
     if (!crawl)
-        return store.errorText().isEmpty() ? kExitRefused : kExitFailure;
+        return exitCodeFor(crawl.kind());
 
-    if (parser.isSet(out))
-        return saveRowsFile(kName, outFile, crawl->rows) ? kExitOk : kExitFailure;
     if (parser.isSet(json)) {
-        printJsonCrawl(*crawl);
+        printJsonCrawl(crawl.value());
         return kExitOk;
     }
-    for (const qm::site::SiteRow &row : crawl->rows) {
-        printLine(escapeControlCharacters(row.name) + u'\t' + escapeControlCharacters(row.content) +
-                  u'\t' + escapeControlCharacters(row.url));
-    }
+    for (const qm::site::SiteRow &row : crawl->rows)
+        printLine(siteRowLine(row));
     printLine(QStringLiteral("Broken Links:"));
     for (const QString &address : crawl->brokenLinks)
         printLine(escapeControlCharacters(address));

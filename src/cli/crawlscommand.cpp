@@ -43,11 +43,12 @@ int runCrawls(const QStringList &arguments)
     history::CrawlStore store;
     if (!openCrawlStore(QStringLiteral("crawls"), parser.value(db), store))
         return kExitFailure;
-    const QList<history::CrawlRun> runs = store.runs();
-    if (!store.errorText().isEmpty()) {
-        printErrorLine(QStringLiteral("crawls: ") + store.errorText());
+    const history::StoreResult<QList<history::CrawlRun>> stored = store.runs();
+    if (!stored) {
+        printErrorLine(QStringLiteral("crawls: ") + stored.errorText());
         return kExitFailure;
     }
+    const QList<history::CrawlRun> &runs = stored.value();
     if (parser.isSet(json)) {
         QJsonArray list;
         for (const history::CrawlRun &run : runs)

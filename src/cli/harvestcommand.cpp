@@ -128,11 +128,11 @@ bool writeFiles(HarvestSession &session, const HarvestOptions &options,
         qm::store::saveGridAsWorkbook(options.statsFile, grid, qm::harvest::keywordDataColumns());
     if (!saved)
         printErrorLine(QStringLiteral("harvest: could not save ") + options.statsFile + u": " +
-                       saved.message);
-    else if (saved.cutCells > 0)
+                       saved.errorText());
+    else if (saved->cutCells > 0)
         printErrorLine(QStringLiteral("harvest: warning: ") + options.statsFile + u": " +
-                       qm::store::cutCellsWarning(saved.cutCells));
-    return saved.saved;
+                       qm::store::cutCellsWarning(saved->cutCells));
+    return saved.ok();
 }
 
 // The statistics the window works out when it opens: the grid, and the totals written back

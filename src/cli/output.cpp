@@ -58,9 +58,9 @@ bool destinationsWritable(const QString &command, const QStringList &paths)
     for (const QString &path : paths) {
         if (path.isEmpty())
             continue;
-        if (const auto problem = qm::store::destinationProblem(path)) {
+        if (const auto checked = qm::store::checkDestination(path); !checked) {
             printErrorLine(command + QStringLiteral(": cannot write ") + path +
-                           QStringLiteral(": ") + *problem);
+                           QStringLiteral(": ") + checked.errorText());
             return false;
         }
     }

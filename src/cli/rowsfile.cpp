@@ -2,63 +2,35 @@
 
 #include "output.h"
 
-#include "store/csvwriter.h"
 #include "store/workbookwriter.h"
-
-#include <QSaveFile>
 
 namespace qm::cli {
 
 namespace {
 
-bool saveCsv(const QString &command, const QString &path, const qm::site::SiteRows &rows)
+bool reportSave(const QString &command, const QString &path, const qm::store::SaveResult &saved)
 {
-    // Renaming into place would replace a read-only file all the same.
-    if (!destinationsWritable(command, {path}))
-        return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        printErrorLine(command + QStringLiteral(": cannot write ") + path + QStringLiteral(": ") +
-                       file.errorString());
+    if (!saved) {
+        printErrorLine(command + QStringLiteral(": could not save ") + path + QStringLiteral(": ") +
+                       saved.errorText());
         return false;
     }
-    file.write("Name,Content,Url\r\n");
-    for (const qm::site::SiteRow &row : rows) {
-        const QString line =
-            qm::store::csvRecord({row.name, row.content, row.url}) + QStringLiteral("\r\n");
-        file.write(line.toUtf8());
-    }
-    if (!file.commit()) {
-        printErrorLine(command + QStringLiteral(": cannot write ") + path + QStringLiteral(": ") +
-                       file.errorString());
-        return false;
-    }
+    if (saved->cutCells > 0)
+        printErrorLine(command + QStringLiteral(": warning: ") + path + QStringLiteral(": ") +
+                       qm::store::cutCellsWarning(saved->cutCells));
     return true;
 }
 
 } // namespace
 
-bool isRowsFileName(const QString &path)
-{
-    return path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive) ||
-           path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive);
-}
-
 bool saveRowsFile(const QString &command, const QString &path, const qm::site::SiteRows &rows)
 {
-    if (path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive))
-        return saveCsv(command, path, rows);
-    QList<QStringList> cells;
-    cells.reserve(rows.size());
-    for (const qm::site::SiteRow &row : rows)
-        cells.append({row.name, row.content, row.url});
-    const qm::store::WorkbookSaveResult saved = qm::store::saveListAsWorkbook(path, cells, 3);
-    if (!saved)
-        printErrorLine(command + QStringLiteral(": ") + saved.message);
-    else if (saved.cutCells > 0)
-        printErrorLine(command + QStringLiteral(": warning: ") + path + QStringLiteral(": ") +
-                       qm::store::cutCellsWarning(saved.cutCells));
-    return saved.saved;
+    return reportSave(command, path, qm::site::saveSiteRows(path, rows));
+}
+
+bool saveRowsFile(const QString &command, const QString &path, const qm::site::SiteRowSource &rows)
+{
+    return reportSave(command, path, qm::site::saveSiteRows(path, rows));
 }
 
 } // namespace qm::cli

@@ -1,17 +1,15 @@
 #pragma once
 
-#include "site/siterow.h"
+#include "site/siterowsfile.h"
 
 #include <QString>
 
 namespace qm::cli {
 
-// Saves site rows as the site window does: a workbook for .xlsx (no heading row), UTF-8
-// comma-separated text for .csv (a heading row Name,Content,Url). False after saying why on
-// standard error, prefixed with the command's name.
+// Saves site rows through the core's rows writer, as the site window does. False after saying
+// why on standard error, prefixed with the command's name; a cut cell is warned of there too.
 bool saveRowsFile(const QString &command, const QString &path, const qm::site::SiteRows &rows);
-
-// Whether the file name ends in an extension saveRowsFile writes.
-bool isRowsFileName(const QString &path);
+// The same for rows read one at a time (a stored run of any size).
+bool saveRowsFile(const QString &command, const QString &path, const qm::site::SiteRowSource &rows);
 
 } // namespace qm::cli

@@ -71,14 +71,14 @@ bool saveGrid(const QString &path, const serp::SerpRun &run, serp::SerpGrid grid
 {
     if (path.isEmpty())
         return true;
-    const store::WorkbookSaveResult saved = store::saveGridAsWorkbook(
-        path, serp::gridTexts(run.grid(grid)), serp::workbookColumns(grid));
+    const store::SaveResult saved = store::saveGridAsWorkbook(path, serp::gridTexts(run.grid(grid)),
+                                                              serp::workbookColumns(grid));
     if (!saved)
         printErrorLine(QStringLiteral("Error to save. ") + path + QStringLiteral(": ") +
-                       saved.message);
-    else if (saved.cutCells > 0)
+                       saved.errorText());
+    else if (saved->cutCells > 0)
         printErrorLine(QStringLiteral("serp: warning: ") + path + QStringLiteral(": ") +
-                       store::cutCellsWarning(saved.cutCells));
+                       store::cutCellsWarning(saved->cutCells));
     return bool(saved);
 }
 
@@ -166,8 +166,8 @@ int runSerp(const QStringList &arguments)
         printErrorLine(*refusal);
         return kExitRefused;
     }
-    if (const auto refusal = serp::validateRun(settings.input)) {
-        printErrorLine(*refusal);
+    if (const auto checked = serp::validateRun(settings.input); !checked) {
+        printErrorLine(checked.errorText());
         return kExitRefused;
     }
     settings.baseOverride = parser.value(engineBase);

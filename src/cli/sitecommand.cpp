@@ -2,13 +2,13 @@
 #include "command.h"
 #include "fetchoptions.h"
 #include "output.h"
+#include "rowsfile.h"
+#include "siterowstext.h"
 #include "sitestorage.h"
 #include "stopsignals.h"
 
 #include "site/sitecrawl.h"
 #include "site/siteproblem.h"
-#include "store/csvwriter.h"
-#include "store/workbookwriter.h"
 #include "web/fetchresult.h"
 #include "web/metatagstore.h"
 
@@ -119,12 +119,6 @@ std::optional<int> parseArguments(const QStringList &arguments, SiteArguments *p
     return std::nullopt;
 }
 
-QString rowLine(const SiteRow &row)
-{
-    return escapeControlCharacters(row.name) + u'\t' + escapeControlCharacters(row.content) +
-           u'\t' + escapeControlCharacters(row.url);
-}
-
 // problem: STATUS URL (REASON) found on URL
 QString problemLine(const qm::site::SiteProblem &problem)
 {
@@ -139,12 +133,6 @@ QString problemLine(const qm::site::SiteProblem &problem)
 void printJsonResult(const SiteCrawl &crawl, const QStringList &messages,
                      const SiteStorage &storage)
 {
-    QJsonArray rows;
-    for (const SiteRow &row : crawl.rows()) {
-        rows.append(QJsonObject{{QStringLiteral("name"), row.name},
-                                {QStringLiteral("content"), row.content},
-                                {QStringLiteral("url"), row.url}});
-    }
     QJsonArray problems;
     for (const qm::site::SiteProblem &problem : crawl.problems()) {
         problems.append(QJsonObject{{QStringLiteral("url"), problem.url},
@@ -154,7 +142,7 @@ void printJsonResult(const SiteCrawl &crawl, const QStringList &messages,
     }
     QJsonObject result{
         {QStringLiteral("mode"), crawl.mode()},
-        {QStringLiteral("rows"), rows},
+        {QStringLiteral("rows"), siteRowsJson(crawl.rows())},
         {QStringLiteral("broken"), QJsonArray::fromStringList(crawl.brokenLinks())},
         {QStringLiteral("problems"), problems},
         {QStringLiteral("messages"), QJsonArray::fromStringList(messages)},
@@ -163,33 +151,6 @@ void printJsonResult(const SiteCrawl &crawl, const QStringList &messages,
     };
     storage.addTo(result);
     printJson(QJsonDocument(result));
-}
-
-// The result list as the window saves it: one row per listed row; a CSV file has a heading
-// row, a workbook none.
-bool saveRows(const QString &path, const SiteRows &rows)
-{
-    const bool csv = path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive);
-    QList<QStringList> cells;
-    cells.reserve(rows.size() + 1);
-    if (csv)
-        cells.append({QStringLiteral("Name"), QStringLiteral("Content"), QStringLiteral("Url")});
-    for (const SiteRow &row : rows)
-        cells.append({row.name, row.content, row.url});
-    if (csv) {
-        const QString failure = qm::store::saveCsv(path, cells);
-        if (!failure.isEmpty())
-            printErrorLine(QStringLiteral("site: ") + failure);
-        return failure.isEmpty();
-    }
-    const qm::store::WorkbookSaveResult saved = qm::store::saveListAsWorkbook(path, cells, 3);
-    if (!saved)
-        printErrorLine(QStringLiteral("site: could not save ") + path + QStringLiteral(": ") +
-                       saved.message);
-    else if (saved.cutCells > 0)
-        printErrorLine(QStringLiteral("site: warning: ") + path + QStringLiteral(": ") +
-                       qm::store::cutCellsWarning(saved.cutCells));
-    return saved.saved;
 }
 
 void showProgress(int level, int pagesDone)
@@ -211,14 +172,12 @@ const qm::site::SiteProblem *endingFailure(const SiteCrawl &crawl)
         return nullptr;
     // A page that arrived and answered 400 or more is named by its status alone.
     const qm::site::SiteProblem &last = crawl.problems().constLast();
-    return last.reason != qm::site::statusText(last.status) ? &last : nullptr;
+    return last.error != qm::web::kHttpErrorStatus ? &last : nullptr;
 }
 
 bool isTimeOut(const qm::site::SiteProblem &problem)
 {
-    qm::web::FetchResult timedOut;
-    timedOut.errorNumber = qm::web::kTimedOut;
-    return problem.reason == qm::site::problemReason(timedOut);
+    return qm::web::isTimeOut(problem.error);
 }
 
 // The site could not be crawled: a page it needed timed out (3) or failed (1); a start page
@@ -264,13 +223,7 @@ int runSite(const QStringList &arguments)
     qm::web::MetaTagStore store;
     SiteCrawl crawl(store);
     SiteStorage storage(parsed.dbFile, crawl);
-    const bool standardMode = parsed.options.mode == qm::site::LinkMode::Standard;
-    QJsonObject settings{{QStringLiteral("parallel"), parsed.options.parallelRequests},
-                         {QStringLiteral("timeout"), parsed.options.timeoutSeconds}};
-    if (parsed.options.maxPages > 0)
-        settings.insert(QStringLiteral("maxPages"), parsed.options.maxPages);
-    storage.begin(parsed.siteUrl,
-                  standardMode ? QStringLiteral("standard") : QStringLiteral("classic"), settings);
+    storage.begin(parsed.siteUrl, parsed.options);
     // Rows stay in memory unless the store holds them.
     parsed.options.keepRows = !(parsed.noRows && storage.isUsable());
     crawl.setOptions(parsed.options);
@@ -281,7 +234,7 @@ int runSite(const QStringList &arguments)
     if (!parsed.json) {
         QObject::connect(&crawl, &SiteCrawl::rowsAdded, &crawl, [](const SiteRows &rows) {
             for (const SiteRow &row : rows)
-                printLine(rowLine(row));
+                printLine(siteRowLine(row));
         });
     }
     if (progress) {
@@ -326,9 +279,14 @@ int runSite(const QStringList &arguments)
             printLine(escapeControlCharacters(address));
     }
     std::fflush(stdout);
-    if (!parsed.outFile.isEmpty() &&
-        !saveRows(parsed.outFile, parsed.options.keepRows ? crawl.rows() : storage.storedRows()))
-        return kExitFailure;
+    if (!parsed.outFile.isEmpty()) {
+        const bool saved =
+            parsed.options.keepRows
+                ? saveRowsFile(QStringLiteral("site"), parsed.outFile, crawl.rows())
+                : saveRowsFile(QStringLiteral("site"), parsed.outFile, storage.storedRows());
+        if (!saved)
+            return kExitFailure;
+    }
     if (stopSignals.received())
         return kExitInterrupted;
     if (parsed.options.maxPages > 0 && crawl.pagesListed() >= parsed.options.maxPages)

@@ -4,8 +4,9 @@
 
 #include "site/sitecrawl.h"
 
+#include "history/runsettings.h"
+
 #include <QDateTime>
-#include <QJsonDocument>
 
 namespace qm::cli {
 
@@ -17,8 +18,8 @@ SiteStorage::SiteStorage(const QString &path, qm::site::SiteCrawl &crawl)
     m_recorder = std::make_unique<history::CrawlRecorder>(m_store, crawl);
     QObject::connect(m_recorder.get(), &history::CrawlRecorder::storeFailed, m_recorder.get(),
                      [this](const QString &reason) { report(reason); });
-    if (!m_store.open(path))
-        report(m_store.errorText());
+    if (const history::StoreStatus opened = m_store.open(path); !opened)
+        report(opened.errorText());
 }
 
 SiteStorage::~SiteStorage() = default;
@@ -28,13 +29,12 @@ bool SiteStorage::isUsable() const
     return m_requested && m_recorder->isRecording();
 }
 
-void SiteStorage::begin(const QString &address, const QString &mode, const QJsonObject &settings)
+void SiteStorage::begin(const QString &address, const qm::site::SiteCrawlOptions &options)
 {
     if (!m_requested || !m_store.isOpen())
         return;
-    const history::RunStart start{
-        address, mode, QString::fromUtf8(QJsonDocument(settings).toJson(QJsonDocument::Compact)),
-        QDateTime::currentDateTimeUtc()};
+    const history::RunStart start =
+        history::runStart(address, options, QDateTime::currentDateTimeUtc());
     if (!m_recorder->begin(start))
         report(m_recorder->failure());
 }
@@ -44,12 +44,11 @@ qint64 SiteStorage::runId() const
     return m_recorder ? m_recorder->runId() : 0;
 }
 
-qm::site::SiteRows SiteStorage::storedRows()
+qm::site::SiteRowSource SiteStorage::storedRows()
 {
-    qm::site::SiteRows rows;
-    if (runId() != 0)
-        m_store.forEachRow(runId(), [&rows](const qm::site::SiteRow &row) { rows.append(row); });
-    return rows;
+    return [this](const std::function<void(const qm::site::SiteRow &)> &visit) {
+        return runId() == 0 || m_store.forEachRow(runId(), visit).ok();
+    };
 }
 
 void SiteStorage::addTo(QJsonObject &result) const

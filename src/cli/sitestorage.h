@@ -2,6 +2,7 @@
 
 #include "history/crawlrecorder.h"
 #include "history/crawlstore.h"
+#include "site/siterowsfile.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -10,7 +11,8 @@
 
 namespace qm::site {
 class SiteCrawl;
-}
+struct SiteCrawlOptions;
+} // namespace qm::site
 
 namespace qm::cli {
 
@@ -28,11 +30,11 @@ public:
     bool isUsable() const;
 
     // Starts the run record, before the crawl starts.
-    void begin(const QString &address, const QString &mode, const QJsonObject &settings);
+    void begin(const QString &address, const qm::site::SiteCrawlOptions &options);
 
     qint64 runId() const;
-    // The stored rows of the run, for saving a file when the crawl kept none.
-    qm::site::SiteRows storedRows();
+    // The stored rows of the run read one at a time, for saving a file when the crawl kept none.
+    qm::site::SiteRowSource storedRows();
     // "run" (the run's number, null when nothing was stored) and, when something went
     // wrong, "storeError".
     void addTo(QJsonObject &result) const;

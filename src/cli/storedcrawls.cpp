@@ -1,6 +1,7 @@
 #include "storedcrawls.h"
 
 #include "arguments.h"
+#include "command.h"
 #include "output.h"
 
 #include <limits>
@@ -20,11 +21,11 @@ QCommandLineOption crawlStoreOption()
 bool openCrawlStore(const QString &command, const QString &path, history::CrawlStore &store)
 {
     const QString file = path.isEmpty() ? history::CrawlStore::defaultPath() : path;
-    if (store.open(file))
-        return true;
-    printErrorLine(command + QStringLiteral(": ") + store.errorText() + QStringLiteral(" (") +
-                   file + u')');
-    return false;
+    const history::StoreStatus opened = store.open(file);
+    if (!opened)
+        printErrorLine(command + QStringLiteral(": ") + opened.errorText() + QStringLiteral(" (") +
+                       file + u')');
+    return opened.ok();
 }
 
 std::optional<qint64> parseRunNumber(const QString &text)
@@ -32,17 +33,34 @@ std::optional<qint64> parseRunNumber(const QString &text)
     return readWholeNumber(text, {1, std::numeric_limits<qint64>::max()});
 }
 
-std::optional<history::StoredCrawl> loadStoredCrawl(const QString &command,
-                                                    history::CrawlStore &store, qint64 run)
+namespace {
+
+// The result as it came, said on standard error first when it failed.
+template <typename T>
+history::StoreResult<T> reported(const QString &command, history::StoreResult<T> result)
 {
-    std::optional<history::StoredCrawl> crawl = store.load(run);
-    if (!crawl) {
-        printErrorLine(command + QStringLiteral(": ") +
-                       (store.errorText().isEmpty()
-                            ? QStringLiteral("no run %1 in %2").arg(run).arg(store.path())
-                            : store.errorText()));
-    }
-    return crawl;
+    if (!result)
+        printErrorLine(command + QStringLiteral(": ") + result.errorText());
+    return result;
+}
+
+} // namespace
+
+history::StoreResult<history::StoredCrawl> loadStoredCrawl(const QString &command,
+                                                           history::CrawlStore &store, qint64 run)
+{
+    return reported(command, store.load(run));
+}
+
+history::StoreResult<history::CrawlRun> findStoredRun(const QString &command,
+                                                      history::CrawlStore &store, qint64 run)
+{
+    return reported(command, store.run(run));
+}
+
+int exitCodeFor(history::StoreError error)
+{
+    return error == history::StoreError::NoSuchRun ? kExitRefused : kExitFailure;
 }
 
 QJsonObject runJson(const history::CrawlRun &run)

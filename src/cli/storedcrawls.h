@@ -21,9 +21,16 @@ bool openCrawlStore(const QString &command, const QString &path, history::CrawlS
 // A run number as given on the command line: a whole number from 1 up.
 std::optional<qint64> parseRunNumber(const QString &text);
 
-// The stored run, or nullopt after saying on standard error that the store has no such run.
-std::optional<history::StoredCrawl> loadStoredCrawl(const QString &command,
-                                                    history::CrawlStore &store, qint64 run);
+// The stored run; a failure is said on standard error first, prefixed with the command's name.
+history::StoreResult<history::StoredCrawl> loadStoredCrawl(const QString &command,
+                                                           history::CrawlStore &store, qint64 run);
+
+// The run's record alone (its rows stay in the store), said as above when it fails.
+history::StoreResult<history::CrawlRun> findStoredRun(const QString &command,
+                                                      history::CrawlStore &store, qint64 run);
+
+// A run that is not there is refused input; a store that fails is a failure.
+int exitCodeFor(history::StoreError error);
 
 QJsonObject runJson(const history::CrawlRun &run);
 

@@ -326,7 +326,8 @@ private slots:
         // A run that never ended, as a killed program leaves it.
         history::CrawlStore store;
         QVERIFY(store.open(storePath));
-        const qint64 killed = store.beginRun({u"http://example.test/"_qs, u"standard"_qs, {}, {}});
+        const qint64 killed =
+            store.beginRun({u"http://example.test/"_qs, u"standard"_qs, {}, {}}).value();
         history::RunBatch batch;
         batch.rows = {{u"Title"_qs, u"Home"_qs, u"http://example.test/"_qs}};
         batch.problems = {

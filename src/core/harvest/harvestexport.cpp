@@ -89,7 +89,7 @@ QString selectedKeywordsFileText(const QList<KeywordRow> &selectedRows, const QS
 bool writeExportFile(const QString &path, const QString &text)
 {
     // Renaming into place would replace a read-only file all the same.
-    if (path.trimmed().isEmpty() || qm::store::destinationProblem(path))
+    if (path.trimmed().isEmpty() || !qm::store::checkDestination(path))
         return false;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -117,12 +117,14 @@ QString selectedKeywordsPath(const QString &path)
     return path.contains(QLatin1String(".txt")) ? path : path + QStringLiteral(".txt");
 }
 
-QString exportSelectedKeywords(const QString &path, const QList<KeywordRow> &selectedRows,
-                               const QString &dateTimeText)
+store::SaveResult exportSelectedKeywords(const QString &path, const QList<KeywordRow> &selectedRows,
+                                         const QString &dateTimeText)
 {
     const bool written = writeExportFile(selectedKeywordsPath(path),
                                          selectedKeywordsFileText(selectedRows, dateTimeText));
-    return written ? QString() : exportFailedMessage();
+    if (!written)
+        return qm::text::fail(store::SaveError::Write, exportFailedMessage());
+    return store::SavedFile{};
 }
 
 QString exportStartFolder(HarvestFileKind kind, const QString &projectsFolder,

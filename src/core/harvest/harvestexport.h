@@ -2,6 +2,7 @@
 
 #include "keywordentry.h"
 #include "keywordlist.h"
+#include "store/saveresult.h"
 #include "store/workbookcell.h"
 #include "web/metaentry.h"
 
@@ -52,9 +53,9 @@ bool writeHarvestFile(const QString &path, HarvestFileKind kind,
 // The path the selected keywords export writes: ".txt" appended unless the path holds it
 // (letter case counts).
 QString selectedKeywordsPath(const QString &path);
-// Writes the selected rows; the message to show on failure, empty on success.
-QString exportSelectedKeywords(const QString &path, const QList<KeywordRow> &selectedRows,
-                               const QString &dateTimeText);
+// Writes the selected rows; on failure the message to show.
+store::SaveResult exportSelectedKeywords(const QString &path, const QList<KeywordRow> &selectedRows,
+                                         const QString &dateTimeText);
 
 // What each column of the keyword statistics grid holds when it is saved (Keyword-Data):
 // the keyword and its source page are text (a keyword "2024" too), the appearances numbers and

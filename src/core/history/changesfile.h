@@ -2,14 +2,12 @@
 
 #include "changelist.h"
 
-#include "store/workbookwriter.h"
+#include "store/saveresult.h"
 
 namespace qm::history {
 
-// Saves a change list with its heading row: a workbook for a name ending in .xlsx, else
-// UTF-8 comma-separated text (fields quoted where they hold a comma, quote or line break,
-// lines ended by CR LF). Written under a temporary name and renamed into place, so a failed
-// save leaves an existing file whole.
-qm::store::WorkbookSaveResult saveChangeList(const QString &path, const QList<ChangeRow> &rows);
+// Saves a change list with its heading row through the one rows writer: UTF-8 CSV for a name
+// ending in .csv, else a workbook. A failed save leaves an existing file whole.
+qm::store::SaveResult saveChangeList(const QString &path, const QList<ChangeRow> &rows);
 
 } // namespace qm::history

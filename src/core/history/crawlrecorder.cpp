@@ -1,12 +1,6 @@
 #include "crawlrecorder.h"
 
-#include "pagekey.h"
-
 #include "site/sitecrawl.h"
-
-#include <QCryptographicHash>
-
-#include <cstring>
 
 namespace qm::history {
 
@@ -34,12 +28,7 @@ CrawlRecorder::CrawlRecorder(CrawlStore &store, SiteCrawl &crawl, QObject *paren
 {
     connect(&crawl, &SiteCrawl::rowsAdded, this, &CrawlRecorder::onRows);
     connect(&crawl, &SiteCrawl::brokenLinksAdded, this, &CrawlRecorder::onBrokenLinks);
-    connect(&crawl, &SiteCrawl::problemsAdded, this, [this](const qm::site::SiteProblems &found) {
-        CrawlProblems problems;
-        for (const qm::site::SiteProblem &problem : found)
-            problems.append({problem.url, problem.foundOn, problem.status, problem.reason});
-        addProblems(problems);
-    });
+    connect(&crawl, &SiteCrawl::problemsAdded, this, &CrawlRecorder::addProblems);
     // The crawl reports progress after every batch it commits.
     connect(&crawl, &SiteCrawl::progress, this, &CrawlRecorder::writeBatch);
     connect(&crawl, &SiteCrawl::finished, this, &CrawlRecorder::onFinished);
@@ -50,23 +39,18 @@ bool CrawlRecorder::begin(const RunStart &start)
     m_run = 0;
     m_failure.clear();
     m_pending = {};
-    m_pageKeys.clear();
-    m_lastUrl.clear();
-    m_pages = 0;
+    m_pages.clear();
     m_ended = false;
-    if (!m_store.isOpen()) {
-        m_failure = m_store.errorText();
+    const StoreResult<qint64> begun = m_store.beginRun(start);
+    if (!begun) {
+        m_failure = begun.errorText();
         return false;
     }
-    m_run = m_store.beginRun(start);
-    if (m_run == 0) {
-        m_failure = m_store.errorText();
-        return false;
-    }
+    m_run = begun.value();
     return true;
 }
 
-void CrawlRecorder::addProblems(const CrawlProblems &problems)
+void CrawlRecorder::addProblems(const qm::site::SiteProblems &problems)
 {
     if (isRecording())
         m_pending.problems += problems;
@@ -76,10 +60,7 @@ void CrawlRecorder::onRows(const qm::site::SiteRows &rows)
 {
     if (!isRecording())
         return;
-    for (const qm::site::SiteRow &row : rows) {
-        if (!row.isSeparator())
-            countPage(row.url);
-    }
+    m_pages.addRows(rows);
     m_pending.rows += rows;
 }
 
@@ -87,25 +68,8 @@ void CrawlRecorder::onBrokenLinks(const QStringList &addresses)
 {
     if (!isRecording())
         return;
-    for (const QString &address : addresses)
-        countPage(address);
+    m_pages.addAddresses(addresses);
     m_pending.brokenLinks += addresses;
-}
-
-void CrawlRecorder::countPage(const QString &url)
-{
-    // A page's rows come together: its address is read once, not once per row.
-    if (url == m_lastUrl)
-        return;
-    m_lastUrl = url;
-    // A large crawl lists many pages: a 64-bit digest of each key counts them in a few bytes
-    // a page, where a clash of two keys is far less likely than any error of the count itself.
-    const QByteArray key = pageKey(url).toUtf8();
-    const QByteArray digest = QCryptographicHash::hash(key, QCryptographicHash::Sha1);
-    quint64 value = 0;
-    std::memcpy(&value, digest.constData(), sizeof value);
-    if (m_pageKeys.insert(value).second)
-        ++m_pages;
 }
 
 void CrawlRecorder::writeBatch()
@@ -114,9 +78,9 @@ void CrawlRecorder::writeBatch()
         return;
     if (!m_pending.rows.isEmpty() || !m_pending.brokenLinks.isEmpty() ||
         !m_pending.problems.isEmpty()) {
-        m_pending.pages = m_pages;
-        if (!m_store.appendBatch(m_run, m_pending)) {
-            giveUp();
+        m_pending.pages = m_pages.pages();
+        if (const StoreStatus written = m_store.appendBatch(m_run, m_pending); !written) {
+            giveUp(written.errorText());
             return;
         }
         m_pending = {};
@@ -139,15 +103,16 @@ void CrawlRecorder::onFinished(bool)
 void CrawlRecorder::endRun()
 {
     m_ended = true;
-    if (!m_store.finishRun(m_run, outcomeText(int(m_crawl.outcome())),
-                           QDateTime::currentDateTimeUtc(), m_pages))
-        giveUp();
+    const StoreStatus ended = m_store.finishRun(m_run, outcomeText(int(m_crawl.outcome())),
+                                                QDateTime::currentDateTimeUtc(), m_pages.pages());
+    if (!ended)
+        giveUp(ended.errorText());
     emit recorded(m_run);
 }
 
-void CrawlRecorder::giveUp()
+void CrawlRecorder::giveUp(const QString &reason)
 {
-    m_failure = m_store.errorText();
+    m_failure = reason;
     m_pending = {};
     emit storeFailed(m_failure);
 }

@@ -2,10 +2,9 @@
 
 #include "crawlrecords.h"
 #include "crawlstore.h"
+#include "pagecount.h"
 
 #include <QObject>
-
-#include <unordered_set>
 
 namespace qm::site {
 class SiteCrawl;
@@ -30,10 +29,10 @@ public:
     qint64 runId() const { return m_run; }
     // Why the run is not (or no longer) being stored; empty while all is well.
     const QString &failure() const { return m_failure; }
-    qint64 pagesListed() const { return m_pages; }
+    qint64 pagesListed() const { return m_pages.pages(); }
 
 public slots:
-    void addProblems(const qm::history::CrawlProblems &problems);
+    void addProblems(const qm::site::SiteProblems &problems);
 
 signals:
     void storeFailed(const QString &reason);
@@ -47,17 +46,14 @@ private:
     void writeBatch();
     void onFinished(bool stopped);
     void endRun();
-    void countPage(const QString &url);
-    void giveUp();
+    void giveUp(const QString &reason);
 
     CrawlStore &m_store;
     qm::site::SiteCrawl &m_crawl;
     qint64 m_run = 0;
     QString m_failure;
     RunBatch m_pending;
-    std::unordered_set<quint64> m_pageKeys; // digests of the pages' keys
-    QString m_lastUrl;
-    qint64 m_pages = 0;
+    PageCount m_pages;
     bool m_ended = false; // the run's end is written (or could not be)
 };
 

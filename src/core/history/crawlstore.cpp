@@ -42,6 +42,17 @@ QString notNull(const QString &text)
     return text.isNull() ? QStringLiteral("") : text;
 }
 
+// A problem's kind; unknown (NULL) in runs stored before it was kept.
+QVariant kindValue(qm::web::FetchError kind)
+{
+    return kind == qm::web::kNoError ? QVariant(QMetaType::fromType<int>()) : QVariant(int(kind));
+}
+
+qm::web::FetchError kindFrom(const QVariant &value)
+{
+    return value.isNull() ? qm::web::kNoError : qm::web::FetchError(value.toInt());
+}
+
 CrawlRun runFrom(const QSqlQuery &query)
 {
     CrawlRun run;
@@ -58,6 +69,11 @@ CrawlRun runFrom(const QSqlQuery &query)
     run.broken = query.value(10).toLongLong();
     run.problems = query.value(11).toLongLong();
     return run;
+}
+
+qm::text::Failure<StoreError> failure(StoreError kind, const QString &what, const QString &why)
+{
+    return {kind, what + QStringLiteral(": ") + why};
 }
 
 const QString kRunColumns = QStringLiteral(
@@ -90,21 +106,31 @@ QSqlDatabase CrawlStore::database() const
     return QSqlDatabase::database(m_connection, false);
 }
 
-bool CrawlStore::fail(const QString &what, const QString &why)
+qm::text::Failure<StoreError> CrawlStore::notOpen() const
 {
-    m_error = what + QStringLiteral(": ") + why;
-    return false;
+    // A store whose opening failed goes on saying why.
+    if (!m_whyNotOpen.isEmpty())
+        return {StoreError::NotOpen, m_whyNotOpen};
+    return failure(StoreError::NotOpen, QStringLiteral("no crawl store"),
+                   QStringLiteral("it is not open"));
 }
 
-bool CrawlStore::open(const QString &path)
+StoreStatus CrawlStore::open(const QString &path)
+{
+    StoreStatus opened = openFile(path);
+    m_whyNotOpen = opened.errorText();
+    return opened;
+}
+
+StoreStatus CrawlStore::openFile(const QString &path)
 {
     m_open = false;
     m_path = path;
-    m_error.clear();
     const QFileInfo file(path);
     if (!QDir().mkpath(file.absolutePath()))
-        return fail(QStringLiteral("cannot make the folder of the crawl store"),
-                    file.absolutePath());
+        return failure(StoreError::CannotOpen,
+                       QStringLiteral("cannot make the folder of the crawl store"),
+                       file.absolutePath());
 
     QSqlDatabase db = database();
     if (!db.isValid())
@@ -113,7 +139,8 @@ bool CrawlStore::open(const QString &path)
     db.setDatabaseName(path);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
     if (!db.open())
-        return fail(QStringLiteral("cannot open the crawl store"), db.lastError().text());
+        return failure(StoreError::CannotOpen, QStringLiteral("cannot open the crawl store"),
+                       db.lastError().text());
 
     // The version is read before anything is written, so a file this program cannot use is
     // left as it was.
@@ -122,7 +149,8 @@ bool CrawlStore::open(const QString &path)
         QSqlQuery probe(db);
         probe.exec(QStringLiteral("PRAGMA user_version"));
         db.close();
-        return fail(QStringLiteral("cannot read the crawl store"), probe.lastError().text());
+        return failure(StoreError::Unreadable, QStringLiteral("cannot read the crawl store"),
+                       probe.lastError().text());
     }
     if (found <= kSchemaVersion) {
         QSqlQuery pragma(db);
@@ -131,27 +159,25 @@ bool CrawlStore::open(const QString &path)
             const QString why = pragma.lastError().isValid() ? pragma.lastError().text()
                                                              : QStringLiteral("no write-ahead log");
             db.close();
-            return fail(QStringLiteral("cannot use the crawl store"), why);
+            return failure(StoreError::CannotOpen, QStringLiteral("cannot use the crawl store"),
+                           why);
         }
         pragma.exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
         pragma.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
     }
-    const SchemaResult schema = prepareSchema(db);
-    if (!schema.ok) {
+    StoreStatus schema = prepareSchema(db);
+    if (!schema) {
         db.close();
-        m_error = schema.error;
-        return false;
+        return schema;
     }
     m_open = true;
-    return true;
+    return {};
 }
 
-qint64 CrawlStore::beginRun(const RunStart &start)
+StoreResult<qint64> CrawlStore::beginRun(const RunStart &start)
 {
-    if (!m_open) {
-        fail(QStringLiteral("no crawl store"), QStringLiteral("it is not open"));
-        return 0;
-    }
+    if (!m_open)
+        return notOpen();
     QSqlQuery query(database());
     query.prepare(QStringLiteral(
         "INSERT INTO crawl_runs (address, mode, settings, started) VALUES (?, ?, ?, ?)"));
@@ -160,25 +186,27 @@ qint64 CrawlStore::beginRun(const RunStart &start)
     query.addBindValue(start.settings.isEmpty() ? QStringLiteral("{}") : start.settings);
     query.addBindValue(
         timeText(start.started.isValid() ? start.started : QDateTime::currentDateTimeUtc()));
-    if (!query.exec()) {
-        fail(QStringLiteral("cannot store the run"), query.lastError().text());
-        return 0;
-    }
+    if (!query.exec())
+        return failure(StoreError::WriteFailed, QStringLiteral("cannot store the run"),
+                       query.lastError().text());
     return query.lastInsertId().toLongLong();
 }
 
-bool CrawlStore::appendBatch(qint64 run, const RunBatch &batch)
+StoreStatus CrawlStore::appendBatch(qint64 run, const RunBatch &batch)
 {
     if (!m_open)
-        return fail(QStringLiteral("no crawl store"), QStringLiteral("it is not open"));
+        return notOpen();
     QSqlDatabase db = database();
+    const auto writeFailure = [](const QString &why) {
+        return failure(StoreError::WriteFailed, QStringLiteral("cannot store the rows"), why);
+    };
     if (!db.transaction())
-        return fail(QStringLiteral("cannot store the rows"), db.lastError().text());
+        return writeFailure(db.lastError().text());
 
     const auto abandon = [&](const QSqlQuery &query) {
         const QString why = query.lastError().text();
         db.rollback();
-        return fail(QStringLiteral("cannot store the rows"), why);
+        return writeFailure(why);
     };
     QSqlQuery counts(db);
     counts.prepare(QStringLiteral(
@@ -222,26 +250,28 @@ bool CrawlStore::appendBatch(qint64 run, const RunBatch &batch)
     }
     QSqlQuery problems(db);
     problems.prepare(QStringLiteral("INSERT INTO problems (run, position, url, found_on, "
-                                    "status, reason) VALUES (?, ?, ?, ?, ?, ?)"));
-    for (const CrawlProblem &problem : batch.problems) {
+                                    "status, reason, kind) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+    for (const qm::site::SiteProblem &problem : batch.problems) {
         problems.bindValue(0, run);
         problems.bindValue(1, problemAt++);
         problems.bindValue(2, problem.url);
         problems.bindValue(3, notNull(problem.foundOn));
         problems.bindValue(4, problem.status);
         problems.bindValue(5, notNull(problem.reason));
+        problems.bindValue(6, kindValue(problem.error));
         if (!problems.exec())
             return abandon(problems);
     }
     if (!db.commit())
-        return fail(QStringLiteral("cannot store the rows"), db.lastError().text());
-    return true;
+        return writeFailure(db.lastError().text());
+    return {};
 }
 
-bool CrawlStore::finishRun(qint64 run, const QString &outcome, const QDateTime &ended, qint64 pages)
+StoreStatus CrawlStore::finishRun(qint64 run, const QString &outcome, const QDateTime &ended,
+                                  qint64 pages)
 {
     if (!m_open)
-        return fail(QStringLiteral("no crawl store"), QStringLiteral("it is not open"));
+        return notOpen();
     QSqlQuery query(database());
     query.prepare(QStringLiteral("UPDATE crawl_runs SET ended = ?, finished = 1, outcome = ?, "
                                  "page_count = ? WHERE id = ?"));
@@ -250,94 +280,98 @@ bool CrawlStore::finishRun(qint64 run, const QString &outcome, const QDateTime &
     query.addBindValue(pages);
     query.addBindValue(run);
     if (!query.exec())
-        return fail(QStringLiteral("cannot end the stored run"), query.lastError().text());
-    return true;
+        return failure(StoreError::WriteFailed, QStringLiteral("cannot end the stored run"),
+                       query.lastError().text());
+    return {};
 }
 
-QList<CrawlRun> CrawlStore::runs()
+StoreResult<QList<CrawlRun>> CrawlStore::runs()
 {
-    QList<CrawlRun> found;
     if (!m_open)
-        return found;
+        return notOpen();
     QSqlQuery query(database());
     query.setForwardOnly(true);
     if (!query.exec(QStringLiteral("SELECT ") + kRunColumns +
-                    QStringLiteral(" FROM crawl_runs ORDER BY id"))) {
-        fail(QStringLiteral("cannot read the stored runs"), query.lastError().text());
-        return found;
-    }
+                    QStringLiteral(" FROM crawl_runs ORDER BY id")))
+        return failure(StoreError::Unreadable, QStringLiteral("cannot read the stored runs"),
+                       query.lastError().text());
+    QList<CrawlRun> found;
     while (query.next())
         found.append(runFrom(query));
     return found;
 }
 
-std::optional<CrawlRun> CrawlStore::run(qint64 id)
+StoreResult<CrawlRun> CrawlStore::run(qint64 id)
 {
     if (!m_open)
-        return std::nullopt;
+        return notOpen();
     QSqlQuery query(database());
     query.prepare(QStringLiteral("SELECT ") + kRunColumns +
                   QStringLiteral(" FROM crawl_runs WHERE id = ?"));
     query.addBindValue(id);
-    if (!query.exec()) {
-        fail(QStringLiteral("cannot read the stored run"), query.lastError().text());
-        return std::nullopt;
-    }
+    if (!query.exec())
+        return failure(StoreError::Unreadable, QStringLiteral("cannot read the stored run"),
+                       query.lastError().text());
     if (!query.next())
-        return std::nullopt;
+        return qm::text::fail(StoreError::NoSuchRun,
+                              QStringLiteral("no run %1 in %2").arg(id).arg(m_path));
     return runFrom(query);
 }
 
-bool CrawlStore::forEachRow(qint64 run, const std::function<void(const qm::site::SiteRow &)> &visit)
+StoreStatus CrawlStore::forEachRow(qint64 run,
+                                   const std::function<void(const qm::site::SiteRow &)> &visit)
 {
     if (!m_open)
-        return fail(QStringLiteral("no crawl store"), QStringLiteral("it is not open"));
+        return notOpen();
     QSqlQuery query(database());
     query.setForwardOnly(true);
     query.prepare(QStringLiteral(
         "SELECT name, content, url FROM crawl_rows WHERE run = ? ORDER BY position"));
     query.addBindValue(run);
     if (!query.exec())
-        return fail(QStringLiteral("cannot read the stored rows"), query.lastError().text());
+        return failure(StoreError::Unreadable, QStringLiteral("cannot read the stored rows"),
+                       query.lastError().text());
     while (query.next())
         visit({query.value(0).toString(), query.value(1).toString(), query.value(2).toString()});
-    return true;
+    return {};
 }
 
-std::optional<StoredCrawl> CrawlStore::load(qint64 id)
+StoreResult<StoredCrawl> CrawlStore::load(qint64 id)
 {
-    std::optional<CrawlRun> found = run(id);
+    StoreResult<CrawlRun> found = run(id);
     if (!found)
-        return std::nullopt;
+        return found.failure();
     StoredCrawl crawl;
-    crawl.run = *found;
+    crawl.run = found.value();
     crawl.rows.reserve(found->rows);
-    if (!forEachRow(id, [&](const qm::site::SiteRow &row) { crawl.rows.append(row); }))
-        return std::nullopt;
+    if (StoreStatus read =
+            forEachRow(id, [&](const qm::site::SiteRow &row) { crawl.rows.append(row); });
+        !read)
+        return read.failure();
 
     QSqlQuery broken(database());
     broken.setForwardOnly(true);
     broken.prepare(QStringLiteral("SELECT url FROM broken_links WHERE run = ? ORDER BY position"));
     broken.addBindValue(id);
-    if (!broken.exec()) {
-        fail(QStringLiteral("cannot read the stored broken links"), broken.lastError().text());
-        return std::nullopt;
-    }
+    if (!broken.exec())
+        return failure(StoreError::Unreadable,
+                       QStringLiteral("cannot read the stored broken links"),
+                       broken.lastError().text());
     while (broken.next())
         crawl.brokenLinks.append(broken.value(0).toString());
 
     QSqlQuery problems(database());
     problems.setForwardOnly(true);
-    problems.prepare(QStringLiteral("SELECT url, found_on, status, reason FROM problems "
+    problems.prepare(QStringLiteral("SELECT url, found_on, status, reason, kind FROM problems "
                                     "WHERE run = ? ORDER BY position"));
     problems.addBindValue(id);
-    if (!problems.exec()) {
-        fail(QStringLiteral("cannot read the stored problems"), problems.lastError().text());
-        return std::nullopt;
-    }
+    if (!problems.exec())
+        return failure(StoreError::Unreadable, QStringLiteral("cannot read the stored problems"),
+                       problems.lastError().text());
     while (problems.next()) {
         crawl.problems.append({problems.value(0).toString(), problems.value(1).toString(),
-                               problems.value(2).toInt(), problems.value(3).toString()});
+                               problems.value(2).toInt(), problems.value(3).toString(),
+                               kindFrom(problems.value(4))});
     }
     return crawl;
 }

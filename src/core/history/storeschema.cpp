@@ -50,14 +50,22 @@ QStringList migrationTo(int version)
                            " PRIMARY KEY (run, position)) WITHOUT ROWID"),
             QStringLiteral("CREATE INDEX crawl_runs_by_address ON crawl_runs (address, started)"),
         };
+    case 2:
+        // What kind of failure each problem was; NULL for the problems stored before.
+        return {QStringLiteral("ALTER TABLE problems ADD COLUMN kind INTEGER")};
     default:
         return {};
     }
 }
 
-QString failure(const QString &what, const QSqlError &error)
+qm::text::Failure<StoreError> failure(StoreError kind, const QString &what, const QSqlError &error)
 {
-    return what + QStringLiteral(": ") + error.text();
+    return {kind, what + QStringLiteral(": ") + error.text()};
+}
+
+qm::text::Failure<StoreError> updateFailure(const QSqlError &error)
+{
+    return failure(StoreError::WriteFailed, QStringLiteral("cannot update the crawl store"), error);
 }
 
 } // namespace
@@ -70,39 +78,38 @@ int schemaVersion(QSqlDatabase &database)
     return query.value(0).toInt();
 }
 
-SchemaResult prepareSchema(QSqlDatabase &database)
+StoreStatus prepareSchema(QSqlDatabase &database)
 {
     QSqlQuery probe(database);
     if (!probe.exec(QStringLiteral("PRAGMA user_version")) || !probe.next())
-        return {false, failure(QStringLiteral("cannot read the crawl store"), probe.lastError())};
+        return failure(StoreError::Unreadable, QStringLiteral("cannot read the crawl store"),
+                       probe.lastError());
     const int found = probe.value(0).toInt();
     probe.finish();
     if (found > kSchemaVersion) {
-        return {false, QStringLiteral("the crawl store was written by a newer version of the "
-                                      "program (layout %1, this program knows up to %2)")
-                           .arg(found)
-                           .arg(kSchemaVersion)};
+        return qm::text::fail(StoreError::NewerLayout,
+                              QStringLiteral("the crawl store was written by a newer version of "
+                                             "the program (layout %1, this program knows up to %2)")
+                                  .arg(found)
+                                  .arg(kSchemaVersion));
     }
     for (int version = found + 1; version <= kSchemaVersion; ++version) {
         if (!database.transaction())
-            return {false,
-                    failure(QStringLiteral("cannot update the crawl store"), database.lastError())};
+            return updateFailure(database.lastError());
         QSqlQuery step(database);
         QStringList statements = migrationTo(version);
         statements.append(QStringLiteral("PRAGMA user_version = %1").arg(version));
         for (const QString &statement : std::as_const(statements)) {
             if (!step.exec(statement)) {
-                const QString why =
-                    failure(QStringLiteral("cannot update the crawl store"), step.lastError());
+                const auto why = updateFailure(step.lastError());
                 database.rollback();
-                return {false, why};
+                return why;
             }
         }
         if (!database.commit())
-            return {false,
-                    failure(QStringLiteral("cannot update the crawl store"), database.lastError())};
+            return updateFailure(database.lastError());
     }
-    return {true, QString()};
+    return {};
 }
 
 } // namespace qm::history

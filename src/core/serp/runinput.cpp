@@ -26,25 +26,26 @@ int rangeNumber(const QString &text)
 
 } // namespace
 
-std::optional<QString> validateRun(const RunInput &input)
+qm::text::Result<qm::text::Done, RunRefusal> validateRun(const RunInput &input)
 {
+    using qm::text::fail;
     if (isBlank(input.phrase))
-        return messages::kMissingPhrase;
+        return fail(RunRefusal::MissingPhrase, messages::kMissingPhrase);
     if (input.ranges.isEmpty())
-        return messages::kMissingRange;
+        return fail(RunRefusal::MissingRange, messages::kMissingRange);
     if (input.terms.isEmpty())
-        return messages::kMissingTerm;
+        return fail(RunRefusal::MissingTerm, messages::kMissingTerm);
     for (const SerpRange &range : input.ranges) {
         if (range.to < range.from)
-            return messages::kInvalidRange;
+            return fail(RunRefusal::InvalidRange, messages::kInvalidRange);
         if (qint64(range.to) - range.from > kMaxPagesPerRange)
-            return messages::kRangeTooWide;
+            return fail(RunRefusal::RangeTooWide, messages::kRangeTooWide);
     }
     for (const QString &term : input.terms) {
         if (isBlank(term))
-            return messages::kBlankTerm;
+            return fail(RunRefusal::BlankTerm, messages::kBlankTerm);
     }
-    return std::nullopt;
+    return {};
 }
 
 AddItemOutcome addItem(const QString &typed)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text/result.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -29,8 +31,19 @@ struct RunInput
     bool caseSensitive = false;
 };
 
-// The first check a Run fails, as the message shown; no value when the Run may start.
-std::optional<QString> validateRun(const RunInput &input);
+// Why a Run may not start.
+enum class RunRefusal
+{
+    MissingPhrase,
+    MissingRange,
+    MissingTerm,
+    InvalidRange,
+    RangeTooWide,
+    BlankTerm,
+};
+
+// The first check a Run fails, with the message shown; a success when the Run may start.
+qm::text::Result<qm::text::Done, RunRefusal> validateRun(const RunInput &input);
 
 // Add Item: the term to append, or the error message when the box is empty.
 struct AddItemOutcome

@@ -63,8 +63,8 @@ void SerpRun::start(const SerpRunSettings &settings)
     m_resultSet = resultSetHeaderRows();
     m_words = {wordGridHeaderRow(), gridRow(kWordGridColumns)};
     m_resume = {resumeHeaderRow()};
-    if (const auto refusal = validateRun(settings.input)) {
-        show(*refusal, kInformation,
+    if (const auto checked = validateRun(settings.input); !checked) {
+        show(checked.errorText(), kInformation,
              [this] { QTimer::singleShot(0, this, [this] { emit finished(false); }); });
         return;
     }

@@ -15,7 +15,6 @@ namespace qm::site {
 class ClassicPolicy : public CrawlPolicy
 {
 public:
-    QString mode() const override { return QStringLiteral("classic"); }
     bool revisitsPages() const override { return true; }
     void read(const qm::web::FetchResult &result, CrawledPage &page,
               StringPool &pool) const override;

@@ -46,7 +46,6 @@ class CrawlPolicy
 public:
     virtual ~CrawlPolicy() = default;
 
-    virtual QString mode() const = 0;
     // Whether a used page must keep its links and tags for another spelling of it.
     virtual bool revisitsPages() const = 0;
     // Reads what the policy needs of a page that arrived.

@@ -58,10 +58,14 @@ void SiteCrawl::setOptions(const SiteCrawlOptions &options)
     m_options.maxPages = qMax(0, options.maxPages);
 }
 
+QString linkModeName(LinkMode mode)
+{
+    return mode == LinkMode::Standard ? QStringLiteral("standard") : QStringLiteral("classic");
+}
+
 QString SiteCrawl::mode() const
 {
-    return m_options.mode == LinkMode::Standard ? QStringLiteral("standard")
-                                                : QStringLiteral("classic");
+    return linkModeName(m_options.mode);
 }
 
 int SiteCrawl::fetchCount() const
@@ -159,7 +163,7 @@ void SiteCrawl::pageDone(const QString &address, const CrawledPage &page, const 
         const QString key = qm::web::requestKey(address);
         if (!m_problemKeys.contains(key)) {
             m_problemKeys.insert(key);
-            m_problems.append({address, foundOn, page.status, page.reason});
+            m_problems.append({address, foundOn, page.status, page.reason, page.problem});
         }
     }
     m_cache->letGo(address);

@@ -29,6 +29,9 @@ enum class LinkMode
     Standard
 };
 
+// "classic" or "standard", as runs are stored and printed.
+QString linkModeName(LinkMode mode);
+
 struct SiteCrawlOptions
 {
     static constexpr int kMinParallel = 1;

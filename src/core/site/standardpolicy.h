@@ -13,7 +13,6 @@ namespace qm::site {
 class StandardPolicy : public CrawlPolicy
 {
 public:
-    QString mode() const override { return QStringLiteral("standard"); }
     bool revisitsPages() const override { return false; }
     void read(const qm::web::FetchResult &result, CrawledPage &page,
               StringPool &pool) const override;

@@ -1,5 +1,8 @@
 #include "csvwriter.h"
 
+#include "filedestination.h"
+
+#include <QRegularExpression>
 #include <QSaveFile>
 
 namespace qm::store {
@@ -17,14 +20,36 @@ bool needsQuotes(const QString &cell)
 
 QString csvCell(const QString &cell)
 {
-    if (!needsQuotes(cell))
-        return cell;
-    QString quoted = cell;
+    const QString inert = inertCell(cell);
+    if (!needsQuotes(inert))
+        return inert;
+    QString quoted = inert;
     quoted.replace(u'"', QStringLiteral("\"\""));
     return u'"' + quoted + u'"';
 }
 
+bool isPlainNumber(const QString &cell)
+{
+    static const QRegularExpression number(QStringLiteral("^[+-]?[0-9]+([.][0-9]+)?$"));
+    return number.match(cell).hasMatch();
+}
+
+qm::text::Failure<SaveError> writeFailure(const QString &path, const QSaveFile &file)
+{
+    return {SaveError::Write, QStringLiteral("Cannot write %1: %2").arg(path, file.errorString())};
+}
+
 } // namespace
+
+QString inertCell(const QString &cell)
+{
+    if (cell.isEmpty())
+        return cell;
+    const QChar first = cell.front();
+    const bool active = first == u'=' || first == u'+' || first == u'-' || first == u'@' ||
+                        first == u'\t' || first == u'\r';
+    return active && !isPlainNumber(cell) ? u'\'' + cell : cell;
+}
 
 QString csvRecord(const QStringList &cells)
 {
@@ -35,19 +60,40 @@ QString csvRecord(const QStringList &cells)
     return record.join(u',');
 }
 
-QString saveCsv(const QString &path, const QList<QStringList> &rows)
+SaveResult saveCsv(const QString &path, const RowSource &rows)
 {
+    // Renaming into place would replace a read-only file all the same.
+    if (const DestinationCheck checked = checkDestination(path); !checked) {
+        return qm::text::fail(checked.kind() == DestinationError::NoFileName
+                                  ? SaveError::NoFileName
+                                  : SaveError::Destination,
+                              QStringLiteral("Cannot write %1: %2").arg(path, checked.errorText()));
+    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
-    for (const QStringList &row : rows) {
-        const QByteArray line = (csvRecord(row) + QStringLiteral("\r\n")).toUtf8();
-        if (file.write(line) != line.size())
-            return QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
+        return writeFailure(path, file);
+    bool written = true;
+    const bool read = rows([&](const QStringList &cells) {
+        if (!written)
+            return;
+        const QByteArray line = (csvRecord(cells) + QStringLiteral("\r\n")).toUtf8();
+        written = file.write(line) == line.size();
+    });
+    if (!written)
+        return writeFailure(path, file);
+    if (!read) {
+        file.cancelWriting();
+        return qm::text::fail(SaveError::Source,
+                              QStringLiteral("the rows to save could not be read"));
     }
     if (!file.commit())
-        return QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
-    return QString();
+        return writeFailure(path, file);
+    return SavedFile{};
+}
+
+SaveResult saveCsv(const QString &path, const QList<QStringList> &rows)
+{
+    return saveCsv(path, rowsOf(rows));
 }
 
 } // namespace qm::store

@@ -24,25 +24,28 @@ bool isWritablePath(const QString &path)
 
 } // namespace
 
-std::optional<QString> destinationProblem(const QString &path)
+DestinationCheck checkDestination(const QString &path)
 {
+    using qm::text::fail;
     if (path.trimmed().isEmpty())
-        return QStringLiteral("no file name given");
+        return fail(DestinationError::NoFileName, QStringLiteral("no file name given"));
     const QFileInfo target(path);
     const QFileInfo folder(target.absolutePath());
     if (!folder.exists())
-        return QStringLiteral("its folder does not exist");
+        return fail(DestinationError::FolderMissing, QStringLiteral("its folder does not exist"));
     if (!folder.isDir())
-        return QStringLiteral("its folder is not a folder");
+        return fail(DestinationError::FolderNotAFolder,
+                    QStringLiteral("its folder is not a folder"));
     if (!isWritablePath(folder.absoluteFilePath()))
-        return QStringLiteral("its folder cannot be written");
+        return fail(DestinationError::FolderReadOnly,
+                    QStringLiteral("its folder cannot be written"));
     if (!target.exists())
-        return std::nullopt;
+        return {};
     if (target.isDir())
-        return QStringLiteral("it is a folder");
+        return fail(DestinationError::IsAFolder, QStringLiteral("it is a folder"));
     if (!isWritablePath(target.absoluteFilePath()))
-        return QStringLiteral("it is read-only");
-    return std::nullopt;
+        return fail(DestinationError::ReadOnly, QStringLiteral("it is read-only"));
+    return {};
 }
 
 } // namespace qm::store

@@ -31,9 +31,9 @@ struct WorkbookCloser
     }
 };
 
-WorkbookSaveResult failure(int number, const QString &description)
+qm::text::Failure<SaveError> failure(SaveError kind, int number, const QString &description)
 {
-    return {false, QString::number(number) + QStringLiteral(" - ") + description};
+    return {kind, QString::number(number) + QStringLiteral(" - ") + description};
 }
 
 // What the rows are written with: the sheet, the formats and the columns' meanings.
@@ -82,24 +82,35 @@ lxw_error prepareFormats(lxw_workbook *workbook, SheetWriter &writer)
     return LXW_NO_ERROR;
 }
 
-lxw_error writeRows(lxw_workbook *workbook, const QList<QStringList> &rows, int columnCount,
-                    SheetWriter &writer)
+// The rows' end: the library's first error, or a source that could not be read.
+struct WriteEnd
+{
+    lxw_error error = LXW_NO_ERROR;
+    bool sourceFailed = false;
+};
+
+WriteEnd writeRows(lxw_workbook *workbook, const RowSource &rows, int columnCount,
+                   SheetWriter &writer)
 {
     writer.sheet = workbook_add_worksheet(workbook, nullptr);
     if (!writer.sheet)
-        return LXW_ERROR_MEMORY_MALLOC_FAILED;
+        return {LXW_ERROR_MEMORY_MALLOC_FAILED};
     if (const lxw_error error = prepareFormats(workbook, writer))
-        return error;
-    for (int row = 0; row < rows.size(); ++row) {
-        const QStringList &cells = rows.at(row);
+        return {error};
+    WriteEnd end;
+    int row = 0;
+    const bool read = rows([&](const QStringList &cells) {
+        // After a failure the remaining rows are passed over; the first error is reported.
+        if (end.error != LXW_NO_ERROR)
+            return;
         const int columns = qMax(columnCount, int(cells.size()));
-        for (int column = 0; column < columns; ++column) {
-            const QString text = column < cells.size() ? cells.at(column) : QString();
-            if (const lxw_error error = writer.write(row, column, text))
-                return error;
-        }
-    }
-    return LXW_NO_ERROR;
+        for (int column = 0; column < columns && end.error == LXW_NO_ERROR; ++column)
+            end.error =
+                writer.write(row, column, column < cells.size() ? cells.at(column) : QString());
+        ++row;
+    });
+    end.sourceFailed = !read;
+    return end;
 }
 
 // Keeps the permissions of the file being replaced; a new file gets the usual ones.
@@ -114,47 +125,49 @@ void setFinalPermissions(const QString &temporary, const QString &path)
     QFile::setPermissions(temporary, permissions);
 }
 
-WorkbookSaveResult saveRows(const QString &path, const QList<QStringList> &rows, int columnCount,
-                            SheetWriter writer)
+SaveResult saveRows(const QString &path, const RowSource &rows, int columnCount, SheetWriter writer)
 {
     if (path.isEmpty())
-        return {false, missingWorkbookPathMessage()};
+        return qm::text::fail(SaveError::NoFileName, missingWorkbookPathMessage());
     // Renaming into place would replace a read-only file all the same.
-    if (const auto problem = destinationProblem(path))
-        return failure(LXW_ERROR_CREATING_XLSX_FILE,
-                       QDir::toNativeSeparators(path) + QStringLiteral(": ") + *problem);
+    if (const DestinationCheck checked = checkDestination(path); !checked)
+        return failure(SaveError::Destination, LXW_ERROR_CREATING_XLSX_FILE,
+                       QDir::toNativeSeparators(path) + QStringLiteral(": ") + checked.errorText());
 
     const QFileInfo target(path);
     QTemporaryFile temporary(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
                              QStringLiteral(".XXXXXX"));
     if (!temporary.open())
-        return failure(LXW_ERROR_CREATING_XLSX_FILE, temporary.errorString());
+        return failure(SaveError::Write, LXW_ERROR_CREATING_XLSX_FILE, temporary.errorString());
     const QString temporaryName = temporary.fileName();
     temporary.close();
 
-    lxw_error error = LXW_NO_ERROR;
+    WriteEnd end;
     {
         std::unique_ptr<lxw_workbook, WorkbookCloser> workbook(
             workbook_new(QFile::encodeName(temporaryName).constData()));
         if (!workbook)
-            return failure(LXW_ERROR_MEMORY_MALLOC_FAILED,
+            return failure(SaveError::Workbook, LXW_ERROR_MEMORY_MALLOC_FAILED,
                            QString::fromUtf8(lxw_strerror(LXW_ERROR_MEMORY_MALLOC_FAILED)));
-        error = writeRows(workbook.get(), rows, columnCount, writer);
-        if (error == LXW_NO_ERROR)
-            error = workbook_close(workbook.release());
+        end = writeRows(workbook.get(), rows, columnCount, writer);
+        if (end.error == LXW_NO_ERROR && !end.sourceFailed)
+            end.error = workbook_close(workbook.release());
     }
-    if (error != LXW_NO_ERROR)
-        return failure(error, QString::fromUtf8(lxw_strerror(error)));
+    if (end.error != LXW_NO_ERROR)
+        return failure(SaveError::Workbook, end.error, QString::fromUtf8(lxw_strerror(end.error)));
+    if (end.sourceFailed)
+        return qm::text::fail(SaveError::Source,
+                              QStringLiteral("the rows to save could not be read"));
 
     setFinalPermissions(temporaryName, target.absoluteFilePath());
     // rename() replaces the old file in one step: readers see the old workbook or the new one.
     if (std::rename(QFile::encodeName(temporaryName).constData(),
                     QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
-        return failure(LXW_ERROR_CREATING_XLSX_FILE,
+        return failure(SaveError::Write, LXW_ERROR_CREATING_XLSX_FILE,
                        QStringLiteral("cannot replace %1").arg(QDir::toNativeSeparators(path)));
     }
     temporary.setAutoRemove(false);
-    return {true, QString(), writer.cutCells};
+    return SavedFile{writer.cutCells};
 }
 
 } // namespace
@@ -167,17 +180,21 @@ QString cutCellsWarning(int cutCells)
                           "ending in \" [cut]\".");
 }
 
-WorkbookSaveResult saveGridAsWorkbook(const QString &path, const QList<QStringList> &rows,
-                                      const ColumnKinds &columns)
+SaveResult saveGridAsWorkbook(const QString &path, const QList<QStringList> &rows,
+                              const ColumnKinds &columns)
 {
     SheetWriter writer;
     writer.kind = CellKind::Grid;
     writer.columns = columns;
-    return saveRows(path, rows, 0, writer);
+    return saveRows(path, rowsOf(rows), 0, writer);
 }
 
-WorkbookSaveResult saveListAsWorkbook(const QString &path, const QList<QStringList> &rows,
-                                      int columnCount)
+SaveResult saveListAsWorkbook(const QString &path, const QList<QStringList> &rows, int columnCount)
+{
+    return saveRows(path, rowsOf(rows), columnCount, SheetWriter{});
+}
+
+SaveResult saveListAsWorkbook(const QString &path, const RowSource &rows, int columnCount)
 {
     return saveRows(path, rows, columnCount, SheetWriter{});
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rowsource.h"
+#include "saveresult.h"
 #include "workbookcell.h"
 
 #include <QList>
@@ -7,16 +9,6 @@
 #include <QStringList>
 
 namespace qm::store {
-
-// What a save reports: saved, or a sentence for the user saying why not.
-struct WorkbookSaveResult
-{
-    bool saved = false;
-    QString message;  // empty when saved
-    int cutCells = 0; // cells cut to the format's limit (see cutToCellLimit)
-
-    explicit operator bool() const { return saved; }
-};
 
 // The sentence for an empty file path, blanks included.
 inline QString missingWorkbookPathMessage()
@@ -36,17 +28,21 @@ QString cutCellsWarning(int cutCells);
 // (cutToCellLimit) and counted in cutCells.
 //
 // The file is written under a temporary name in the same folder and renamed into place, so
-// a failed save leaves an existing file untouched. A failure gives the message
-// "<number> - <description>".
-WorkbookSaveResult saveGridAsWorkbook(const QString &path, const QList<QStringList> &rows,
-                                      const ColumnKinds &columns);
+// a failed save leaves an existing file untouched. A failure's text is
+// "<number> - <description>", save for an empty path (missingWorkbookPathMessage).
+SaveResult saveGridAsWorkbook(const QString &path, const QList<QStringList> &rows,
+                              const ColumnKinds &columns);
 
 // Writes list rows (the item's text, then its sub-item texts) to a new .xlsx workbook,
 // with no heading row. Texts are stored as text, exactly as they are, save for the cut of a
 // text longer than a cell holds. A row shorter than
 // columnCount gets empty cells for its missing sub-items; columnCount 0 takes the longest
 // row. Same atomic write and messages as above.
-WorkbookSaveResult saveListAsWorkbook(const QString &path, const QList<QStringList> &rows,
-                                      int columnCount = 0);
+SaveResult saveListAsWorkbook(const QString &path, const QList<QStringList> &rows,
+                              int columnCount = 0);
+
+// The same for rows handed over one at a time; columnCount must be given (0 writes each row's
+// own cells only).
+SaveResult saveListAsWorkbook(const QString &path, const RowSource &rows, int columnCount);
 
 } // namespace qm::store

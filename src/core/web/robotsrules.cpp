@@ -263,8 +263,8 @@ RobotsRules::Decision RobotsRules::decide(const QString &pathAndQuery) const
 RobotsRules robotsRulesFor(const FetchResult &result, const QString &productToken)
 {
     if (!result.ok())
-        return result.errorNumber == kTooManyRedirects ? RobotsRules::allowAll()
-                                                       : RobotsRules::disallowAll();
+        return isRedirectFailure(result.errorNumber) ? RobotsRules::allowAll()
+                                                     : RobotsRules::disallowAll();
     if (result.httpStatus >= 500)
         return RobotsRules::disallowAll();
     if (result.httpStatus >= 300)

@@ -59,10 +59,10 @@ void exportSelectedKeywordRows(QWidget *owner, harvest::HarvestSession &session)
     if (QFileInfo::exists(written) &&
         showMessage(owner, replaceQuestion(written), kQuestionYesNoSecond) != kAnswerYes)
         return;
-    const QString failure = harvest::exportSelectedKeywords(
+    const store::SaveResult saved = harvest::exportSelectedKeywords(
         chosen, session.keywordList().selectedRows(), session.nowText());
-    if (!failure.isEmpty())
-        showMessage(owner, failure, kExclamation);
+    if (!saved)
+        showMessage(owner, saved.errorText(), kExclamation);
 }
 
 } // namespace qm::gui

@@ -453,17 +453,17 @@ void StatsWindow::saveData()
     if (path.isEmpty())
         return;
     // The writer replaces an existing file only once the new one is complete.
-    const store::WorkbookSaveResult saved =
+    const store::SaveResult saved =
         store::saveGridAsWorkbook(path, gridRows(), harvest::keywordDataColumns());
     if (!saved) {
         // The writer's reason first, then the window's own failure message.
-        if (!saved.message.isEmpty())
-            showMessage(this, saved.message, kWarning);
+        if (!saved.errorText().isEmpty())
+            showMessage(this, saved.errorText(), kWarning);
         showMessage(this, QStringLiteral("Error to save."), kInformation);
         return;
     }
-    if (saved.cutCells > 0)
-        showMessage(this, store::cutCellsWarning(saved.cutCells), kWarning);
+    if (saved->cutCells > 0)
+        showMessage(this, store::cutCellsWarning(saved->cutCells), kWarning);
     showMessage(this, QStringLiteral("File save successfuly."), kInformation);
     m_shell.openDocument(winId(), folder);
 }

@@ -177,8 +177,9 @@ void SerpAnalysis::runRanges()
             {serp::wordGridHeaderRow(), serp::gridRow(serp::kWordGridColumns)});
     window->setRunButtonShown(false);
     const serp::RunInput input = window->input();
-    if (const auto refusal = serp::validateRun(input)) {
-        m_messageBox = openMessage(window, *refusal, serp::kInformation, QString(), [](int) {});
+    if (const auto checked = serp::validateRun(input); !checked) {
+        m_messageBox =
+            openMessage(window, checked.errorText(), serp::kInformation, QString(), [](int) {});
         window->setRunButtonShown(true);
         return;
     }

@@ -36,16 +36,16 @@ void saveSerpGrid(QWidget *window, store::ShellPort &shell, const SerpSaveReques
     if (path.isEmpty())
         return;
     // The writer replaces the file only once the new one is complete.
-    const store::WorkbookSaveResult saved =
+    const store::SaveResult saved =
         store::saveGridAsWorkbook(path, serp::gridTexts(rows), serp::workbookColumns(request.grid));
     if (!saved) {
-        if (!saved.message.isEmpty())
-            showMessage(window, saved.message, kWarning);
+        if (!saved.errorText().isEmpty())
+            showMessage(window, saved.errorText(), kWarning);
         showMessage(window, QStringLiteral("Error to save."), kInformation);
         return;
     }
-    if (saved.cutCells > 0)
-        showMessage(window, store::cutCellsWarning(saved.cutCells), kWarning);
+    if (saved->cutCells > 0)
+        showMessage(window, store::cutCellsWarning(saved->cutCells), kWarning);
     showMessage(window, QStringLiteral("File save successfuly."), kInformation);
     if (folderThere)
         shell.openDocument(window ? std::optional<quintptr>(window->winId()) : std::nullopt,

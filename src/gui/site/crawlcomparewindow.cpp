@@ -152,13 +152,13 @@ void CrawlCompareWindow::save()
                                          QStringLiteral("Excel Files (*.xlsx);;CSV Files (*.csv)"));
     if (path.isEmpty())
         return;
-    const store::WorkbookSaveResult saved = history::saveChangeList(path, shownRows());
+    const store::SaveResult saved = history::saveChangeList(path, shownRows());
     if (!saved) {
-        showMessage(this, saved.message, int(text::MessageIcon::Exclamation));
+        showMessage(this, saved.errorText(), int(text::MessageIcon::Exclamation));
         return;
     }
-    if (saved.cutCells > 0)
-        showMessage(this, store::cutCellsWarning(saved.cutCells),
+    if (saved->cutCells > 0)
+        showMessage(this, store::cutCellsWarning(saved->cutCells),
                     int(text::MessageIcon::Exclamation));
     showMessage(this, QStringLiteral("Data save successfuly."),
                 int(text::MessageIcon::Information));

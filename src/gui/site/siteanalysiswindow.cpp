@@ -8,9 +8,9 @@
 #include "gui/site/listcolumnfit.h"
 #include "gui/site/problemmodel.h"
 #include "gui/site/siterowmodel.h"
-#include "history/pagekey.h"
+#include "history/pagecount.h"
 #include "site/savefilename.h"
-#include "store/csvwriter.h"
+#include "site/siterowsfile.h"
 #include "store/programinfo.h"
 #include "store/registrystore.h"
 #include "store/shellport.h"
@@ -33,7 +33,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
-#include <QSet>
+
+#include <algorithm>
 #include <QShortcut>
 #include <QSortFilterProxyModel>
 #include <QStandardPaths>
@@ -350,22 +351,15 @@ void SiteAnalysisWindow::onProgress(int level, int pagesDone)
 // A page is counted once however many spellings list it, as the crawl store counts it.
 void SiteAnalysisWindow::showSummary(const QString &note)
 {
-    qsizetype rows = 0;
-    QSet<QString> pages;
-    QString lastUrl;
-    for (const qm::site::SiteRow &row : m_rowModel->rows()) {
-        if (row.isSeparator())
-            continue;
-        ++rows;
-        if (row.url != lastUrl) { // a page's rows come together
-            lastUrl = row.url;
-            pages.insert(history::pageKey(row.url));
-        }
-    }
-    for (const QString &address : m_brokenModel->addresses())
-        pages.insert(history::pageKey(address));
+    const qm::site::SiteRows &listed = m_rowModel->rows();
+    const qsizetype rows =
+        std::count_if(listed.cbegin(), listed.cend(),
+                      [](const qm::site::SiteRow &row) { return !row.isSeparator(); });
+    history::PageCount pages;
+    pages.addRows(listed);
+    pages.addAddresses(m_brokenModel->addresses());
     QString text = QStringLiteral("%1, %2, %3 broken, %4 failed")
-                       .arg(counted(pages.size(), u"page"), counted(rows, u"row"))
+                       .arg(counted(pages.pages(), u"page"), counted(rows, u"row"))
                        .arg(m_brokenModel->addresses().size())
                        .arg(m_problemModel->problems().size());
     if (!note.isEmpty())
@@ -442,25 +436,12 @@ void SiteAnalysisWindow::save()
                                          QStringLiteral("Excel Files (*.xlsx);;CSV Files (*.csv)"));
     if (path.isEmpty())
         return;
-    int cutCells = 0;
-    if (path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive)) {
-        QList<QStringList> cells{
-            {QStringLiteral("Name"), QStringLiteral("Content"), QStringLiteral("Url")}};
-        cells += m_rowModel->textRows();
-        const QString failure = store::saveCsv(path, cells);
-        if (!failure.isEmpty()) {
-            showMessage(this, failure, int(text::MessageIcon::Exclamation));
-            return;
-        }
-    } else {
-        const store::WorkbookSaveResult result =
-            store::saveListAsWorkbook(path, m_rowModel->textRows(), SiteRowModel::ColumnCount);
-        if (!result) {
-            showMessage(this, result.message, int(text::MessageIcon::Exclamation));
-            return;
-        }
-        cutCells = result.cutCells;
+    const store::SaveResult saved = qm::site::saveSiteRows(path, m_rowModel->rows());
+    if (!saved) {
+        showMessage(this, saved.errorText(), int(text::MessageIcon::Exclamation));
+        return;
     }
+    const int cutCells = saved->cutCells;
     const QPointer<SiteAnalysisWindow> alive(this);
     if (cutCells > 0)
         showMessage(this, store::cutCellsWarning(cutCells), int(text::MessageIcon::Exclamation));

@@ -8,11 +8,10 @@
 #include "history/crawlcomparison.h"
 #include "history/crawlrecorder.h"
 #include "history/pagekey.h"
+#include "history/runsettings.h"
 #include "text/messagebox.h"
 
 #include <QAction>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -21,26 +20,6 @@
 #include <algorithm>
 
 namespace qm::gui {
-
-namespace {
-
-QString settingsJson(const qm::site::SiteCrawlOptions &options)
-{
-    const QJsonObject settings{{QStringLiteral("parallel"), options.parallelRequests},
-                               {QStringLiteral("timeout"), options.timeoutSeconds}};
-    return QString::fromUtf8(QJsonDocument(settings).toJson(QJsonDocument::Compact));
-}
-
-qm::site::SiteProblems siteProblems(const history::CrawlProblems &stored)
-{
-    qm::site::SiteProblems problems;
-    problems.reserve(stored.size());
-    for (const history::CrawlProblem &problem : stored)
-        problems.append({problem.url, problem.foundOn, problem.status, problem.reason});
-    return problems;
-}
-
-} // namespace
 
 SiteHistory::SiteHistory(SiteAnalysisWindow &window, const QString &storePath)
     : QObject(&window), m_window(window), m_path(storePath),
@@ -69,9 +48,11 @@ SiteHistory::SiteHistory(SiteAnalysisWindow &window, const QString &storePath)
 
 SiteHistory::~SiteHistory() = default;
 
-bool SiteHistory::openStore()
+history::StoreStatus SiteHistory::openStore()
 {
-    return m_store.isOpen() || m_store.open(m_path);
+    if (m_store.isOpen())
+        return {};
+    return m_store.open(m_path);
 }
 
 void SiteHistory::showState(const QString &text)
@@ -92,13 +73,12 @@ void SiteHistory::onRunStarted(const QString &siteUrl)
 {
     m_shownRun = 0;
     m_compare->setEnabled(false);
-    if (!openStore()) {
-        showState(QStringLiteral("Not stored: ") + m_store.errorText());
+    if (const history::StoreStatus opened = openStore(); !opened) {
+        showState(QStringLiteral("Not stored: ") + opened.errorText());
         return;
     }
-    const qm::site::SiteCrawlOptions options = m_window.crawl()->options();
-    const history::RunStart start{siteUrl, m_window.crawl()->mode(), settingsJson(options),
-                                  QDateTime::currentDateTimeUtc()};
+    const history::RunStart start =
+        history::runStart(siteUrl, m_window.crawl()->options(), QDateTime::currentDateTimeUtc());
     if (!m_recorder->begin(start)) {
         showState(QStringLiteral("Not stored: ") + m_recorder->failure());
         return;
@@ -128,14 +108,20 @@ void SiteHistory::fillMenu()
     m_menu->addAction(m_compare);
     m_menu->addSeparator();
     const bool idle = !m_window.isRunning();
-    if (!openStore()) {
+    if (const history::StoreStatus opened = openStore(); !opened) {
         m_compare->setEnabled(false);
-        m_menu->addAction(QStringLiteral("Not available: ") + m_store.errorText())
+        m_menu->addAction(QStringLiteral("Not available: ") + opened.errorText())
             ->setEnabled(false);
         return;
     }
     refreshCompare();
-    QList<history::CrawlRun> runs = m_store.runs();
+    history::StoreResult<QList<history::CrawlRun>> stored = m_store.runs();
+    if (!stored) {
+        m_menu->addAction(QStringLiteral("Not available: ") + stored.errorText())
+            ->setEnabled(false);
+        return;
+    }
+    QList<history::CrawlRun> runs = stored.value();
     if (runs.isEmpty()) {
         m_menu->addAction(QStringLiteral("No stored runs"))->setEnabled(false);
         return;
@@ -154,18 +140,18 @@ bool SiteHistory::openRun(qint64 run)
 {
     if (m_window.isRunning())
         return false;
-    std::optional<history::StoredCrawl> crawl;
-    if (openStore())
-        crawl = m_store.load(run);
+    const history::StoreStatus opened = openStore();
+    const history::StoreResult<history::StoredCrawl> crawl =
+        opened ? m_store.load(run) : history::StoreResult<history::StoredCrawl>(opened.failure());
     if (!crawl) {
-        const QString why = m_store.errorText().isEmpty()
+        const QString why = crawl.kind() == history::StoreError::NoSuchRun
                                 ? QStringLiteral("no run %1 is stored").arg(run)
-                                : m_store.errorText();
+                                : crawl.errorText();
         showMessage(&m_window, QStringLiteral("The run cannot be opened: ") + why,
                     int(text::MessageIcon::Exclamation));
         return false;
     }
-    m_window.showEndedRun(crawl->rows, crawl->brokenLinks, siteProblems(crawl->problems),
+    m_window.showEndedRun(crawl->rows, crawl->brokenLinks, crawl->problems,
                           storedRunNote(crawl->run));
     m_window.urlBox()->setText(crawl->run.address);
     m_shownRun = run;
@@ -180,11 +166,12 @@ QList<history::CrawlRun> SiteHistory::earlierRuns()
     QList<history::CrawlRun> earlier;
     if (m_shownRun == 0 || !openStore())
         return earlier;
-    const std::optional<history::CrawlRun> shown = m_store.run(m_shownRun);
-    if (!shown)
+    const history::StoreResult<history::CrawlRun> shown = m_store.run(m_shownRun);
+    const history::StoreResult<QList<history::CrawlRun>> runs = m_store.runs();
+    if (!shown || !runs)
         return earlier;
     const QString key = history::pageKey(shown->address);
-    for (const history::CrawlRun &run : m_store.runs()) {
+    for (const history::CrawlRun &run : runs.value()) {
         if (run.id < shown->id && history::pageKey(run.address) == key)
             earlier.append(run);
     }
@@ -208,17 +195,16 @@ void SiteHistory::compareWith(qint64 olderRun)
 {
     if (m_shownRun == 0 || !openStore())
         return;
-    const std::optional<history::StoredCrawl> older = m_store.load(olderRun);
-    const std::optional<history::StoredCrawl> newer =
-        older ? m_store.load(m_shownRun) : std::nullopt;
-    if (!older || !newer) {
-        showMessage(&m_window,
-                    QStringLiteral("The runs cannot be compared: ") + m_store.errorText(),
+    const history::StoreResult<history::StoredCrawl> older = m_store.load(olderRun);
+    const history::StoreResult<history::StoredCrawl> newer =
+        older ? m_store.load(m_shownRun) : older;
+    if (!newer) {
+        showMessage(&m_window, QStringLiteral("The runs cannot be compared: ") + newer.errorText(),
                     int(text::MessageIcon::Exclamation));
         return;
     }
-    auto *window = new CrawlCompareWindow(older->run, newer->run,
-                                          history::compareCrawls(*older, *newer), &m_window);
+    auto *window = new CrawlCompareWindow(
+        older->run, newer->run, history::compareCrawls(older.value(), newer.value()), &m_window);
     window->show();
     emit compareOpened(window);
 }

@@ -54,7 +54,7 @@ signals:
     void compareOpened(qm::gui::CrawlCompareWindow *window);
 
 private:
-    bool openStore();
+    history::StoreStatus openStore();
     void onRunStarted(const QString &siteUrl);
     void onRecorded(qint64 run);
     void onStoreFailed(const QString &reason);

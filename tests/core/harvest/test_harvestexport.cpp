@@ -72,7 +72,7 @@ void TestHarvestExport::writesFilesByteForByte()
     if (kind == 2) {
         const QList<KeywordRow> rows{{u"seo"_s, u"50.00%"_s, u"2"_s, true},
                                      {u" tools"_s, QString(), u"1"_s, true}};
-        QCOMPARE(exportSelectedKeywords(path, rows, kWhen), QString());
+        QVERIFY(exportSelectedKeywords(path, rows, kWhen));
     } else {
         QVERIFY(writeHarvestFile(path,
                                  kind == 0 ? HarvestFileKind::Keywords : HarvestFileKind::Metatags,
@@ -95,7 +95,7 @@ void TestHarvestExport::selectedKeywordsPathRule()
     QFETCH(QString, name);
     QFETCH(QString, written);
     QTemporaryDir folder;
-    QCOMPARE(exportSelectedKeywords(folder.filePath(name), {}, kWhen), QString());
+    QVERIFY(exportSelectedKeywords(folder.filePath(name), {}, kWhen));
     QVERIFY(QFile::exists(folder.filePath(written)));
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{written});
     // No row selected: the column titles and the hyphen line only.
@@ -113,7 +113,10 @@ void TestHarvestExport::failedWriteKeepsTheOldFile()
     // A path below a file can never be written, whoever runs the test.
     const QString impossible = path + u"/inside.txt"_s;
     QVERIFY(!writeExportFile(impossible, u"new"_s));
-    QCOMPARE(exportSelectedKeywords(path + u"/sel"_s, {}, kWhen), u"File wasn't saved."_s);
+    const auto refused = exportSelectedKeywords(path + u"/sel"_s, {}, kWhen);
+    QVERIFY(!refused);
+    QCOMPARE(refused.kind(), qm::store::SaveError::Write);
+    QCOMPARE(refused.errorText(), u"File wasn't saved."_s);
     QVERIFY(!writeExportFile(u"  "_s, u"x"_s));
     QCOMPARE(readAll(path), QByteArray("old"));
     // A successful write replaces the file whole.

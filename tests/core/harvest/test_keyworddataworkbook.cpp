@@ -68,7 +68,7 @@ private slots:
         const QString path = dir.filePath(u"Keyword-Data.xlsx"_s);
         const auto saved =
             qm::store::saveGridAsWorkbook(path, statistics.grid(), keywordDataColumns());
-        QVERIFY2(saved.saved, qPrintable(saved.message));
+        QVERIFY2(saved.ok(), qPrintable(saved.errorText()));
         const QList<QList<StoredCell>> rows = qm::testing::readWorkbookCells(path);
         QCOMPARE(rows.size(), 4);
         for (const StoredCell &heading : rows.first())

@@ -125,8 +125,10 @@ private slots:
         qm::web::MetaTagStore tags;
         SiteCrawl crawl(tags);
         std::optional<qm::history::CrawlRun> seenAtMessage;
-        QObject::connect(&crawl, &SiteCrawl::message, &crawl,
-                         [&] { seenAtMessage = store.run(1); });
+        QObject::connect(&crawl, &SiteCrawl::message, &crawl, [&] {
+            if (const auto found = store.run(1))
+                seenAtMessage = found.value();
+        });
         CrawlRecorder recorder(store, crawl);
         QSignalSpy recorded(&recorder, &CrawlRecorder::recorded);
         QSignalSpy finished(&crawl, &SiteCrawl::finished);
@@ -174,7 +176,7 @@ private slots:
         QSqlDatabase::database(holderName, false).rollback();
         QSqlDatabase::database(holderName, false).close();
         QSqlDatabase::removeDatabase(holderName);
-        QVERIFY(store.runs().isEmpty());
+        QVERIFY(store.runs().value().isEmpty());
     }
 
     void aStoreThatCannotOpenSaysWhy()
@@ -187,7 +189,8 @@ private slots:
         corrupt.close();
 
         CrawlStore store;
-        QVERIFY(!store.open(path));
+        const auto opened = store.open(path);
+        QVERIFY(!opened);
         qm::web::MetaTagStore tags;
         SiteCrawl crawl(tags);
         CrawlRecorder recorder(store, crawl);
@@ -196,7 +199,7 @@ private slots:
         QSignalSpy finished(&crawl, &SiteCrawl::finished);
         crawl.start(server.url(QStringLiteral("/")));
         QVERIFY(!recorder.begin(startOf(server.url(QStringLiteral("/")))));
-        QCOMPARE(recorder.failure(), store.errorText());
+        QCOMPARE(recorder.failure(), opened.errorText());
         QVERIFY(!recorder.failure().isEmpty());
         QVERIFY(finished.wait(60000));
         QVERIFY(crawl.rows().size() > 6);

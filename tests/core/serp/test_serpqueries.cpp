@@ -206,7 +206,8 @@ private slots:
         QFETCH(QList<SerpRange>, ranges);
         QFETCH(QString, message);
         const auto result = qm::serp::validateRun(RunInput{phrase, terms, ranges, 0, false});
-        QCOMPARE(result.value_or(QString()), message);
+        QCOMPARE(result.ok(), message.isEmpty());
+        QCOMPARE(result.errorText(), message);
     }
 
     void addRangeAndItem()
@@ -220,9 +221,10 @@ private slots:
         const AddRangeOutcome huge = addRange(QStringLiteral("0"), QStringLiteral("99999999999"));
         QVERIFY(huge.range.has_value());
         QVERIFY(huge.range->to > huge.range->from);
-        QCOMPARE(qm::serp::validateRun(RunInput{
-                     QStringLiteral("p"), {QStringLiteral("seo")}, {*huge.range}, 0, false}),
-                 messages::kRangeTooWide);
+        const auto tooWide = qm::serp::validateRun(
+            RunInput{QStringLiteral("p"), {QStringLiteral("seo")}, {*huge.range}, 0, false});
+        QCOMPARE(tooWide.kind(), qm::serp::RunRefusal::RangeTooWide);
+        QCOMPARE(tooWide.errorText(), messages::kRangeTooWide);
         QCOMPARE(addItem(QString()).error, QStringLiteral("Error on typing value."));
         QCOMPARE(addItem(QStringLiteral("   ")).term, QStringLiteral("   "));
     }

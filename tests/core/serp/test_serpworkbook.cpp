@@ -85,7 +85,7 @@ private slots:
         const QString path = dir.filePath(u"serp.xlsx"_s);
         const auto saved =
             qm::store::saveGridAsWorkbook(path, gridTexts(rows), workbookColumns(grid));
-        QVERIFY2(saved.saved, qPrintable(saved.message));
+        QVERIFY2(saved.ok(), qPrintable(saved.errorText()));
         const QList<QList<StoredCell>> cells = qm::testing::readWorkbookCells(path);
         QVERIFY(cells.size() >= dataRows.last() + 1);
         for (int row = 0; row < cells.size(); ++row) {

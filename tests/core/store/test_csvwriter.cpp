@@ -5,6 +5,7 @@
 #include <QTest>
 
 using namespace qm::store;
+using qm::store::SaveResult;
 
 class TestCsvWriter : public QObject
 {
@@ -21,6 +22,16 @@ private slots:
         QTest::newRow("quote doubled") << QStringList{u"say \"hi\""_qs} << u"\"say \"\"hi\"\"\""_qs;
         QTest::newRow("line break") << QStringList{u"one\ntwo"_qs} << u"\"one\ntwo\""_qs;
         QTest::newRow("blanks at the ends") << QStringList{u" pad "_qs} << u"\" pad \""_qs;
+        // A text a spreadsheet program would run as a formula is shown as text.
+        QTest::newRow("equals") << QStringList{u"=1+2"_qs} << u"'=1+2"_qs;
+        QTest::newRow("plus") << QStringList{u"+A1"_qs} << u"'+A1"_qs;
+        QTest::newRow("minus") << QStringList{u"-A1"_qs} << u"'-A1"_qs;
+        QTest::newRow("at") << QStringList{u"@cmd"_qs} << u"'@cmd"_qs;
+        QTest::newRow("tab") << QStringList{u"\t=1"_qs} << u"'\t=1"_qs;
+        QTest::newRow("carriage return") << QStringList{u"\r=1"_qs} << u"\"'\r=1\""_qs;
+        QTest::newRow("formula with comma") << QStringList{u"=SUM(1,2)"_qs} << u"\"'=SUM(1,2)\""_qs;
+        QTest::newRow("negative number") << QStringList{u"-1"_qs, u"+2.5"_qs} << u"-1,+2.5"_qs;
+        QTest::newRow("sign inside") << QStringList{u"a=b"_qs, u"x-1"_qs} << u"a=b,x-1"_qs;
     }
     void records()
     {
@@ -33,8 +44,9 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(u"rows.csv"_qs);
-        QCOMPARE(saveCsv(path, {{u"Name"_qs, u"Content"_qs}, {u"Title"_qs, u"Café — ok"_qs}}),
-                 QString());
+        const SaveResult saved = saveCsv(
+            path, QList<QStringList>{{u"Name"_qs, u"Content"_qs}, {u"Title"_qs, u"Café — ok"_qs}});
+        QVERIFY2(saved, qPrintable(saved.errorText()));
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), u"Name,Content\r\nTitle,Café — ok\r\n"_qs.toUtf8());
@@ -49,11 +61,11 @@ private slots:
         old.write("old");
         old.close();
         QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
-        const QString failure = saveCsv(path, {{u"new"_qs}});
+        const SaveResult saved = saveCsv(path, QList<QStringList>{{u"new"_qs}});
         QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        if (failure.isEmpty())
-            QSKIP("the folder stayed writable (running as root)");
-        QVERIFY(failure.contains(path));
+        QVERIFY(!saved);
+        QCOMPARE(saved.kind(), SaveError::Destination);
+        QVERIFY(saved.errorText().contains(path));
         QVERIFY(old.open(QIODevice::ReadOnly));
         QCOMPARE(old.readAll(), QByteArray("old"));
     }
@@ -61,8 +73,11 @@ private slots:
     void missingFolderIsNamed()
     {
         QTemporaryDir dir;
-        const QString failure = saveCsv(dir.filePath(u"no/such/rows.csv"_qs), {{u"x"_qs}});
-        QVERIFY(!failure.isEmpty());
+        const SaveResult saved =
+            saveCsv(dir.filePath(u"no/such/rows.csv"_qs), QList<QStringList>{{u"x"_qs}});
+        QVERIFY(!saved);
+        QCOMPARE(saved.kind(), SaveError::Destination);
+        QVERIFY(!saved.errorText().isEmpty());
     }
 };
 

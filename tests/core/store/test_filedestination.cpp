@@ -10,7 +10,7 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-using qm::store::destinationProblem;
+using qm::store::checkDestination;
 
 namespace {
 
@@ -56,23 +56,35 @@ private slots:
 
     void destinations_data()
     {
+        using Error = qm::store::DestinationError;
         QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("kind");        // -1: the save may go there
         QTest::addColumn<QString>("problem"); // empty: the save may go there
-        QTest::newRow("new file") << u"new.xlsx"_s << QString();
-        QTest::newRow("existing writable file") << u"plain.txt"_s << QString();
-        QTest::newRow("missing folder") << u"nowhere/new.xlsx"_s << u"its folder does not exist"_s;
-        QTest::newRow("folder is a file")
-            << u"plain.txt/new.xlsx"_s << u"its folder is not a folder"_s;
+        QTest::newRow("new file") << u"new.xlsx"_s << -1 << QString();
+        QTest::newRow("existing writable file") << u"plain.txt"_s << -1 << QString();
+        QTest::newRow("missing folder")
+            << u"nowhere/new.xlsx"_s << int(Error::FolderMissing) << u"its folder does not exist"_s;
+        QTest::newRow("folder is a file") << u"plain.txt/new.xlsx"_s << int(Error::FolderNotAFolder)
+                                          << u"its folder is not a folder"_s;
         QTest::newRow("read-only folder")
-            << u"locked-folder/new.xlsx"_s << u"its folder cannot be written"_s;
-        QTest::newRow("read-only file") << u"locked.xlsx"_s << u"it is read-only"_s;
-        QTest::newRow("a folder") << u"locked-folder"_s << u"it is a folder"_s;
+            << u"locked-folder/new.xlsx"_s << int(Error::FolderReadOnly)
+            << u"its folder cannot be written"_s;
+        QTest::newRow("read-only file")
+            << u"locked.xlsx"_s << int(Error::ReadOnly) << u"it is read-only"_s;
+        QTest::newRow("a folder") << u"locked-folder"_s << int(Error::IsAFolder)
+                                  << u"it is a folder"_s;
+        QTest::newRow("no name") << u" "_s << int(Error::NoFileName) << u"no file name given"_s;
     }
     void destinations()
     {
         QFETCH(QString, name);
+        QFETCH(int, kind);
         QFETCH(QString, problem);
-        QCOMPARE(destinationProblem(m_dir.filePath(name)).value_or(QString()), problem);
+        // A blank name is given as it stands, not inside the test folder.
+        const auto checked =
+            checkDestination(name.trimmed().isEmpty() ? name : m_dir.filePath(name));
+        QCOMPARE(checked.ok() ? -1 : int(checked.kind()), kind);
+        QCOMPARE(checked.errorText(), problem);
     }
 
     void savesLeaveReadOnlyFilesAlone()
@@ -80,8 +92,8 @@ private slots:
         const QString locked = m_dir.filePath(u"locked.xlsx"_s);
         const auto saved = qm::store::saveListAsWorkbook(locked, {{u"a"_s, u"b"_s}}, 2);
         QVERIFY(!saved);
-        QVERIFY2(saved.message.contains(locked + u": it is read-only"_s),
-                 qPrintable(saved.message));
+        QVERIFY2(saved.errorText().contains(locked + u": it is read-only"_s),
+                 qPrintable(saved.errorText()));
         QCOMPARE(readFile(locked), QByteArray("old"));
         QVERIFY(!qm::harvest::writeExportFile(locked, u"new text"_s));
         QCOMPARE(readFile(locked), QByteArray("old"));

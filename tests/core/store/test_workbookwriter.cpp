@@ -89,9 +89,9 @@ private slots:
         QFETCH(QJsonArray, expected);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("grid.xlsx"));
-        const WorkbookSaveResult result = saveGridAsWorkbook(path, rows, columns);
-        QVERIFY2(result.saved, qPrintable(result.message));
-        QVERIFY(result.message.isEmpty());
+        const SaveResult result = saveGridAsWorkbook(path, rows, columns);
+        QVERIFY2(result.ok(), qPrintable(result.errorText()));
+        QVERIFY(result.errorText().isEmpty());
         QCOMPARE(onlySheet(path), expected);
         QCOMPARE(leftovers(dir, QStringLiteral("grid.xlsx")), QStringList());
     }
@@ -148,9 +148,9 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("typed.xlsx"));
         // The cell sits in the second column, behind a keyword that looks like a number.
-        const WorkbookSaveResult result =
+        const SaveResult result =
             saveGridAsWorkbook(path, {{QStringLiteral("2024"), text}}, {ColumnKind::Text, kind});
-        QVERIFY2(result.saved, qPrintable(result.message));
+        QVERIFY2(result.ok(), qPrintable(result.errorText()));
         const QList<QList<qm::testing::StoredCell>> cells = qm::testing::readWorkbookCells(path);
         QCOMPARE(cells.size(), 1);
         QCOMPARE(cells.first().size(), 2);
@@ -200,8 +200,8 @@ private slots:
         QFETCH(QJsonArray, expected);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("list.xlsx"));
-        const WorkbookSaveResult result = saveListAsWorkbook(path, rows, columnCount);
-        QVERIFY2(result.saved, qPrintable(result.message));
+        const SaveResult result = saveListAsWorkbook(path, rows, columnCount);
+        QVERIFY2(result.ok(), qPrintable(result.errorText()));
         QCOMPARE(onlySheet(path), expected);
     }
 
@@ -245,10 +245,10 @@ private slots:
         const QString page = QStringLiteral("meta content ") + QString(50000, u'x');
         const Rows rows{{QStringLiteral("Description"), page, QStringLiteral("http://h/")},
                         {QStringLiteral("Title"), QString(kMaxCellLength, u'y'), page}};
-        const WorkbookSaveResult result =
+        const SaveResult result =
             grid ? saveGridAsWorkbook(path, rows, {}) : saveListAsWorkbook(path, rows, 3);
-        QVERIFY2(result.saved, qPrintable(result.message));
-        QCOMPARE(result.cutCells, 2);
+        QVERIFY2(result.ok(), qPrintable(result.errorText()));
+        QCOMPARE(result->cutCells, 2);
         const QString cut = page.left(kMaxCellLength - 6) + QStringLiteral(" [cut]");
         QCOMPARE(
             onlySheet(path),
@@ -266,21 +266,21 @@ private slots:
 
     void emptyPathIsRefused()
     {
-        const WorkbookSaveResult grid = saveGridAsWorkbook(QString(), {{QStringLiteral("x")}}, {});
-        QVERIFY(!grid.saved);
-        QCOMPARE(grid.message, QStringLiteral(" Falta el Path del archivo de Excel "));
-        const WorkbookSaveResult list = saveListAsWorkbook(QString(), {{QStringLiteral("x")}});
+        const SaveResult grid = saveGridAsWorkbook(QString(), {{QStringLiteral("x")}}, {});
+        QVERIFY(!grid.ok());
+        QCOMPARE(grid.kind(), qm::store::SaveError::NoFileName);
+        QCOMPARE(grid.errorText(), QStringLiteral(" Falta el Path del archivo de Excel "));
+        const SaveResult list = saveListAsWorkbook(QString(), {{QStringLiteral("x")}});
         QVERIFY(!list);
-        QCOMPARE(list.message, QStringLiteral(" Falta el Path del archivo de Excel "));
+        QCOMPARE(list.errorText(), QStringLiteral(" Falta el Path del archivo de Excel "));
     }
 
     void saveReplacesAnExistingFile()
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("site.xlsx"));
-        QVERIFY(saveListAsWorkbook(path, {{QStringLiteral("old")}}).saved);
-        QVERIFY(
-            saveListAsWorkbook(path, {{QStringLiteral("new")}, {QStringLiteral("rows")}}).saved);
+        QVERIFY(saveListAsWorkbook(path, {{QStringLiteral("old")}}).ok());
+        QVERIFY(saveListAsWorkbook(path, {{QStringLiteral("new")}, {QStringLiteral("rows")}}).ok());
         QCOMPARE(onlySheet(path), (QJsonArray{QJsonArray{QStringLiteral("new")},
                                               QJsonArray{QStringLiteral("rows")}}));
         QCOMPARE(leftovers(dir, QStringLiteral("site.xlsx")), QStringList());
@@ -292,7 +292,7 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("keep.xlsx"));
         QVERIFY(saveGridAsWorkbook(path, {{QStringLiteral("old"), QStringLiteral("1")}},
                                    {ColumnKind::Text, ColumnKind::Number})
-                    .saved);
+                    .ok());
         QFile before(path);
         QVERIFY(before.open(QIODevice::ReadOnly));
         const QByteArray oldBytes = before.readAll();
@@ -300,9 +300,11 @@ private slots:
 
         // More columns than a worksheet has: the writer fails part way through.
         const Rows tooWide{QStringList(20000, QStringLiteral("x"))};
-        const WorkbookSaveResult result = saveListAsWorkbook(path, tooWide);
-        QVERIFY(!result.saved);
-        QVERIFY2(result.message.contains(QStringLiteral(" - ")), qPrintable(result.message));
+        const SaveResult result = saveListAsWorkbook(path, tooWide);
+        QVERIFY(!result.ok());
+        QCOMPARE(result.kind(), qm::store::SaveError::Workbook);
+        QVERIFY2(result.errorText().contains(QStringLiteral(" - ")),
+                 qPrintable(result.errorText()));
 
         QFile after(path);
         QVERIFY(after.open(QIODevice::ReadOnly));
@@ -314,9 +316,10 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("no/such/folder/out.xlsx"));
-        const WorkbookSaveResult result = saveGridAsWorkbook(path, {{QStringLiteral("x")}}, {});
-        QVERIFY(!result.saved);
-        QVERIFY(!result.message.isEmpty());
+        const SaveResult result = saveGridAsWorkbook(path, {{QStringLiteral("x")}}, {});
+        QVERIFY(!result.ok());
+        QCOMPARE(result.kind(), qm::store::SaveError::Destination);
+        QVERIFY(!result.errorText().isEmpty());
         QVERIFY(!QFile::exists(path));
     }
 };
