@@ -6,6 +6,7 @@ packages=(
     qt6-base-dev libqt6sql6-sqlite qt6-webengine-dev qt6-charts-dev libgl-dev
     libxlsxwriter-dev zlib1g-dev
     libcpp-httplib-dev python3 python3-openpyxl
+    python3.11-doc
     fonts-dejavu-core
     dpkg-dev file desktop-file-utils appstream
     clang lld libclang-rt-14-dev

@@ -41,5 +41,7 @@ Command lumbraCommand();
 Command crawlsCommand();
 Command crawlRowsCommand();
 Command compareCommand();
+Command linksCommand();
+Command robotsCommand();
 
 } // namespace qm::cli

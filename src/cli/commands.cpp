@@ -14,6 +14,8 @@ QList<Command> allCommands()
         crawlsCommand(),
         crawlRowsCommand(),
         compareCommand(),
+        linksCommand(),
+        robotsCommand(),
     };
 }
 

@@ -49,7 +49,8 @@ void StandardPolicy::read(const qm::web::FetchResult &result, CrawledPage &page,
     page.links = links;
     page.tags = qm::web::MetaTagStore::readMetaTags(result.text);
     for (qm::web::MetaEntry &tag : page.tags)
-        tag.content = qm::web::decodeCharacterReferences(tag.content);
+        tag.content =
+            qm::web::decodeCharacterReferences(tag.content, qm::web::ReferenceContext::Attribute);
 }
 
 void StandardPolicy::begin(const QString &startText)

@@ -1,5 +1,6 @@
 #include "robotsrules.h"
 
+#include <QHash>
 #include <QStringView>
 #include <QUrl>
 
@@ -8,10 +9,13 @@
 
 namespace qm::web {
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-// A robots.txt longer than this is read up to here; the standard asks for at least 500 KiB.
-constexpr qsizetype kLongestText = 512 * 1024;
+// A robots.txt longer than this (in UTF-8 octets) is read up to here, the least the standard
+// asks a crawler to read.
+constexpr qsizetype kLongestText = 500 * 1024;
 
 struct Group
 {
@@ -87,18 +91,59 @@ bool agentIsAnyone(const QString &agentLine)
     return agentLine.trimmed().startsWith(u'*');
 }
 
-// Splits a line into its field name (lower case) and value, comments and blanks removed.
+// The field a name stands for, the misspellings the big engines accept included; empty for
+// a field that is not read.
+QString fieldOf(const QString &name)
+{
+    static const QHash<QString, QString> kFields = {
+        {u"user-agent"_s, u"user-agent"_s},  {u"useragent"_s, u"user-agent"_s},
+        {u"user agent"_s, u"user-agent"_s},  {u"allow"_s, u"allow"_s},
+        {u"disallow"_s, u"disallow"_s},      {u"dissallow"_s, u"disallow"_s},
+        {u"dissalow"_s, u"disallow"_s},      {u"disalow"_s, u"disallow"_s},
+        {u"diasllow"_s, u"disallow"_s},      {u"disallaw"_s, u"disallow"_s},
+        {u"crawl-delay"_s, u"crawl-delay"_s}};
+    return kFields.value(name);
+}
+
+// Splits a line into its field (see fieldOf) and value, comments and blanks removed. A line
+// without a colon is read when a blank parts its two words ("Disallow /private").
 bool splitLine(QStringView line, QString *key, QString *value)
 {
     const qsizetype hash = line.indexOf(u'#');
     if (hash >= 0)
         line = line.left(hash);
-    const qsizetype colon = line.indexOf(u':');
-    if (colon < 0)
-        return false;
-    *key = line.left(colon).trimmed().toString().toLower();
-    *value = line.mid(colon + 1).trimmed().toString();
-    return true;
+    line = line.trimmed();
+    qsizetype colon = line.indexOf(u':');
+    qsizetype valueFrom = colon + 1;
+    if (colon < 0) {
+        colon = 0;
+        while (colon < line.size() && !line.at(colon).isSpace())
+            ++colon;
+        valueFrom = colon;
+        if (colon == line.size() || line.mid(valueFrom).trimmed().contains(u' ') ||
+            line.mid(valueFrom).trimmed().contains(u'\t'))
+            return false;
+    }
+    *key = fieldOf(line.left(colon).trimmed().toString().toLower());
+    *value = line.mid(valueFrom).trimmed().toString();
+    return !key->isEmpty();
+}
+
+// How many UTF-16 units of text fit in `octets` UTF-8 octets, a pair never cut.
+qsizetype withinOctets(QStringView text, qsizetype octets)
+{
+    qsizetype used = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        const bool pair =
+            QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+        used += c < 0x80 ? 1 : c < 0x800 ? 2 : pair ? 4 : 3;
+        if (used > octets)
+            return i;
+        if (pair)
+            ++i;
+    }
+    return text.size();
 }
 
 QList<Group> readGroups(QStringView text)
@@ -106,7 +151,9 @@ QList<Group> readGroups(QStringView text)
     QList<Group> groups;
     bool groupHasLines = false; // a user-agent line after rules opens a new group
     qsizetype start = 0;
+    int lineNumber = 0;
     while (start <= text.size()) {
+        ++lineNumber;
         qsizetype end = start;
         while (end < text.size() && text.at(end) != u'\n' && text.at(end) != u'\r')
             ++end;
@@ -122,7 +169,8 @@ QList<Group> readGroups(QStringView text)
                 groupHasLines = true;
                 if (!value.isEmpty()) {
                     groups.last().rules.append(
-                        {key == u"allow", canonicalRobotsPath(value.toUtf8(), true)});
+                        {key == u"allow", canonicalRobotsPath(value.toUtf8(), true), lineNumber,
+                         text.mid(start, end - start).toString()});
                 }
             } else if (!groups.isEmpty() && key == u"crawl-delay") {
                 groupHasLines = true;
@@ -146,7 +194,7 @@ QList<Group> readGroups(QStringView text)
 RobotsRules RobotsRules::disallowAll()
 {
     RobotsRules rules;
-    rules.m_rules.append({false, QByteArrayLiteral("/")});
+    rules.m_rules.append({false, QByteArrayLiteral("/"), 0, QString()});
     return rules;
 }
 
@@ -155,8 +203,7 @@ RobotsRules RobotsRules::parse(const QString &text, const QString &productToken)
     QStringView view(text);
     if (view.startsWith(QChar(0xFEFF)))
         view = view.mid(1);
-    if (view.size() > kLongestText)
-        view = view.left(kLongestText);
+    view = view.left(withinOctets(view, kLongestText));
     const QList<Group> groups = readGroups(view);
 
     const auto choose = [&](auto &&matches) {
@@ -191,11 +238,16 @@ bool RobotsRules::allows(const QUrl &url) const
 
 bool RobotsRules::allowsPath(const QString &pathAndQuery) const
 {
+    return decide(pathAndQuery).allowed;
+}
+
+RobotsRules::Decision RobotsRules::decide(const QString &pathAndQuery) const
+{
     const QByteArray path = canonicalRobotsPath(pathAndQuery.toUtf8(), false);
     if (path == "/robots.txt")
-        return true;
+        return {};
     qsizetype longest = -1;
-    bool allowed = true;
+    Decision decision;
     for (const Rule &rule : m_rules) {
         const qsizetype length = rule.pattern.size();
         // Only a longer pattern, or an Allow as long as the best so far, can change the verdict.
@@ -203,9 +255,9 @@ bool RobotsRules::allowsPath(const QString &pathAndQuery) const
         if (!couldDecide || !patternMatches(rule.pattern, path))
             continue;
         longest = length;
-        allowed = rule.allow;
+        decision = {rule.allow, rule};
     }
-    return allowed;
+    return decision;
 }
 
 RobotsRules robotsRulesFor(const FetchResult &result, const QString &productToken)

@@ -23,19 +23,32 @@ public:
     {
         bool allow = false;
         QByteArray pattern; // percent-encoded in canonical form; "*" any run, a final "$" the end
+        int lineNumber = 0; // where the file gives it, counted from 1
+        QString lineText;   // that line as written
         friend bool operator==(const Rule &, const Rule &) = default;
     };
 
     static RobotsRules allowAll() { return {}; }
     static RobotsRules disallowAll();
 
-    // Reads the text of a robots.txt for the crawler named by `productToken`.
+    // Whether an address may be fetched, and the rule that decided (none when no rule matched).
+    struct Decision
+    {
+        bool allowed = true;
+        std::optional<Rule> rule;
+    };
+
+    // Reads the text of a robots.txt for the crawler named by `productToken`. Besides the
+    // standard's lines, the common misspellings the big engines accept are read
+    // ("useragent", "user agent", "dissallow", "disallaw" and the like), and a line with a
+    // blank in place of its colon ("Disallow /private"). Text past 500 KiB is not read.
     static RobotsRules parse(const QString &text, const QString &productToken);
 
     // Whether the crawler may fetch the address: its path and query are matched.
     bool allows(const QUrl &url) const;
     // The same for the path and query as an address writes them ("/a/b?c=d").
     bool allowsPath(const QString &pathAndQuery) const;
+    Decision decide(const QString &pathAndQuery) const;
 
     const QList<Rule> &rules() const { return m_rules; }
     // The Crawl-delay of the chosen groups (the largest when several give one).

@@ -106,8 +106,8 @@ private slots:
                u"Quillomat"_s, u"/a/b"_s, false);
         addRow("comment-only line", u"# Disallow: /a\nUser-agent: *\nDisallow: /b\n"_s,
                u"Quillomat"_s, u"/a"_s, true);
-        addRow("line without colon is ignored", u"User-agent: *\nDisallow /a\n"_s, u"Quillomat"_s,
-               u"/a"_s, true);
+        addRow("line without colon is read as the engines read it",
+               u"User-agent: *\nDisallow /a\n"_s, u"Quillomat"_s, u"/a"_s, false);
         addRow("carriage returns end lines", u"User-agent: *\r\nDisallow: /a\r\n"_s, u"Quillomat"_s,
                u"/a"_s, false);
         addRow("bare carriage returns end lines", u"User-agent: *\rDisallow: /a\r"_s,
@@ -199,6 +199,71 @@ private slots:
         addRow("blank in a pattern", rule(u"/a b"_s), u"Quillomat"_s, u"/a%20b"_s, false);
     }
     void percentEncoding() { checkVerdict(); }
+
+    // A site owner's typo must not open what they meant to close.
+    void misspellings_data()
+    {
+        QTest::addColumn<QString>("robots");
+        QTest::addColumn<QString>("agent");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("allowed");
+        const QString agent = u"Quillomat"_s;
+        addRow("useragent", u"useragent: quillomat\nDisallow: /p\n"_s, agent, u"/p"_s, false);
+        addRow("user agent", u"User Agent: *\nDisallow: /p\n"_s, agent, u"/p"_s, false);
+        addRow("dissallow", u"User-agent: *\nDissallow: /p\n"_s, agent, u"/p"_s, false);
+        addRow("dissalow", u"User-agent: *\nDISSALOW: /p\n"_s, agent, u"/p"_s, false);
+        addRow("disalow", u"User-agent: *\ndisalow: /p\n"_s, agent, u"/p"_s, false);
+        addRow("diasllow", u"User-agent: *\ndiasllow: /p\n"_s, agent, u"/p"_s, false);
+        addRow("disallaw", u"User-agent: *\nDisallaw: /p\n"_s, agent, u"/p"_s, false);
+        addRow("missing colon", u"User-agent *\nDisallow /p\n"_s, agent, u"/p/x"_s, false);
+        addRow("missing colon with blanks", u"User-agent *\n  Disallow \t /p  # x\n"_s, agent,
+               u"/p"_s, false);
+        addRow("three words without colon are no line", u"User-agent: *\nDisallow /p /q\n"_s, agent,
+               u"/p"_s, true);
+        addRow("unknown field", u"User-agent: *\nDisalow-this: /p\n"_s, agent, u"/p"_s, true);
+        addRow("allow still wins a tie", u"User-agent *\nDisallaw /p\nAllow /p\n"_s, agent, u"/p"_s,
+               true);
+    }
+    void misspellings() { checkVerdict(); }
+
+    // The decision names the line that made it.
+    void decidingLine()
+    {
+        const RobotsRules rules = RobotsRules::parse(
+            u"# rules\r\nUser-agent: *\r\nDisallow: /a\r\n\r\nAllow: /a/b  # open\n"_s,
+            u"Quillomat"_s);
+        const RobotsRules::Decision closed = rules.decide(u"/a/x"_s);
+        QVERIFY(!closed.allowed);
+        QVERIFY(closed.rule);
+        QCOMPARE(closed.rule->lineNumber, 3);
+        QCOMPARE(closed.rule->lineText, u"Disallow: /a"_s);
+        const RobotsRules::Decision open = rules.decide(u"/a/b/c"_s);
+        QVERIFY(open.allowed);
+        QCOMPARE(open.rule->lineNumber, 5);
+        QCOMPARE(open.rule->lineText, u"Allow: /a/b  # open"_s);
+        const RobotsRules::Decision none = rules.decide(u"/z"_s);
+        QVERIFY(none.allowed);
+        QVERIFY(!none.rule);
+    }
+
+    // Read up to 500 KiB of UTF-8: a rule that starts past it is not read.
+    void longFile()
+    {
+        const QString filler = u"# "_s + QString(200, u'\u00E9') + u'\n'; // 403 octets
+        const qsizetype fillerOctets = filler.toUtf8().size();
+        QString tail = u"User-agent: *\nDisallow: /early\n"_s;
+        qsizetype octets = tail.size();
+        for (; octets + fillerOctets < 500 * 1024 - 20; octets += fillerOctets)
+            tail += filler;
+        tail += u"Disallow: /late\n"_s;
+        for (; octets < 500 * 1024 + 200; octets += fillerOctets)
+            tail += filler;
+        tail += u"Disallow: /beyond\n"_s;
+        const RobotsRules rules = RobotsRules::parse(tail, u"Quillomat"_s);
+        QVERIFY(!rules.allowsPath(u"/early"_s));
+        QVERIFY(!rules.allowsPath(u"/late"_s));
+        QVERIFY(rules.allowsPath(u"/beyond"_s));
+    }
 
     void addressesAreMatchedByPathAndQuery_data()
     {

@@ -1,4 +1,5 @@
 #include "web/characterreferences.h"
+#include "web/pagelinks.h"
 #include "web/resourcekey.h"
 #include "web/standardlinks.h"
 
@@ -66,12 +67,45 @@ private slots:
         QTest::newRow("empty number stays") << u"&#; &#x;"_qs << u"&#; &#x;"_qs;
         QTest::newRow("out of range") << u"&#1114112;&#xD800;&#0;"_qs << u"\uFFFD\uFFFD\uFFFD"_qs;
         QTest::newRow("huge number") << u"&#99999999999999999999;"_qs << u"\uFFFD"_qs;
+        QTest::newRow("apostrophe and HTML5 names")
+            << u"&apos;&NotNestedGreaterGreater;&fjlig;&nbsp;"_qs << u"'\u2AA2\u0338fj\u00A0"_qs;
+        QTest::newRow("longest match") << u"&notit; &notin;"_qs << u"\u00ACit; \u2209"_qs;
+        QTest::newRow("legacy name without semicolon")
+            << u"&copy 2024 &ampx &lt3"_qs << u"\u00A9 2024 &x <3"_qs;
+        QTest::newRow("name that needs its semicolon")
+            << u"&hellip &hellip;"_qs << u"&hellip \u2026"_qs;
+        QTest::newRow("names are case-sensitive")
+            << u"&AMP; &Amp; &COPY"_qs << u"& &Amp; \u00A9"_qs;
+        QTest::newRow("Windows-1252 numbers")
+            << u"&#128;&#x99;&#150;&#x81;&#159;"_qs << u"\u20AC\u2122\u2013\u0081\u0178"_qs;
+        QTest::newRow("controls and noncharacters stay")
+            << u"&#x7F;&#xFFFF;&#13;"_qs << u"\u007F\uFFFF\r"_qs;
     }
     void characterReferences()
     {
         QFETCH(QString, text);
         QFETCH(QString, decoded);
         QCOMPARE(decodeCharacterReferences(text), decoded);
+    }
+
+    // Inside an attribute a legacy name without ";" stays when "=" or a letter or digit
+    // follows it, so query strings keep their parameters.
+    void attributeReferences_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("decoded");
+        QTest::newRow("followed by =") << u"?a=1&copy=2"_qs << u"?a=1&copy=2"_qs;
+        QTest::newRow("followed by &") << u"&copy&r=1"_qs << u"\u00A9&r=1"_qs;
+        QTest::newRow("followed by a letter") << u"&notx"_qs << u"&notx"_qs;
+        QTest::newRow("with semicolon") << u"&copy;=2"_qs << u"\u00A9=2"_qs;
+        QTest::newRow("at the end") << u"a&amp"_qs << u"a&"_qs;
+        QTest::newRow("amp before a name") << u"?x=1&amp;lang=en"_qs << u"?x=1&lang=en"_qs;
+    }
+    void attributeReferences()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, decoded);
+        QCOMPARE(decodeCharacterReferences(value, ReferenceContext::Attribute), decoded);
     }
 
     void links_data()
@@ -118,6 +152,28 @@ private slots:
             << u"<a href=\"mailto:a@s\"><a href=\"http://other/x.html\">"
                "<a href=\"ftp://s/f\">"_qs
             << QStringList{u"mailto:a@s"_qs, u"http://other/x.html"_qs, u"ftp://s/f"_qs};
+        QTest::newRow("text that holds no markup")
+            << u"<title><a href=t.html></title><textarea><a href=x.html></textarea>"
+               "<template><template><a href=n.html></template><a href=m.html></template>"
+               "<xmp><a href=p.html></xmp><noframes><a href=f.html></noframes>"
+               "<Script type=x><a href=s.html></scriptx></SCRIPT ><a href=ok.html>"_qs
+            << QStringList{u"http://s/docs/ok.html"_qs};
+        QTest::newRow("comment forms")
+            << u"<!--><a href=a.html><!---><a href=b.html><!-- x --!><a href=c.html>"
+               "<!doctype html><?php <a href=d.html> ?><a href=e.html></a href=f.html>"_qs
+            << QStringList{u"http://s/docs/a.html"_qs, u"http://s/docs/b.html"_qs,
+                           u"http://s/docs/c.html"_qs, u"http://s/docs/e.html"_qs};
+        QTest::newRow("legacy references in the value")
+            << u"<a href=\"q?a=1&copy=2&reg&lt=3\">"_qs
+            << QStringList{u"http://s/docs/q?a=1&copy=2%C2%AE&lt=3"_qs};
+        QTest::newRow("addresses as browsers read them")
+            << u"<a href=\"img\\logo.png\"><a href=\"http:x.html\"><a href=\"//h2:0080/\">"
+               "<a href=\"http://0x7f.1/\"><a href=\"http://h:99999/\"><a href=\"///y\">"_qs
+            << QStringList{u"http://s/docs/img/logo.png"_qs, u"http://s/docs/x.html"_qs,
+                           u"http://h2/"_qs, u"http://127.0.0.1/"_qs, u"http://y/"_qs};
+        QTest::newRow("a base that fails leaves the page's address")
+            << u"<base href=\"http://[bad/\"><a href=\"a.html\">"_qs
+            << QStringList{u"http://s/docs/a.html"_qs};
         QTest::newRow("unclosed tag at the end")
             << u"<a href=\"x.html"_qs << QStringList{u"http://s/docs/x.html"_qs};
     }
@@ -126,6 +182,24 @@ private slots:
         QFETCH(QString, html);
         QFETCH(QStringList, links);
         QCOMPARE(readStandardLinks(html, u"http://s/docs/page.html"_qs), links);
+    }
+
+    // What the links command shows: each link with its element, value, rel and address or
+    // the reason it is invalid.
+    void pageLinks()
+    {
+        const QList<PageLink> links = readPageLinks(
+            u"<A REL=nofollow HREF='a b.html'>x</A><area href=\"http://h:x/\" rel=\"next\">"_qs,
+            u"http://s/docs/page.html"_qs);
+        QCOMPARE(links.size(), 2);
+        QCOMPARE(links[0].element, u"a"_qs);
+        QCOMPARE(links[0].value, u"a b.html"_qs);
+        QCOMPARE(links[0].rel, u"nofollow"_qs);
+        QCOMPARE(links[0].address, u"http://s/docs/a%20b.html"_qs);
+        QCOMPARE(links[1].element, u"area"_qs);
+        QVERIFY(links[1].address.isEmpty());
+        QCOMPARE(links[1].failure, u"port-invalid"_qs);
+        QCOMPARE(links[1].rel, u"next"_qs);
     }
 
     void htmlContentTypes_data()
