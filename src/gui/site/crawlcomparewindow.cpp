@@ -6,6 +6,7 @@
 #include "gui/site/siteanalysiswindow.h"
 #include "gui/site/storedruntext.h"
 #include "history/changesfile.h"
+#include "store/workbookwriter.h"
 #include "text/messagebox.h"
 
 #include <QFileInfo>
