@@ -20,7 +20,7 @@ const QString kName = QStringLiteral("crawl-rows");
 void printJsonCrawl(const history::StoredCrawl &crawl)
 {
     QJsonArray problems;
-    for (const history::CrawlProblem &problem : crawl.problems) {
+    for (const qm::site::SiteProblem &problem : crawl.problems) {
         problems.append(QJsonObject{{QStringLiteral("url"), problem.url},
                                     {QStringLiteral("foundOn"), problem.foundOn},
                                     {QStringLiteral("status"), problem.status},

@@ -48,7 +48,7 @@ void reportFailure(const qm::web::FetchResult &result, qint64 timeoutMs)
     }
     printErrorLine(QStringLiteral("meta: could not fetch %1: %2 (error %3)")
                        .arg(result.address, result.errorText)
-                       .arg(result.errorNumber));
+                       .arg(int(result.errorNumber)));
 }
 
 int runMeta(const QStringList &arguments)
@@ -82,7 +82,7 @@ int runMeta(const QStringList &arguments)
     if (!politeness)
         return kExitRefused;
     const QString url = parser.positionalArguments().constFirst();
-    int addressError = qm::web::kNoError;
+    qm::web::FetchError addressError = qm::web::kNoError;
     qm::web::requestUrlFor(url, &addressError);
     if (addressError != qm::web::kNoError) {
         printErrorLine(

@@ -172,14 +172,12 @@ const qm::site::SiteProblem *endingFailure(const SiteCrawl &crawl)
         return nullptr;
     // A page that arrived and answered 400 or more is named by its status alone.
     const qm::site::SiteProblem &last = crawl.problems().constLast();
-    return last.reason != qm::site::statusText(last.status) ? &last : nullptr;
+    return last.error != qm::web::kHttpErrorStatus ? &last : nullptr;
 }
 
 bool isTimeOut(const qm::site::SiteProblem &problem)
 {
-    qm::web::FetchResult timedOut;
-    timedOut.errorNumber = qm::web::kTimedOut;
-    return problem.reason == qm::site::problemReason(timedOut);
+    return qm::web::isTimeOut(problem.error);
 }
 
 // The site could not be crawled: a page it needed timed out (3) or failed (1); a start page

@@ -115,7 +115,7 @@ bool SpiderRun::isNeverFetched(const QString &link) const
         trimmed == QLatin1String("https://"))
         return true;
     // Only web pages are fetched: a mailto:, ftp: or file: link is passed over.
-    int errorNumber = qm::web::kNoError;
+    qm::web::FetchError errorNumber = qm::web::kNoError;
     qm::web::requestUrlFor(trimmed, &errorNumber);
     return errorNumber == qm::web::kUnsupportedScheme;
 }

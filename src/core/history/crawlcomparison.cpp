@@ -41,7 +41,7 @@ public:
         }
         for (const QString &url : crawl.brokenLinks)
             pageFor(url).broken = true;
-        for (const CrawlProblem &problem : crawl.problems)
+        for (const qm::site::SiteProblem &problem : crawl.problems)
             pageFor(problem.url).broken = true;
     }
 

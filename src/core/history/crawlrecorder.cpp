@@ -28,12 +28,7 @@ CrawlRecorder::CrawlRecorder(CrawlStore &store, SiteCrawl &crawl, QObject *paren
 {
     connect(&crawl, &SiteCrawl::rowsAdded, this, &CrawlRecorder::onRows);
     connect(&crawl, &SiteCrawl::brokenLinksAdded, this, &CrawlRecorder::onBrokenLinks);
-    connect(&crawl, &SiteCrawl::problemsAdded, this, [this](const qm::site::SiteProblems &found) {
-        CrawlProblems problems;
-        for (const qm::site::SiteProblem &problem : found)
-            problems.append({problem.url, problem.foundOn, problem.status, problem.reason});
-        addProblems(problems);
-    });
+    connect(&crawl, &SiteCrawl::problemsAdded, this, &CrawlRecorder::addProblems);
     // The crawl reports progress after every batch it commits.
     connect(&crawl, &SiteCrawl::progress, this, &CrawlRecorder::writeBatch);
     connect(&crawl, &SiteCrawl::finished, this, &CrawlRecorder::onFinished);
@@ -55,7 +50,7 @@ bool CrawlRecorder::begin(const RunStart &start)
     return true;
 }
 
-void CrawlRecorder::addProblems(const CrawlProblems &problems)
+void CrawlRecorder::addProblems(const qm::site::SiteProblems &problems)
 {
     if (isRecording())
         m_pending.problems += problems;

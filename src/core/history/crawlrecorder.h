@@ -32,7 +32,7 @@ public:
     qint64 pagesListed() const { return m_pages.pages(); }
 
 public slots:
-    void addProblems(const qm::history::CrawlProblems &problems);
+    void addProblems(const qm::site::SiteProblems &problems);
 
 signals:
     void storeFailed(const QString &reason);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "site/siteproblem.h"
 #include "site/siterow.h"
 
 #include <QDateTime>
@@ -8,19 +9,6 @@
 #include <QStringList>
 
 namespace qm::history {
-
-// A page that failed to fetch or answered 400 or more, with the page that linked it.
-struct CrawlProblem
-{
-    QString url;
-    QString foundOn;
-    int status = 0; // the HTTP status, 0 when there was no answer
-    QString reason;
-
-    friend bool operator==(const CrawlProblem &, const CrawlProblem &) = default;
-};
-
-using CrawlProblems = QList<CrawlProblem>;
 
 // What is known of a run before it starts.
 struct RunStart
@@ -55,7 +43,7 @@ struct StoredCrawl
     CrawlRun run;
     qm::site::SiteRows rows;
     QStringList brokenLinks;
-    CrawlProblems problems;
+    qm::site::SiteProblems problems;
 };
 
 } // namespace qm::history

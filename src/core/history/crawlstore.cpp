@@ -42,6 +42,17 @@ QString notNull(const QString &text)
     return text.isNull() ? QStringLiteral("") : text;
 }
 
+// A problem's kind; unknown (NULL) in runs stored before it was kept.
+QVariant kindValue(qm::web::FetchError kind)
+{
+    return kind == qm::web::kNoError ? QVariant(QMetaType::fromType<int>()) : QVariant(int(kind));
+}
+
+qm::web::FetchError kindFrom(const QVariant &value)
+{
+    return value.isNull() ? qm::web::kNoError : qm::web::FetchError(value.toInt());
+}
+
 CrawlRun runFrom(const QSqlQuery &query)
 {
     CrawlRun run;
@@ -239,14 +250,15 @@ StoreStatus CrawlStore::appendBatch(qint64 run, const RunBatch &batch)
     }
     QSqlQuery problems(db);
     problems.prepare(QStringLiteral("INSERT INTO problems (run, position, url, found_on, "
-                                    "status, reason) VALUES (?, ?, ?, ?, ?, ?)"));
-    for (const CrawlProblem &problem : batch.problems) {
+                                    "status, reason, kind) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+    for (const qm::site::SiteProblem &problem : batch.problems) {
         problems.bindValue(0, run);
         problems.bindValue(1, problemAt++);
         problems.bindValue(2, problem.url);
         problems.bindValue(3, notNull(problem.foundOn));
         problems.bindValue(4, problem.status);
         problems.bindValue(5, notNull(problem.reason));
+        problems.bindValue(6, kindValue(problem.error));
         if (!problems.exec())
             return abandon(problems);
     }
@@ -350,7 +362,7 @@ StoreResult<StoredCrawl> CrawlStore::load(qint64 id)
 
     QSqlQuery problems(database());
     problems.setForwardOnly(true);
-    problems.prepare(QStringLiteral("SELECT url, found_on, status, reason FROM problems "
+    problems.prepare(QStringLiteral("SELECT url, found_on, status, reason, kind FROM problems "
                                     "WHERE run = ? ORDER BY position"));
     problems.addBindValue(id);
     if (!problems.exec())
@@ -358,7 +370,8 @@ StoreResult<StoredCrawl> CrawlStore::load(qint64 id)
                        problems.lastError().text());
     while (problems.next()) {
         crawl.problems.append({problems.value(0).toString(), problems.value(1).toString(),
-                               problems.value(2).toInt(), problems.value(3).toString()});
+                               problems.value(2).toInt(), problems.value(3).toString(),
+                               kindFrom(problems.value(4))});
     }
     return crawl;
 }

@@ -16,7 +16,7 @@ struct RunBatch
 {
     qm::site::SiteRows rows;
     QStringList brokenLinks;
-    CrawlProblems problems;
+    qm::site::SiteProblems problems;
     qint64 pages = 0; // pages listed so far in the whole run
 };
 

@@ -50,6 +50,9 @@ QStringList migrationTo(int version)
                            " PRIMARY KEY (run, position)) WITHOUT ROWID"),
             QStringLiteral("CREATE INDEX crawl_runs_by_address ON crawl_runs (address, started)"),
         };
+    case 2:
+        // What kind of failure each problem was; NULL for the problems stored before.
+        return {QStringLiteral("ALTER TABLE problems ADD COLUMN kind INTEGER")};
     default:
         return {};
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "web/fetcherror.h"
 #include "web/metaentry.h"
 
 #include <QList>
@@ -14,12 +15,13 @@ namespace qm::site {
 struct CrawledPage
 {
     bool ok = false;
-    bool disallowed = false;        // robots.txt kept the crawl from it: never requested
-    int status = 0;                 // the HTTP status, 0 without an answer
-    QString reason;                 // why it is a problem, when it is one
-    QString address;                // the spelling it was fetched under
-    QString finalAddress;           // where redirects ended
-    bool html = true;               // by its Content-Type
+    bool disallowed = false; // robots.txt kept the crawl from it: never requested
+    int status = 0;          // the HTTP status, 0 without an answer
+    qm::web::FetchError problem = qm::web::kNoError; // its kind, when it is one
+    QString reason;                                  // why it is a problem, when it is one
+    QString address;                                 // the spelling it was fetched under
+    QString finalAddress;                            // where redirects ended
+    bool html = true;                                // by its Content-Type
     QStringList links;              // its links as the crawl's link rules read them
     QList<qm::web::MetaEntry> tags; // its meta tags, with no page address yet
 

@@ -243,7 +243,7 @@ bool PageCache::mayFollowRedirect(const QString &key, const QString &target)
             m_entries.insert(targetKey, hop);
             makeAlias(targetKey, key);
         } else if (const QString root = rootOf(targetKey); root != key) {
-            // A loop back into its own chain is left to the fetcher's limit on hops.
+            // A loop back into its own chain is named by the fetcher.
             if (m_entries.constFind(root)->state != Entry::Queued) {
                 makeAlias(key, root);
                 return false;
@@ -311,8 +311,10 @@ void PageCache::arrive(Entry &entry, const qm::web::FetchResult &result)
     page.disallowed = result.errorNumber == qm::web::kDisallowedByRobots;
     page.status = result.httpStatus;
     page.finalAddress = result.finalAddress.isEmpty() ? page.address : result.finalAddress;
-    if (isProblem(result))
+    if (isProblem(result)) {
+        page.problem = problemKind(result);
         page.reason = problemReason(result);
+    }
     if (page.ok && m_reader)
         m_reader(result, page, m_pool);
 }

@@ -163,7 +163,7 @@ void SiteCrawl::pageDone(const QString &address, const CrawledPage &page, const 
         const QString key = qm::web::requestKey(address);
         if (!m_problemKeys.contains(key)) {
             m_problemKeys.insert(key);
-            m_problems.append({address, foundOn, page.status, page.reason});
+            m_problems.append({address, foundOn, page.status, page.reason, page.problem});
         }
     }
     m_cache->letGo(address);

@@ -52,30 +52,15 @@ QString statusText(int status)
 
 QString problemReason(const qm::web::FetchResult &result)
 {
-    using namespace qm::web;
-    switch (result.errorNumber) {
-    case kNoError:
-        return statusText(result.httpStatus);
-    case kTimedOut:
-    case kTimedOutAlternate:
-        return QStringLiteral("timed out");
-    case kTooManyRedirects:
-        return QStringLiteral("too many redirects");
-    case kHostNotFound:
-        return QStringLiteral("host not found");
-    case kBodyTooLarge:
-        return QStringLiteral("page too large");
-    case kUnsupportedScheme:
-        return QStringLiteral("not an http or https address");
-    case kInvalidAddress:
-        return QStringLiteral("not a web address");
-    case kConnectionFailed:
-        if (result.errorText.contains(QLatin1String("refused"), Qt::CaseInsensitive))
-            return QStringLiteral("connection refused");
-        return QStringLiteral("connection closed");
-    default:
-        return result.errorText.isEmpty() ? QStringLiteral("failed") : result.errorText;
-    }
+    if (result.ok())
+        return qm::web::fetchErrorText(qm::web::kHttpErrorStatus, statusText(result.httpStatus))
+            .reason;
+    return qm::web::failureReason(result.errorNumber, result.errorText);
+}
+
+qm::web::FetchError problemKind(const qm::web::FetchResult &result)
+{
+    return result.ok() ? qm::web::kHttpErrorStatus : result.errorNumber;
 }
 
 } // namespace qm::site

@@ -46,14 +46,15 @@ bool isUnreadBody(QNetworkReply::NetworkError error, int httpStatus)
     return error != QNetworkReply::NoError && httpStatus > 0 && httpStatus < 400;
 }
 
-int errorNumberFor(QNetworkReply::NetworkError error)
+FetchError errorNumberFor(QNetworkReply::NetworkError error)
 {
     switch (error) {
     case QNetworkReply::HostNotFoundError:
         return kHostNotFound;
     case QNetworkReply::ConnectionRefusedError:
-    case QNetworkReply::RemoteHostClosedError:
         return kConnectionFailed;
+    case QNetworkReply::RemoteHostClosedError:
+        return kConnectionClosed;
     case QNetworkReply::TimeoutError:
         return kTimedOut;
     case QNetworkReply::SslHandshakeFailedError:
@@ -65,9 +66,15 @@ int errorNumberFor(QNetworkReply::NetworkError error)
     }
 }
 
+void setFailure(FetchResult &result, FetchError error, const QString &detail = {})
+{
+    result.errorNumber = error;
+    result.errorText = fetchErrorText(error, detail).sentence;
+}
+
 } // namespace
 
-QUrl requestUrlFor(const QString &address, int *errorNumber)
+QUrl requestUrlFor(const QString &address, FetchError *errorNumber)
 {
     static const QRegularExpression schemePattern(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*):"));
     const QString trimmed = address.trimmed();
@@ -116,6 +123,17 @@ void FetchReply::finish()
     deleteLater();
 }
 
+// Where a request may go from where it is: waiting (for robots.txt or its turn) -> in flight
+// -> redirecting -> waiting ... -> done. Any state may end in done (a failure, a cancel).
+void PageFetcher::moveTo(FetchReply *reply, FetchReply::State state)
+{
+    using State = FetchReply::State;
+    Q_ASSERT(reply->m_state != State::Done);
+    Q_ASSERT(state != State::Redirecting || reply->m_state == State::InFlight);
+    Q_ASSERT(state != State::WaitingForRobots || reply->m_state != State::InFlight);
+    reply->m_state = state;
+}
+
 PageFetcher::PageFetcher(QObject *parent) : QObject(parent)
 {
     setMaxParallel(kConnectionsPerManager);
@@ -153,14 +171,10 @@ FetchReply *PageFetcher::fetch(const QString &address)
 {
     auto *reply = new FetchReply(address, this);
     track(reply);
-    int errorNumber = kNoError;
+    FetchError errorNumber = kNoError;
     const QUrl url = requestUrlFor(address, &errorNumber);
     if (errorNumber != kNoError) {
-        failLater(
-            reply, errorNumber,
-            errorNumber == kUnsupportedScheme
-                ? QStringLiteral("Only http and https addresses can be fetched: %1").arg(address)
-                : QStringLiteral("Not a web address: %1").arg(address));
+        failLater(reply, errorNumber, fetchErrorText(errorNumber, address).sentence);
         return reply;
     }
     reply->m_url = url;
@@ -174,7 +188,7 @@ FetchReply *PageFetcher::fetch(const QString &address)
 void PageFetcher::setPoliteness(const PolitenessSettings &settings)
 {
     clearPoliteness();
-    m_gate = new PoliteGate(*this, settings);
+    m_gate = new PoliteGate(*this, settings, this);
 }
 
 void PageFetcher::clearPoliteness()
@@ -189,38 +203,51 @@ PoliteCounts PageFetcher::politeCounts() const
     return m_gate ? m_gate->counts() : PoliteCounts();
 }
 
+// A redirect's next hop keeps the time-out it had left; a first request or a retry starts
+// its own.
 void PageFetcher::send(FetchReply *reply)
 {
-    if (!reply->m_hopWaiting) {
+    if (reply->m_state != FetchReply::State::Redirecting) {
         start(reply, reply->m_url);
         return;
     }
-    reply->m_hopWaiting = false;
     request(reply, reply->m_url);
     if (reply->m_timer && reply->m_timeLeftMs >= 0)
         startTimeoutTimer(reply->m_timer, reply->m_timeLeftMs);
 }
 
-void PageFetcher::refuse(FetchReply *reply)
+void PageFetcher::refuse(FetchReply *reply, FetchError why, const QString &sentence)
 {
-    failLater(reply, kDisallowedByRobots, QStringLiteral("disallowed by robots.txt"));
+    failLater(reply, why, sentence);
 }
 
-FetchReply *PageFetcher::internalReply(const QUrl &url)
+FetchReply *PageFetcher::robotsRequest(const QUrl &url)
 {
     auto *reply = new FetchReply(url.toString(), this);
     reply->m_url = url;
-    reply->m_internal = true;
+    reply->m_ownRequest = true;
     return reply;
 }
 
 void PageFetcher::abandon(FetchReply *reply)
 {
     if (!reply->m_reply) {
+        moveTo(reply, FetchReply::State::Done);
         reply->deleteLater(); // never sent
         return;
     }
-    reply->m_cancelled = true;
+    cutShort(reply, kCancelled);
+}
+
+void PageFetcher::waitForRobots(FetchReply *reply)
+{
+    if (reply->m_state != FetchReply::State::Redirecting)
+        moveTo(reply, FetchReply::State::WaitingForRobots);
+}
+
+void PageFetcher::cutShort(FetchReply *reply, FetchError why)
+{
+    reply->m_cutShort = why;
     abortReply(reply);
 }
 
@@ -230,10 +257,8 @@ void PageFetcher::start(FetchReply *reply, const QUrl &url)
     if (m_timeoutMs > 0) {
         reply->m_timer = new QTimer(reply);
         reply->m_timer->setSingleShot(true);
-        connect(reply->m_timer, &QTimer::timeout, reply, [this, reply] {
-            reply->m_timedOut = true;
-            abortReply(reply);
-        });
+        connect(reply->m_timer, &QTimer::timeout, reply,
+                [this, reply] { cutShort(reply, kTimedOut); });
         startTimeoutTimer(reply->m_timer, m_timeoutMs);
     }
 }
@@ -254,13 +279,12 @@ void PageFetcher::request(FetchReply *reply, const QUrl &url, QNetworkAccessMana
     QNetworkReply *networkReply = (manager ? manager : nextManager())->get(request);
     networkReply->setParent(reply);
     reply->m_reply = networkReply;
+    moveTo(reply, FetchReply::State::InFlight);
 
     connect(networkReply, &QNetworkReply::downloadProgress, reply,
             [this, reply](qint64 received, qint64 total) {
-                if (received > m_bodyLimit || total > m_bodyLimit) {
-                    reply->m_tooLarge = true;
-                    abortReply(reply);
-                }
+                if (received > m_bodyLimit || total > m_bodyLimit)
+                    cutShort(reply, kBodyTooLarge);
             });
     connect(networkReply, &QNetworkReply::finished, this,
             [this, reply] { onReplyFinished(reply); });
@@ -277,21 +301,16 @@ void PageFetcher::onReplyFinished(FetchReply *reply)
     result.finalAddress = networkReply->url().toString();
     const QNetworkReply::NetworkError error = networkReply->error();
 
-    if (reply->m_timedOut) {
-        result.errorNumber = kTimedOut;
-        result.errorText = QStringLiteral("The request timed out");
-    } else if (reply->m_tooLarge) {
-        result.errorNumber = kBodyTooLarge;
-        result.errorText = QStringLiteral("The page is larger than %1 bytes").arg(m_bodyLimit);
-    } else if (reply->m_cancelled) {
-        result.errorNumber = kCancelled;
-        result.errorText = QStringLiteral("The request was cancelled");
+    if (reply->m_cutShort != kNoError) {
+        setFailure(result, reply->m_cutShort,
+                   reply->m_cutShort == kBodyTooLarge ? QString::number(m_bodyLimit) : QString());
     } else if (isNetworkLayerFailure(error) || result.httpStatus == 0) {
-        result.errorNumber = errorNumberFor(error);
-        result.errorText = networkReply->errorString();
+        const FetchError kind = errorNumberFor(error);
+        // The network layer's words name what only it knows; a scheme is named by its rule.
+        setFailure(result, kind,
+                   kind == kUnsupportedScheme ? QString() : networkReply->errorString());
     } else if (isUnreadBody(error, result.httpStatus)) {
-        result.errorNumber = kNetworkFailure;
-        result.errorText = networkReply->errorString();
+        setFailure(result, kNetworkFailure, networkReply->errorString());
     } else {
         readBody(networkReply, result);
     }
@@ -304,6 +323,7 @@ void PageFetcher::end(FetchReply *reply)
         reply->m_timer->stop();
     reply->m_reply->deleteLater();
     untrack(reply);
+    moveTo(reply, FetchReply::State::Done);
     reply->finish();
 }
 
@@ -313,10 +333,12 @@ bool PageFetcher::redirected(FetchReply *reply)
 {
     QNetworkReply *networkReply = reply->m_reply;
     const int status = networkReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->m_timedOut || reply->m_tooLarge || reply->m_cancelled || !isRedirectStatus(status))
+    if (reply->m_cutShort != kNoError || !isRedirectStatus(status))
         return false;
-    const RedirectHop hop = nextRedirectHop(
-        networkReply->url(), networkReply->rawHeader("Location"), reply->m_hops, kMaxRedirects);
+    reply->m_chain.append(chainKey(networkReply->url()));
+    const RedirectHop hop =
+        nextRedirectHop(networkReply->url(), networkReply->rawHeader("Location"), reply->m_hops,
+                        kMaxRedirects, reply->m_chain);
     if (hop.ok() && (!reply->m_redirectCheck || reply->m_redirectCheck(hop.target))) {
         followRedirect(reply, hop.target);
         return true;
@@ -328,9 +350,7 @@ bool PageFetcher::redirected(FetchReply *reply)
     result.errorText = hop.errorText;
     if (hop.ok()) {
         result.finalAddress = hop.target.toString();
-        result.errorNumber = kRedirectNotFollowed;
-        result.errorText =
-            QStringLiteral("The redirect to %1 was not followed").arg(result.finalAddress);
+        setFailure(result, kRedirectNotFollowed, result.finalAddress);
     }
     end(reply);
     return true;
@@ -348,7 +368,7 @@ void PageFetcher::followRedirect(FetchReply *reply, const QUrl &target)
     reply->m_reply = nullptr;
     reply->m_url = target;
     ++reply->m_hops;
-    if (!m_gate || reply->m_internal) {
+    if (!m_gate || reply->m_ownRequest) {
         request(reply, target, networkReply->manager());
         return;
     }
@@ -357,7 +377,7 @@ void PageFetcher::followRedirect(FetchReply *reply, const QUrl &target)
         reply->m_timeLeftMs = reply->m_timer->remainingTime();
         reply->m_timer->stop();
     }
-    reply->m_hopWaiting = true;
+    moveTo(reply, FetchReply::State::Redirecting);
     m_gate->admit(reply);
 }
 
@@ -365,20 +385,17 @@ void PageFetcher::readBody(QNetworkReply *networkReply, FetchResult &result) con
 {
     const QByteArray raw = networkReply->readAll();
     if (isCutShort(networkReply, raw)) {
-        result.errorNumber = kConnectionFailed;
-        result.errorText = QStringLiteral("The connection closed before the whole page arrived");
+        setFailure(result, kConnectionClosed);
         return;
     }
     const InflatedBody body =
         inflateBody(raw, networkReply->rawHeader("Content-Encoding"), m_bodyLimit);
     switch (body.outcome) {
     case InflatedBody::Outcome::TooLarge:
-        result.errorNumber = kBodyTooLarge;
-        result.errorText = QStringLiteral("The page is larger than %1 bytes").arg(m_bodyLimit);
+        setFailure(result, kBodyTooLarge, QString::number(m_bodyLimit));
         return;
     case InflatedBody::Outcome::Undecodable:
-        result.errorNumber = kContentUndecodable;
-        result.errorText = QStringLiteral("The content could not be decompressed");
+        setFailure(result, kContentUndecodable);
         return;
     case InflatedBody::Outcome::Ok:
         break;
@@ -394,7 +411,7 @@ void PageFetcher::readBody(QNetworkReply *networkReply, FetchResult &result) con
 bool PageFetcher::heldForRetry(FetchReply *reply)
 {
     QNetworkReply *networkReply = reply->m_reply;
-    if (!m_gate || reply->m_timedOut || reply->m_tooLarge || reply->m_cancelled)
+    if (!m_gate || reply->m_cutShort != kNoError)
         return false;
     const int status = networkReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (!m_gate->mayRetry(reply, status))
@@ -409,6 +426,8 @@ bool PageFetcher::heldForRetry(FetchReply *reply)
     networkReply->disconnect(reply);
     networkReply->deleteLater();
     reply->m_reply = nullptr;
+    ++reply->m_retries;
+    moveTo(reply, FetchReply::State::WaitingForTurn);
     m_gate->retry(reply, retryAfter);
     return true;
 }
@@ -428,10 +447,11 @@ void PageFetcher::abortReply(FetchReply *reply)
     onReplyFinished(reply);
 }
 
-void PageFetcher::failLater(FetchReply *reply, int errorNumber, const QString &errorText)
+void PageFetcher::failLater(FetchReply *reply, FetchError errorNumber, const QString &errorText)
 {
     reply->m_result.errorNumber = errorNumber;
     reply->m_result.errorText = errorText;
+    moveTo(reply, FetchReply::State::Done);
     // Report after the caller has connected to the reply, as a real request would.
     QTimer::singleShot(0, reply, [this, reply] {
         untrack(reply);
@@ -447,15 +467,15 @@ void PageFetcher::cancel()
     for (FetchReply *reply : replies) {
         if (!m_inFlight.contains(reply))
             continue;
-        reply->m_cancelled = true;
         if (reply->m_reply) {
-            abortReply(reply);
+            cutShort(reply, kCancelled);
             continue;
         }
-        reply->m_result.errorNumber = kCancelled;
-        reply->m_result.errorText = QStringLiteral("The request was cancelled");
+        reply->m_cutShort = kCancelled;
+        setFailure(reply->m_result, kCancelled);
         if (held.contains(reply)) {
             untrack(reply);
+            moveTo(reply, FetchReply::State::Done);
             reply->finish();
         }
     }

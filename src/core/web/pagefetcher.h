@@ -18,7 +18,27 @@ class QTimer;
 
 namespace qm::web {
 
+class FetchReply;
 class PoliteGate;
+
+// What a PoliteGate asks of the fetcher it serves.
+class GateWire
+{
+public:
+    // The request goes on the wire now (a redirect that waited at the gate: its next hop).
+    virtual void send(FetchReply *reply) = 0;
+    // The request ends unsent, failed as `why` says (robots.txt, or its host unreachable).
+    virtual void refuse(FetchReply *reply, FetchError why, const QString &sentence) = 0;
+    // The fetcher's own request for a host's robots.txt, made but not sent; admit() sends it.
+    virtual FetchReply *robotsRequest(const QUrl &url) = 0;
+    // Gives up an own request, sent or not.
+    virtual void abandon(FetchReply *reply) = 0;
+    // The request waits at the gate for its host's robots.txt.
+    virtual void waitForRobots(FetchReply *reply) = 0;
+
+protected:
+    ~GateWire() = default;
+};
 
 // Seconds as milliseconds without overflow: a count too large for any timer saturates.
 constexpr qint64 timeoutMsFromSeconds(qint64 seconds)
@@ -32,12 +52,29 @@ class FetchReply : public QObject
 {
     Q_OBJECT
 public:
+    // Where the request is. Only PageFetcher::moveTo() changes it.
+    enum class State
+    {
+        WaitingForTurn,   // held until its host's pace (or Retry-After) lets it go
+        WaitingForRobots, // held until its host's robots.txt is known
+        InFlight,         // on the wire
+        Redirecting,      // a redirect's next hop waits at the gate
+        Done,             // finished is emitted or about to be
+    };
+
     // Asked before each redirect is followed, with the address it leads to: true follows it,
     // false ends the request there (kRedirectNotFollowed, finalAddress the redirect's
     // target). The fetcher's own rules come first. Unset: every redirect is followed.
     using RedirectCheck = std::function<bool(const QUrl &target)>;
 
     const QString &address() const { return m_result.address; }
+    // What is requested now; after a redirect, where it led.
+    const QUrl &url() const { return m_url; }
+    State state() const { return m_state; }
+    // The fetcher's own request (robots.txt), not a caller's.
+    bool isOwnRequest() const { return m_ownRequest; }
+    // How often it was asked again after a 429 or 503.
+    int retries() const { return m_retries; }
     // Set before control returns to the event loop, so that no redirect comes first.
     void setRedirectCheck(RedirectCheck check) { m_redirectCheck = std::move(check); }
 
@@ -45,29 +82,29 @@ signals:
     void finished(const qm::web::FetchResult &result);
 
 private:
+    // The reply is the fetcher's own handle on a request: only the fetcher makes and moves it.
     friend class PageFetcher;
-    friend class PoliteGate;
     explicit FetchReply(const QString &address, QObject *parent);
     void finish();
 
     FetchResult m_result;
-    QUrl m_url;                // what is requested; after a redirect, where it led
-    int m_attempts = 0;        // retries after 429 or 503 so far
-    int m_hops = 0;            // redirects followed so far
-    bool m_internal = false;   // the fetcher's own request (robots.txt), not a caller's
-    bool m_hopWaiting = false; // a redirect waits at the gate to be followed
+    State m_state = State::WaitingForTurn;
+    QUrl m_url;
+    int m_retries = 0;
+    int m_hops = 0;      // redirects followed so far
+    QList<QUrl> m_chain; // every address asked for, as a redirect loop is told by
+    bool m_ownRequest = false;
     QPointer<QNetworkReply> m_reply;
     RedirectCheck m_redirectCheck;
     QTimer *m_timer = nullptr;
     qint64 m_timeLeftMs = -1; // the time-out left while a redirect waits at the gate
-    bool m_timedOut = false;
-    bool m_tooLarge = false;
-    bool m_cancelled = false;
+    // Why the fetcher itself cut the request short: time-out, body too large, cancelled.
+    FetchError m_cutShort = kNoError;
 };
 
 // Fetches web pages over HTTP or HTTPS, asynchronously, with a time-out in whole seconds.
 // Other schemes fail without touching anything; an address without a scheme is read as http.
-class PageFetcher : public QObject
+class PageFetcher : public QObject, private GateWire
 {
     Q_OBJECT
 public:
@@ -115,8 +152,8 @@ signals:
     void busyChanged(bool busy);
 
 private:
-    friend class PoliteGate;
-
+    // The one place a request's state changes.
+    void moveTo(FetchReply *reply, FetchReply::State state);
     void start(FetchReply *reply, const QUrl &url);
     void request(FetchReply *reply, const QUrl &url, QNetworkAccessManager *manager = nullptr);
     void onReplyFinished(FetchReply *reply);
@@ -126,15 +163,15 @@ private:
     // The body of a reply that arrived: inflated within the cap and decoded as text.
     void readBody(QNetworkReply *networkReply, FetchResult &result) const;
     bool heldForRetry(FetchReply *reply);
-    // For the gate: a request goes on the wire (or the redirect it waits at is followed), is
-    // refused by robots.txt, or is the fetcher's own (robots.txt), made but not yet sent; an
-    // own request can be abandoned.
-    void send(FetchReply *reply);
-    void refuse(FetchReply *reply);
-    FetchReply *internalReply(const QUrl &url);
-    void abandon(FetchReply *reply);
+    void cutShort(FetchReply *reply, FetchError why);
+    // GateWire
+    void send(FetchReply *reply) override;
+    void refuse(FetchReply *reply, FetchError why, const QString &sentence) override;
+    FetchReply *robotsRequest(const QUrl &url) override;
+    void abandon(FetchReply *reply) override;
+    void waitForRobots(FetchReply *reply) override;
     void abortReply(FetchReply *reply);
-    void failLater(FetchReply *reply, int errorNumber, const QString &errorText);
+    void failLater(FetchReply *reply, FetchError errorNumber, const QString &errorText);
     void track(FetchReply *reply);
     void untrack(FetchReply *reply);
     QNetworkAccessManager *nextManager();
@@ -150,7 +187,7 @@ private:
 // Turns a caller's address into the URL to request: http:// is put in front of an address
 // without a scheme. Returns an invalid URL for an address that cannot be requested, and
 // sets *errorNumber to kInvalidAddress or kUnsupportedScheme.
-QUrl requestUrlFor(const QString &address, int *errorNumber);
+QUrl requestUrlFor(const QString &address, FetchError *errorNumber);
 
 // Starts a single-shot timer for a time-out held in 64-bit milliseconds; timers count in int,
 // so a longer wait is cut to about 24 days, which no request outlives.

@@ -39,8 +39,8 @@ struct PoliteGate::Host
     QTimer *timer = nullptr;
 };
 
-PoliteGate::PoliteGate(PageFetcher &fetcher, const PolitenessSettings &settings)
-    : QObject(&fetcher), m_fetcher(fetcher), m_settings(settings),
+PoliteGate::PoliteGate(GateWire &wire, const PolitenessSettings &settings, QObject *parent)
+    : QObject(parent), m_wire(wire), m_settings(settings),
       m_productToken(productTokenOf(settings.userAgent))
 {
     if (m_productToken.isEmpty())
@@ -68,11 +68,12 @@ PoliteGate::Host &PoliteGate::hostFor(const QUrl &url)
 
 void PoliteGate::admit(FetchReply *reply)
 {
-    Host &host = hostFor(reply->m_url);
+    Host &host = hostFor(reply->url());
     if (m_settings.respectRobots) {
         if (host.robots == Host::Robots::Unknown)
-            fetchRobots(host, reply->m_url);
+            fetchRobots(host, reply->url());
         if (host.robots == Host::Robots::Fetching) {
+            m_wire.waitForRobots(reply);
             host.waitingForRobots.push_back(reply);
             return;
         }
@@ -83,14 +84,13 @@ void PoliteGate::admit(FetchReply *reply)
 // Sends a request on its way, or refuses it when robots.txt disallows it.
 void PoliteGate::pass(Host &host, FetchReply *reply)
 {
-    if (m_settings.respectRobots && !host.rules.allows(reply->m_url)) {
+    if (m_settings.respectRobots && !host.rules.allows(reply->url())) {
         ++m_counts.refused;
         // A host that could not be reached for robots.txt fails for that reason.
         if (!host.robotsFailure.ok())
-            m_fetcher.failLater(reply, host.robotsFailure.errorNumber,
-                                host.robotsFailure.errorText);
+            m_wire.refuse(reply, host.robotsFailure.errorNumber, host.robotsFailure.errorText);
         else
-            m_fetcher.refuse(reply);
+            m_wire.refuse(reply, kDisallowedByRobots, fetchErrorText(kDisallowedByRobots).sentence);
         return;
     }
     host.queue.push_back(reply);
@@ -105,7 +105,7 @@ void PoliteGate::fetchRobots(Host &host, const QUrl &url)
     robotsUrl.setPort(url.port());
     robotsUrl.setPath(QStringLiteral("/robots.txt"));
     host.robots = Host::Robots::Fetching;
-    host.robotsReply = m_fetcher.internalReply(robotsUrl);
+    host.robotsReply = m_wire.robotsRequest(robotsUrl);
     ++m_counts.robotsRequests;
     connect(host.robotsReply, &FetchReply::finished, this,
             [this, &host](const FetchResult &result) { onRobots(host, result); });
@@ -118,7 +118,7 @@ void PoliteGate::onRobots(Host &host, const FetchResult &result)
     host.robotsReply = nullptr;
     host.rules = robotsRulesFor(result, m_productToken);
     host.robotsFailure = FetchResult();
-    if (!result.ok() && result.errorNumber != kTooManyRedirects)
+    if (!result.ok() && !isRedirectFailure(result.errorNumber))
         host.robotsFailure = result;
     host.robots = Host::Robots::Known;
     if (const auto delay = host.rules.crawlDelaySeconds()) {
@@ -144,21 +144,20 @@ void PoliteGate::pump(Host &host)
         FetchReply *reply = host.queue.front();
         host.queue.pop_front();
         host.pacer.recordStart(now);
-        m_fetcher.send(reply);
+        m_wire.send(reply);
     }
 }
 
 bool PoliteGate::mayRetry(const FetchReply *reply, int httpStatus) const
 {
-    return (httpStatus == 429 || httpStatus == 503) && !reply->m_internal &&
-           reply->m_attempts < PolitenessSettings::kRetries;
+    return (httpStatus == 429 || httpStatus == 503) && !reply->isOwnRequest() &&
+           reply->retries() < PolitenessSettings::kRetries;
 }
 
 void PoliteGate::retry(FetchReply *reply, const QByteArray &retryAfter)
 {
-    ++reply->m_attempts;
     ++m_counts.retries;
-    Host &host = hostFor(reply->m_url);
+    Host &host = hostFor(reply->url());
     host.pacer.holdUntil(nowMs() + retryAfterMs(retryAfter, QDateTime::currentDateTimeUtc()));
     host.queue.push_front(reply);
     pump(host);
@@ -180,7 +179,7 @@ QList<FetchReply *> PoliteGate::releaseAll()
         if (host.robotsReply) {
             // Read afresh by the next request to this host.
             host.robotsReply->disconnect(this);
-            m_fetcher.abandon(host.robotsReply);
+            m_wire.abandon(host.robotsReply);
             host.robotsReply = nullptr;
             host.robots = Host::Robots::Unknown;
         }

@@ -18,7 +18,7 @@ class QUrl;
 namespace qm::web {
 
 class FetchReply;
-class PageFetcher;
+class GateWire;
 
 // The polite side of a PageFetcher for one run. A request waits here until its host's
 // robots.txt is known (it is fetched once, before anything else of that host) and the host's
@@ -29,7 +29,7 @@ class PoliteGate : public QObject
 {
     Q_OBJECT
 public:
-    PoliteGate(PageFetcher &fetcher, const PolitenessSettings &settings);
+    PoliteGate(GateWire &wire, const PolitenessSettings &settings, QObject *parent);
     ~PoliteGate() override;
 
     const PolitenessSettings &settings() const { return m_settings; }
@@ -56,7 +56,7 @@ private:
     void pump(Host &host);
     qint64 nowMs() const { return m_clock.elapsed(); }
 
-    PageFetcher &m_fetcher;
+    GateWire &m_wire;
     PolitenessSettings m_settings;
     QString m_productToken;
     QElapsedTimer m_clock;

@@ -17,34 +17,42 @@ bool isRedirectStatus(int httpStatus)
     }
 }
 
-// The errors and their texts are those the network layer gives when it follows redirects itself.
-RedirectHop nextRedirectHop(const QUrl &current, const QByteArray &location, int hopsSoFar,
-                            int maxHops)
+namespace {
+
+RedirectHop refused(FetchError error, const QString &detail = {})
 {
     RedirectHop hop;
+    hop.errorNumber = error;
+    hop.errorText = fetchErrorText(error, detail).sentence;
+    return hop;
+}
+
+} // namespace
+
+QUrl chainKey(const QUrl &url)
+{
+    return url.adjusted(QUrl::RemoveFragment | QUrl::NormalizePathSegments);
+}
+
+// The errors and their texts are those the network layer gives when it follows redirects
+// itself; a loop it would only find at its limit on hops is named at once.
+RedirectHop nextRedirectHop(const QUrl &current, const QByteArray &location, int hopsSoFar,
+                            int maxHops, const QList<QUrl> &chain)
+{
     const QUrl url = QUrl::fromEncoded(location.trimmed());
-    if (!url.isValid()) {
-        hop.errorNumber = kUnsupportedScheme;
-        hop.errorText = QStringLiteral("Unknown protocol specified");
-        return hop;
-    }
-    if (hopsSoFar >= maxHops) {
-        hop.errorNumber = kTooManyRedirects;
-        hop.errorText = QStringLiteral("Too many redirects");
-        return hop;
-    }
+    if (!url.isValid())
+        return refused(kUnsupportedScheme);
+    if (hopsSoFar >= maxHops)
+        return refused(kTooManyRedirects);
     const QUrl target = url.isRelative() ? current.resolved(url) : url;
     const QString scheme = target.scheme();
-    if (scheme != u"http" && scheme != u"https") {
-        hop.errorNumber = kUnsupportedScheme;
-        hop.errorText = QStringLiteral("Unknown protocol specified");
-        return hop;
-    }
-    if (current.scheme() == u"https" && scheme == u"http") {
-        hop.errorNumber = kTooManyRedirects;
-        hop.errorText = QStringLiteral("Insecure redirect");
-        return hop;
-    }
+    if (scheme != u"http" && scheme != u"https")
+        return refused(kUnsupportedScheme);
+    if (current.scheme() == u"https" && scheme == u"http")
+        return refused(kTooManyRedirects, QStringLiteral("Insecure redirect"));
+    if (chain.contains(chainKey(target)))
+        return refused(kRedirectLoop, target.toString());
+    RedirectHop hop;
     hop.target = target;
     return hop;
 }

@@ -3,6 +3,7 @@
 #include "fetchresult.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QUrl>
 
@@ -15,7 +16,7 @@ bool isRedirectStatus(int httpStatus);
 struct RedirectHop
 {
     QUrl target;
-    int errorNumber = kNoError;
+    FetchError errorNumber = kNoError;
     QString errorText;
 
     bool ok() const { return errorNumber == kNoError; }
@@ -23,8 +24,12 @@ struct RedirectHop
 
 // The next hop of a request now at `current` that was answered with a redirect to `location`
 // (the Location header as it came) after hopsSoFar hops: the location must be an address, the
-// hops at most maxHops, the target http or https, and never http after https.
+// hops at most maxHops, the target http or https, never http after https, and never an
+// address the chain (every address this request has asked for) holds already.
 RedirectHop nextRedirectHop(const QUrl &current, const QByteArray &location, int hopsSoFar,
-                            int maxHops);
+                            int maxHops, const QList<QUrl> &chain = {});
+
+// An address as a chain of redirects compares it: fragment dropped, dot segments resolved.
+QUrl chainKey(const QUrl &url);
 
 } // namespace qm::web

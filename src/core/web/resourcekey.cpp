@@ -60,7 +60,7 @@ QString resourceKey(const QString &address)
 
 QString requestKey(const QString &address)
 {
-    int error = kNoError;
+    FetchError error = kNoError;
     const QUrl url = requestUrlFor(address, &error);
     const auto key = keyOf(url, [](const QUrl &url) {
         return url.adjusted(QUrl::NormalizePathSegments).path(QUrl::FullyEncoded);

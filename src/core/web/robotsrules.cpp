@@ -211,8 +211,8 @@ bool RobotsRules::allowsPath(const QString &pathAndQuery) const
 RobotsRules robotsRulesFor(const FetchResult &result, const QString &productToken)
 {
     if (!result.ok())
-        return result.errorNumber == kTooManyRedirects ? RobotsRules::allowAll()
-                                                       : RobotsRules::disallowAll();
+        return isRedirectFailure(result.errorNumber) ? RobotsRules::allowAll()
+                                                     : RobotsRules::disallowAll();
     if (result.httpStatus >= 500)
         return RobotsRules::disallowAll();
     if (result.httpStatus >= 300)

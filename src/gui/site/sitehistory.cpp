@@ -21,19 +21,6 @@
 
 namespace qm::gui {
 
-namespace {
-
-qm::site::SiteProblems siteProblems(const history::CrawlProblems &stored)
-{
-    qm::site::SiteProblems problems;
-    problems.reserve(stored.size());
-    for (const history::CrawlProblem &problem : stored)
-        problems.append({problem.url, problem.foundOn, problem.status, problem.reason});
-    return problems;
-}
-
-} // namespace
-
 SiteHistory::SiteHistory(SiteAnalysisWindow &window, const QString &storePath)
     : QObject(&window), m_window(window), m_path(storePath),
       m_recorder(new history::CrawlRecorder(m_store, *window.crawl(), this))
@@ -164,7 +151,7 @@ bool SiteHistory::openRun(qint64 run)
                     int(text::MessageIcon::Exclamation));
         return false;
     }
-    m_window.showEndedRun(crawl->rows, crawl->brokenLinks, siteProblems(crawl->problems),
+    m_window.showEndedRun(crawl->rows, crawl->brokenLinks, crawl->problems,
                           storedRunNote(crawl->run));
     m_window.urlBox()->setText(crawl->run.address);
     m_shownRun = run;

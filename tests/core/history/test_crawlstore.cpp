@@ -8,11 +8,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-using qm::history::CrawlProblem;
 using qm::history::CrawlRun;
 using qm::history::CrawlStore;
 using qm::history::RunBatch;
 using qm::history::RunStart;
+using qm::site::SiteProblem;
 using qm::site::SiteRow;
 
 namespace {
@@ -139,9 +139,9 @@ private slots:
 
         QVERIFY(store.appendBatch(run, {kFirstBatch, {}, {}, 1}));
         QVERIFY(store.appendBatch(other, {kFirstBatch, {}, {}, 1}));
-        const CrawlProblem problem{QStringLiteral("http://site/gone.html"),
-                                   QStringLiteral("http://site/a.html"), 404,
-                                   QStringLiteral("404 Not Found")};
+        const SiteProblem problem{QStringLiteral("http://site/gone.html"),
+                                  QStringLiteral("http://site/a.html"), 404,
+                                  QStringLiteral("404 Not Found")};
         QVERIFY(store.appendBatch(
             run, {kSecondBatch, {QStringLiteral("http://site/gone.html")}, {problem}, 2}));
         const QDateTime ended(QDate(2026, 3, 1), QTime(10, 5), Qt::UTC);
@@ -151,7 +151,7 @@ private slots:
         QVERIFY(stored);
         QCOMPARE(stored->rows, kFirstBatch + kSecondBatch);
         QCOMPARE(stored->brokenLinks, QStringList{QStringLiteral("http://site/gone.html")});
-        QCOMPARE(stored->problems, QList<CrawlProblem>{problem});
+        QCOMPARE(stored->problems, QList<SiteProblem>{problem});
         const CrawlRun &record = stored->run;
         QCOMPARE(record.address, u"http://site/"_qs);
         QCOMPARE(record.mode, u"classic"_qs);
@@ -173,6 +173,87 @@ private slots:
         const auto missing = store.load(run + other + 10);
         QVERIFY(!missing);
         QCOMPARE(missing.kind(), qm::history::StoreError::NoSuchRun);
+    }
+
+    // The kind of each problem is kept beside its reason; a problem without one is unknown.
+    void problemKindsAreKept()
+    {
+        QTemporaryDir dir;
+        CrawlStore store;
+        QVERIFY(store.open(dir.filePath(QStringLiteral("crawls.sqlite"))));
+        const qint64 run = store.beginRun(startOf(QStringLiteral("http://site/")));
+        const QList<SiteProblem> problems{
+            {u"http://site/slow"_qs, u"http://site/"_qs, 0, u"timed out"_qs, qm::web::kTimedOut},
+            {u"http://site/gone"_qs, u"http://site/"_qs, 404, u"404 Not Found"_qs,
+             qm::web::kHttpErrorStatus},
+            {u"http://site/old"_qs, u"http://site/"_qs, 0, u"failed"_qs, qm::web::kNoError},
+        };
+        QVERIFY(store.appendBatch(run, {{}, {}, problems, 1}));
+        const auto stored = store.load(run);
+        QVERIFY(stored);
+        QCOMPARE(stored->problems, problems);
+        QList<qm::web::FetchError> kinds;
+        for (const SiteProblem &problem : stored->problems)
+            kinds.append(problem.error);
+        QCOMPARE(kinds, (QList<qm::web::FetchError>{qm::web::kTimedOut, qm::web::kHttpErrorStatus,
+                                                    qm::web::kNoError}));
+    }
+
+    // A file of the first layout, as the program wrote it before problems kept their kind, is
+    // brought up to date in place: what it held reads as before, and new runs keep the kind.
+    void aFileOfTheFirstLayoutIsMigrated()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("old.sqlite"));
+        {
+            RawConnection raw(path);
+            const QStringList firstLayout{
+                u"CREATE TABLE crawl_runs (id INTEGER PRIMARY KEY, address TEXT NOT NULL,"
+                " mode TEXT NOT NULL, settings TEXT NOT NULL DEFAULT '{}', started TEXT NOT NULL,"
+                " ended TEXT, finished INTEGER NOT NULL DEFAULT 0,"
+                " outcome TEXT NOT NULL DEFAULT 'running', page_count INTEGER NOT NULL DEFAULT 0,"
+                " row_count INTEGER NOT NULL DEFAULT 0, broken_count INTEGER NOT NULL DEFAULT 0,"
+                " problem_count INTEGER NOT NULL DEFAULT 0)"_qs,
+                u"CREATE TABLE crawl_rows (run INTEGER NOT NULL REFERENCES crawl_runs(id) ON "
+                "DELETE CASCADE, position INTEGER NOT NULL, name TEXT NOT NULL, content TEXT NOT "
+                "NULL, url TEXT NOT NULL, PRIMARY KEY (run, position)) WITHOUT ROWID"_qs,
+                u"CREATE TABLE broken_links (run INTEGER NOT NULL REFERENCES crawl_runs(id) ON "
+                "DELETE CASCADE, position INTEGER NOT NULL, url TEXT NOT NULL,"
+                " PRIMARY KEY (run, position)) WITHOUT ROWID"_qs,
+                u"CREATE TABLE problems (run INTEGER NOT NULL REFERENCES crawl_runs(id) ON DELETE "
+                "CASCADE, position INTEGER NOT NULL, url TEXT NOT NULL, found_on TEXT NOT NULL,"
+                " status INTEGER NOT NULL, reason TEXT NOT NULL,"
+                " PRIMARY KEY (run, position)) WITHOUT ROWID"_qs,
+                u"CREATE INDEX crawl_runs_by_address ON crawl_runs (address, started)"_qs,
+                u"INSERT INTO crawl_runs (id, address, mode, started, ended, finished, outcome,"
+                " page_count, problem_count) VALUES (7, 'http://site/', 'classic',"
+                " '2026-03-01T10:00:00.000Z', '2026-03-01T10:05:00.000Z', 1, 'finished', 2, 1)"_qs,
+                u"INSERT INTO problems VALUES (7, 0, 'http://site/x', 'http://site/', 0,"
+                " 'connection refused')"_qs,
+                u"PRAGMA user_version = 1"_qs,
+            };
+            for (const QString &statement : firstLayout)
+                QVERIFY2(raw.exec(statement), qPrintable(statement));
+        }
+        CrawlStore store;
+        QVERIFY2(store.open(path), qPrintable(store.errorText()));
+        const auto old = store.load(7);
+        QVERIFY(old);
+        QCOMPARE(old->run.outcome, u"finished"_qs);
+        QCOMPARE(old->problems.size(), 1);
+        const SiteProblem &oldProblem = old->problems.constFirst();
+        QCOMPARE(oldProblem, (SiteProblem{u"http://site/x"_qs, u"http://site/"_qs, 0,
+                                          u"connection refused"_qs}));
+        QCOMPARE(oldProblem.error, qm::web::kNoError);
+
+        const qint64 run = store.beginRun(startOf(QStringLiteral("http://site/")));
+        const SiteProblem refused{u"http://site/y"_qs, u"http://site/"_qs, 0,
+                                  u"connection refused"_qs, qm::web::kConnectionFailed};
+        QVERIFY(store.appendBatch(run, {{}, {}, {refused}, 1}));
+        QCOMPARE(store.load(run)->problems.constFirst().error, qm::web::kConnectionFailed);
+        RawConnection raw(path);
+        QCOMPARE(raw.value(QStringLiteral("PRAGMA user_version")).toInt(),
+                 qm::history::kSchemaVersion);
     }
 
     void anUnendedRunKeepsItsBatches()

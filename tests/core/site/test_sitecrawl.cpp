@@ -476,6 +476,13 @@ private slots:
                                               QStringLiteral("500 Internal Server Error")},
                                              {h + QStringLiteral("/cut.html"), a, 200,
                                               QStringLiteral("connection closed")}}));
+        // Each problem carries its kind, which callers decide on rather than on its words.
+        QList<qm::web::FetchError> kinds;
+        for (const SiteProblem &problem : run.problems)
+            kinds.append(problem.error);
+        QCOMPARE(kinds, (QList<qm::web::FetchError>{
+                            qm::web::kHttpErrorStatus, qm::web::kHttpErrorStatus,
+                            qm::web::kHttpErrorStatus, qm::web::kConnectionClosed}));
     }
 
     void startPageThatFailsIsAProblem()
@@ -484,6 +491,7 @@ private slots:
         QCOMPARE(run.messages, QStringList{QStringLiteral("Site URL does not exist")});
         QCOMPARE(run.problems, (SiteProblems{{QStringLiteral("http://127.0.0.1:1/"), QString(), 0,
                                               QStringLiteral("connection refused")}}));
+        QCOMPARE(run.problems.constFirst().error, qm::web::kConnectionFailed);
     }
 
     // One site with every kind of link, read in both modes.

@@ -216,6 +216,36 @@ private slots:
         QCOMPARE(far.errorNumber, int(kTooManyRedirects));
     }
 
+    // A redirect back to an address its own chain has asked for is a loop, named as soon as it
+    // is met: nothing is asked twice, and the hop limit is never reached.
+    void redirectLoopIsNamedAtOnce_data()
+    {
+        QTest::addColumn<QStringList>("locations"); // where /loop0, /loop1, ... send the client
+        QTest::addColumn<QString>("target");        // the hop that closes the loop
+        QTest::newRow("to itself") << QStringList{u"/loop0"_s} << u"/loop0"_s;
+        QTest::newRow("through two others")
+            << QStringList{u"/loop1"_s, u"/loop2"_s, u"/loop0"_s} << u"/loop0"_s;
+        QTest::newRow("back to the middle")
+            << QStringList{u"/loop1"_s, u"/loop2"_s, u"/loop1"_s} << u"/loop1"_s;
+        QTest::newRow("spelled with dot segments and a fragment")
+            << QStringList{u"/x/../loop1"_s, u"/loop0#top"_s} << u"/loop0#top"_s;
+    }
+    void redirectLoopIsNamedAtOnce()
+    {
+        QFETCH(QStringList, locations);
+        QFETCH(QString, target);
+        LoopbackServer site;
+        for (qsizetype i = 0; i < locations.size(); ++i)
+            site.route(u"/loop%1"_s.arg(i), ScriptedReply::redirect(locations.at(i).toUtf8()));
+        PageFetcher fetcher;
+        const FetchResult result = fetchAndWait(fetcher, site.url(u"/loop0"_s));
+        QCOMPARE(result.errorNumber, kRedirectLoop);
+        QVERIFY2(result.errorText.contains(site.url(target)), qPrintable(result.errorText));
+        QVERIFY(result.text.isEmpty());
+        QCOMPARE(site.totalHits(), int(locations.size()));
+        QVERIFY(!result.timedOut());
+    }
+
     // The caller weighs each hop: a hop it declines ends the request there, and what it leads
     // to is never asked for; the hops before it were followed.
     void callerDecidesEachRedirect_data()

@@ -269,7 +269,7 @@ private slots:
         QFETCH(bool, rootAllowed);
         QFETCH(bool, privateAllowed);
         FetchResult result;
-        result.errorNumber = errorNumber;
+        result.errorNumber = FetchError(errorNumber);
         result.httpStatus = status;
         result.text = u"User-agent: *\nDisallow: /private\n"_s;
         const RobotsRules rules = robotsRulesFor(result, u"Quillomat"_s);
