@@ -181,7 +181,7 @@ private slots:
         QTemporaryDir dir;
         CrawlStore store;
         QVERIFY(store.open(dir.filePath(QStringLiteral("crawls.sqlite"))));
-        const qint64 run = store.beginRun(startOf(QStringLiteral("http://site/")));
+        const qint64 run = store.beginRun(startOf(QStringLiteral("http://site/"))).value();
         const QList<SiteProblem> problems{
             {u"http://site/slow"_qs, u"http://site/"_qs, 0, u"timed out"_qs, qm::web::kTimedOut},
             {u"http://site/gone"_qs, u"http://site/"_qs, 404, u"404 Not Found"_qs,
@@ -236,7 +236,8 @@ private slots:
                 QVERIFY2(raw.exec(statement), qPrintable(statement));
         }
         CrawlStore store;
-        QVERIFY2(store.open(path), qPrintable(store.errorText()));
+        const auto opened = store.open(path);
+        QVERIFY2(opened, qPrintable(opened.errorText()));
         const auto old = store.load(7);
         QVERIFY(old);
         QCOMPARE(old->run.outcome, u"finished"_qs);
@@ -246,7 +247,7 @@ private slots:
                                           u"connection refused"_qs}));
         QCOMPARE(oldProblem.error, qm::web::kNoError);
 
-        const qint64 run = store.beginRun(startOf(QStringLiteral("http://site/")));
+        const qint64 run = store.beginRun(startOf(QStringLiteral("http://site/"))).value();
         const SiteProblem refused{u"http://site/y"_qs, u"http://site/"_qs, 0,
                                   u"connection refused"_qs, qm::web::kConnectionFailed};
         QVERIFY(store.appendBatch(run, {{}, {}, {refused}, 1}));
