@@ -1,10 +1,10 @@
 #pragma once
 
+#include "web/fetcherror.h"
+
 #include <QList>
 #include <QMetaType>
 #include <QString>
-
-#include "web/fetcherror.h"
 
 namespace qm::web {
 struct FetchResult;
