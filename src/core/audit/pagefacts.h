@@ -73,9 +73,11 @@ struct HtmlFacts
 // What an audit knows of one requested resource, HTML or not.
 struct PageFacts
 {
-    QString address; // final, after redirects
-    int status = 0;  // 0 without an answer
-    QList<RedirectStep> redirects;
+    QString address;               // final, after redirects
+    int status = 0;                // 0 without an answer
+    QString failure;               // why it failed or answered 400 or more; empty when it did not
+    QList<RedirectStep> redirects; // status 0: the hop's status is not known
+    bool redirectLoop = false;     // the redirects went round until the fetcher gave up
     QString contentType;
     qint64 bytes = 0; // the body as received, after content decoding
     int ttfbMs = -1;  // -1: not measured

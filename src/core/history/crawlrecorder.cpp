@@ -30,8 +30,9 @@ QString outcomeText(int outcome)
 }
 
 CrawlRecorder::CrawlRecorder(CrawlStore &store, SiteCrawl &crawl, QObject *parent)
-    : QObject(parent), m_store(store), m_crawl(crawl)
+    : QObject(parent), m_store(store), m_audit(store), m_crawl(crawl)
 {
+    connect(&crawl, &SiteCrawl::auditAdded, this, &CrawlRecorder::onAudit);
     connect(&crawl, &SiteCrawl::rowsAdded, this, &CrawlRecorder::onRows);
     connect(&crawl, &SiteCrawl::brokenLinksAdded, this, &CrawlRecorder::onBrokenLinks);
     connect(&crawl, &SiteCrawl::problemsAdded, this, [this](const qm::site::SiteProblems &found) {
@@ -54,6 +55,7 @@ bool CrawlRecorder::begin(const RunStart &start)
     m_lastUrl.clear();
     m_pages = 0;
     m_ended = false;
+    m_audited = false;
     if (!m_store.isOpen()) {
         m_failure = m_store.errorText();
         return false;
@@ -81,6 +83,18 @@ void CrawlRecorder::onRows(const qm::site::SiteRows &rows)
             countPage(row.url);
     }
     m_pending.rows += rows;
+}
+
+void CrawlRecorder::onAudit(const qm::site::AuditBatch &batch)
+{
+    if (!isRecording() || m_ended)
+        return;
+    m_audited = true;
+    if (!m_audit.appendBatch(m_run, batch)) {
+        m_failure = m_audit.errorText();
+        m_pending = {};
+        emit storeFailed(m_failure);
+    }
 }
 
 void CrawlRecorder::onBrokenLinks(const QStringList &addresses)
@@ -139,6 +153,10 @@ void CrawlRecorder::onFinished(bool)
 void CrawlRecorder::endRun()
 {
     m_ended = true;
+    if (m_audited && !m_audit.finishAudit(m_run, m_thresholds)) {
+        m_failure = m_audit.errorText();
+        emit storeFailed(m_failure);
+    }
     if (!m_store.finishRun(m_run, outcomeText(int(m_crawl.outcome())),
                            QDateTime::currentDateTimeUtc(), m_pages))
         giveUp();

@@ -57,6 +57,7 @@ public:
     bool forEachRow(qint64 run, const std::function<void(const qm::site::SiteRow &)> &visit);
 
 private:
+    friend class AuditStore;
     QSqlDatabase database() const;
     bool fail(const QString &what, const QString &why);
     bool readOnly(const QString &what) const;

@@ -8,7 +8,7 @@ namespace qm::history {
 
 // The store's layout, kept in the file's user_version. Each version is reached from the one
 // before by its own migration, so a file of any older version is brought up to date.
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
 
 struct SchemaResult
 {
