@@ -322,7 +322,8 @@ bool AuditStore::forEachLink(qint64 run, const std::function<void(const StoredLi
     QSqlQuery query(m_store.database());
     query.setForwardOnly(true);
     query.prepare(QStringLiteral(
-        "SELECT l.from_page, l.to_page, l.anchor, l.rel, COALESCE(t.status, -1) FROM links l "
+        "SELECT l.from_page, l.to_page, l.anchor, l.rel, COALESCE(t.status, -1), "
+        "COALESCE(t.final_address, '') FROM links l "
         "LEFT JOIN targets t ON t.run = l.run AND t.address = l.to_page WHERE l.run = ? "
         "ORDER BY l.position"));
     query.addBindValue(run);
@@ -330,7 +331,7 @@ bool AuditStore::forEachLink(qint64 run, const std::function<void(const StoredLi
         return fail(QStringLiteral("cannot read the links"), query.lastError().text());
     while (query.next())
         visit({query.value(0).toString(), query.value(1).toString(), query.value(2).toString(),
-               query.value(3).toString(), query.value(4).toInt()});
+               query.value(3).toString(), query.value(4).toInt(), query.value(5).toString()});
     return true;
 }
 

@@ -20,7 +20,8 @@ struct StoredLink
     QString to;
     QString anchor;
     QString rel;
-    int status = -1; // -1: the crawl never took the target
+    int status = -1;      // where the target's redirects ended; -1: the crawl never took it
+    QString finalAddress; // where its redirects ended; empty when never taken
 
     friend bool operator==(const StoredLink &, const StoredLink &) = default;
 };
