@@ -5,15 +5,8 @@ namespace qm::cli {
 QList<Command> allCommands()
 {
     return {
-        elementsCommand(),
-        harvestCommand(),
-        metaCommand(),
-        siteCommand(),
-        lumbraCommand(),
-        serpCommand(),
-        crawlsCommand(),
-        crawlRowsCommand(),
-        compareCommand(),
+        elementsCommand(), harvestCommand(), metaCommand(),   siteCommand(),      auditCommand(),
+        lumbraCommand(),   serpCommand(),    crawlsCommand(), crawlRowsCommand(), compareCommand(),
     };
 }
 
