@@ -146,6 +146,11 @@ PageFacts pageFrom(const QSqlQuery &q)
 
 } // namespace
 
+QSqlDatabase AuditStore::database() const
+{
+    return m_store.database();
+}
+
 bool AuditStore::fail(const QString &what, const QString &why)
 {
     m_error = what + QStringLiteral(": ") + why;

@@ -11,6 +11,8 @@
 
 #include <functional>
 
+class QSqlDatabase;
+
 namespace qm::history {
 
 // A stored on-site link with how its target answered.
@@ -48,6 +50,8 @@ public:
     QList<qm::audit::SiteIssue> issues(qint64 run);
 
     const QString &errorText() const { return m_error; }
+    // The store's connection, for readers of the audit tables.
+    QSqlDatabase database() const;
 
 private:
     bool fail(const QString &what, const QString &why);

@@ -1,5 +1,6 @@
 #include "auditfixture.h"
 
+#include "history/auditcomparison.h"
 #include "history/auditstore.h"
 #include "history/crawlrecorder.h"
 #include "history/crawlstore.h"
@@ -255,6 +256,38 @@ private slots:
             return lines;
         };
         QCOMPARE(flat(run), flat(m_run));
+    }
+
+    // A second audit after the site changed: the facts that changed, old and new, and per
+    // issue the pages that newly have it and those mended.
+    void compareTwoAudits()
+    {
+        qm::testing::FixturePage titled;
+        titled.title = u"Now the page has a title of its own"_qs;
+        m_server.routeHtml(u"/no-title.html"_qs, qm::testing::fixtureHtml(u"no-title"_qs, titled));
+        qm::testing::FixturePage hidden;
+        hidden.head = u"<meta name=\"robots\" content=\"noindex\">"_qs;
+        hidden.body = qm::testing::fixtureWords(u"thin"_qs, 50);
+        m_server.routeHtml(u"/thin.html"_qs, qm::testing::fixtureHtml(u"thin"_qs, hidden));
+        const qint64 newer = auditSite(m_store, m_server.url(u"/"_qs), 4);
+        qm::testing::serveAuditSite(m_server);
+        QVERIFY(newer != 0);
+        AuditStore audit(m_store);
+        AuditComparison comparison;
+        QString error;
+        QVERIFY2(compareAudits(audit, m_run, newer, comparison, error), qPrintable(error));
+        const QString h = m_server.baseUrl();
+        const QList<FactChange> pages{
+            {h + u"/no-title.html"_qs, u"title"_qs, QString(), titled.title},
+            {h + u"/thin.html"_qs, u"indexability"_qs, u"indexable"_qs, u"noindex"_qs},
+        };
+        QCOMPARE(comparison.pages, pages);
+        const QList<IssueChange> issues{
+            {u"missing-title"_qs, {}, {h + u"/no-title.html"_qs}},
+            {u"noindex"_qs, {h + u"/thin.html"_qs}, {}},
+            {u"thin-content"_qs, {}, {h + u"/thin.html"_qs}},
+        };
+        QCOMPARE(comparison.issues, issues);
     }
 
     // A file of the first layout gains the audit tables in place; its runs stay readable.
