@@ -35,6 +35,7 @@ QList<Command> allCommands();
 Command elementsCommand();
 Command metaCommand();
 Command siteCommand();
+Command auditCommand();
 Command harvestCommand();
 Command serpCommand();
 Command lumbraCommand();

@@ -9,6 +9,7 @@ QList<Command> allCommands()
         harvestCommand(),
         metaCommand(),
         siteCommand(),
+        auditCommand(),
         lumbraCommand(),
         serpCommand(),
         crawlsCommand(),

@@ -3,6 +3,7 @@
 #include "output.h"
 #include "storedcrawls.h"
 
+#include "history/auditcomparison.h"
 #include "history/changelist.h"
 #include "history/crawlcomparison.h"
 
@@ -16,7 +17,48 @@ namespace {
 
 const QString kName = QStringLiteral("compare");
 
-void printJsonComparison(const history::CrawlComparison &comparison)
+QJsonObject auditJson(const history::AuditComparison &audit)
+{
+    QJsonArray pages;
+    for (const history::FactChange &change : audit.pages) {
+        pages.append(QJsonObject{{QStringLiteral("url"), change.address},
+                                 {QStringLiteral("fact"), change.fact},
+                                 {QStringLiteral("old"), change.oldValue},
+                                 {QStringLiteral("new"), change.newValue}});
+    }
+    QJsonArray issues;
+    for (const history::IssueChange &change : audit.issues) {
+        issues.append(QJsonObject{
+            {QStringLiteral("id"), change.id},
+            {QStringLiteral("new"), QJsonArray::fromStringList(change.newPages)},
+            {QStringLiteral("mended"), QJsonArray::fromStringList(change.mendedPages)}});
+    }
+    return {{QStringLiteral("pageChanges"), pages}, {QStringLiteral("issueChanges"), issues}};
+}
+
+// Audited runs: page-changed<TAB>URL<TAB>FACT<TAB>OLD<TAB>NEW, then
+// issue-new<TAB>ID<TAB>URL and issue-mended<TAB>ID<TAB>URL.
+void printTextAudit(const history::AuditComparison &audit)
+{
+    for (const history::FactChange &change : audit.pages) {
+        QStringList fields{QStringLiteral("page-changed"), change.address, change.fact,
+                           change.oldValue, change.newValue};
+        for (QString &field : fields)
+            field = escapeControlCharacters(field);
+        printLine(fields.join(u'\t'));
+    }
+    for (const history::IssueChange &change : audit.issues) {
+        for (const QString &page : change.newPages)
+            printLine(QStringLiteral("issue-new\t") + change.id + u'\t' +
+                      escapeControlCharacters(page));
+        for (const QString &page : change.mendedPages)
+            printLine(QStringLiteral("issue-mended\t") + change.id + u'\t' +
+                      escapeControlCharacters(page));
+    }
+}
+
+void printJsonComparison(const history::CrawlComparison &comparison,
+                         const std::optional<history::AuditComparison> &audit)
 {
     QJsonArray changed;
     for (const history::ContentChange &change : comparison.changed) {
@@ -25,13 +67,19 @@ void printJsonComparison(const history::CrawlComparison &comparison)
                                    {QStringLiteral("old"), change.oldContent},
                                    {QStringLiteral("new"), change.newContent}});
     }
-    printJson(QJsonDocument(QJsonObject{
+    QJsonObject result{
         {QStringLiteral("added"), QJsonArray::fromStringList(comparison.added)},
         {QStringLiteral("removed"), QJsonArray::fromStringList(comparison.removed)},
         {QStringLiteral("broken"), QJsonArray::fromStringList(comparison.broken)},
         {QStringLiteral("mended"), QJsonArray::fromStringList(comparison.mended)},
         {QStringLiteral("changed"), changed},
-    }));
+    };
+    if (audit) {
+        const QJsonObject added = auditJson(*audit);
+        for (auto it = added.begin(); it != added.end(); ++it)
+            result.insert(it.key(), it.value());
+    }
+    printJson(QJsonDocument(result));
 }
 
 void printTextComparison(const history::CrawlComparison &comparison)
@@ -83,10 +131,24 @@ int runCompare(const QStringList &arguments)
         return exitCodeFor(b.kind());
 
     const history::CrawlComparison comparison = history::compareCrawls(a.value(), b.value());
-    if (parser.isSet(json))
-        printJsonComparison(comparison);
-    else
+    // Two audited runs add how their pages' facts and issues changed.
+    std::optional<history::AuditComparison> audit;
+    history::AuditStore auditStore(store);
+    if (auditStore.isAudited(*older) && auditStore.isAudited(*newer)) {
+        audit.emplace();
+        QString error;
+        if (!history::compareAudits(auditStore, *older, *newer, *audit, error)) {
+            printErrorLine(kName + QStringLiteral(": cannot compare the audits: ") + error);
+            return kExitFailure;
+        }
+    }
+    if (parser.isSet(json)) {
+        printJsonComparison(comparison, audit);
+    } else {
         printTextComparison(comparison);
+        if (audit)
+            printTextAudit(*audit);
+    }
     return kExitOk;
 }
 

@@ -1,4 +1,5 @@
 #include "arguments.h"
+#include "auditresult.h"
 #include "command.h"
 #include "fetchoptions.h"
 #include "output.h"
@@ -34,6 +35,7 @@ struct SiteArguments
     QString outFile;
     QString dbFile;
     bool noRows = false;
+    bool auditCommand = false; // `audit`: the overview in place of the rows
     qm::site::SiteCrawlOptions options;
     qm::web::PolitenessSettings politeness;
 };
@@ -41,11 +43,18 @@ struct SiteArguments
 // Reads the command line; returns the exit code (after saying why) when the command ends here.
 std::optional<int> parseArguments(const QStringList &arguments, SiteArguments *parsed)
 {
+    const QString name = parsed->auditCommand ? QStringLiteral("audit") : QStringLiteral("site");
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Crawls a site four levels deep from URL and lists every meta tag of every page "
-        "(Name, Content, Url, tab-separated; a separator row before levels 2 to 4), "
-        "then the broken links. Messages go to standard error."));
+    parser.setApplicationDescription(
+        parsed->auditCommand
+            ? QStringLiteral("Crawls a site four levels deep from URL as a browser reads links "
+                             "and prints an audit: pages by status, indexability and depth, "
+                             "then each issue with its pages. --json prints the pages, links "
+                             "and issues; --out saves the pages table.")
+            : QStringLiteral(
+                  "Crawls a site four levels deep from URL and lists every meta tag of every "
+                  "page (Name, Content, Url, tab-separated; a separator row before levels 2 to "
+                  "4), then the broken links. Messages go to standard error."));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("url"), QStringLiteral("The site's address."));
     const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Print one JSON object."));
@@ -75,33 +84,36 @@ std::optional<int> parseArguments(const QStringList &arguments, SiteArguments *p
         QStringLiteral("no-rows"),
         QStringLiteral("With --db: keep the rows only in the store, not in memory "
                        "(the JSON result's rows stay empty)."));
-    parser.addOptions({json, out, parallel, timeout, db, noRows, standard, maxPages});
+    parser.addOptions({json, out, parallel, timeout, db, noRows, maxPages});
+    if (!parsed->auditCommand)
+        parser.addOption(standard);
     parser.addOptions(fetchOptions());
-    if (const auto exitCode = parseCommandLine(parser, arguments, QStringLiteral("site")))
+    if (const auto exitCode = parseCommandLine(parser, arguments, name))
         return exitCode;
     if (parser.positionalArguments().size() != 1) {
-        printErrorLine(QStringLiteral("site: give exactly one address. See --help."));
+        printErrorLine(name + QStringLiteral(": give exactly one address. See --help."));
         return kExitRefused;
     }
-    const auto parallelCount = readParallelOption(parser, QStringLiteral("site"));
+    const auto parallelCount = readParallelOption(parser, name);
     if (!parallelCount)
         return kExitRefused;
-    const auto timeoutMs = readTimeoutOption(parser, QStringLiteral("site"));
+    const auto timeoutMs = readTimeoutOption(parser, name);
     if (!timeoutMs)
         return kExitRefused;
-    const auto politeness = readFetchOptions(parser, QStringLiteral("site"));
+    const auto politeness = readFetchOptions(parser, name);
     if (!politeness)
         return kExitRefused;
     parsed->politeness = *politeness;
     if (parser.isSet(maxPages)) {
-        const auto limit = readNumberOption(parser, QStringLiteral("site"),
-                                            QStringLiteral("max-pages"), kMaxPagesRange);
+        const auto limit =
+            readNumberOption(parser, name, QStringLiteral("max-pages"), kMaxPagesRange);
         if (!limit)
             return kExitRefused;
         parsed->options.maxPages = int(*limit);
     }
-    parsed->options.mode =
-        parser.isSet(standard) ? qm::site::LinkMode::Standard : qm::site::LinkMode::Classic;
+    parsed->options.mode = parsed->auditCommand || parser.isSet(standard)
+                               ? qm::site::LinkMode::Standard
+                               : qm::site::LinkMode::Classic;
     parsed->options.parallelRequests = *parallelCount;
     parsed->options.timeoutSeconds = int(*timeoutMs / 1000);
     parsed->siteUrl = parser.positionalArguments().constFirst();
@@ -110,11 +122,14 @@ std::optional<int> parseArguments(const QStringList &arguments, SiteArguments *p
     parsed->dbFile = parser.value(db);
     parsed->noRows = parser.isSet(noRows);
     if (parsed->noRows && parsed->dbFile.isEmpty()) {
-        printErrorLine(QStringLiteral("site: --no-rows needs --db."));
+        printErrorLine(name + QStringLiteral(": --no-rows needs --db."));
         return kExitRefused;
     }
+    // The standard mode's JSON result carries the audit; the audit command always does.
+    parsed->options.audit = parsed->auditCommand ||
+                            (parsed->json && parsed->options.mode == qm::site::LinkMode::Standard);
     // A bad destination is found now, not after the whole crawl.
-    if (!destinationsWritable(QStringLiteral("site"), {parsed->outFile}))
+    if (!destinationsWritable(name, {parsed->outFile}))
         return kExitRefused;
     return std::nullopt;
 }
@@ -130,8 +145,7 @@ QString problemLine(const qm::site::SiteProblem &problem)
     return line;
 }
 
-void printJsonResult(const SiteCrawl &crawl, const QStringList &messages,
-                     const SiteStorage &storage)
+void printJsonResult(const SiteCrawl &crawl, const QStringList &messages, SiteStorage &storage)
 {
     QJsonArray problems;
     for (const qm::site::SiteProblem &problem : crawl.problems()) {
@@ -150,6 +164,10 @@ void printJsonResult(const SiteCrawl &crawl, const QStringList &messages,
         {QStringLiteral("fetches"), crawl.fetchCount()},
     };
     storage.addTo(result);
+    if (crawl.options().audit && storage.runId() != 0) {
+        history::AuditStore audit(storage.store());
+        addAuditTo(result, audit, storage.runId(), qm::audit::AuditThresholds());
+    }
     printJson(QJsonDocument(result));
 }
 
@@ -214,24 +232,25 @@ void reportEndingFailure(const SiteCrawl &crawl, qint64 timeoutSeconds)
         QStringLiteral("site: could not fetch %1: %2").arg(failure->url, failure->reason));
 }
 
-int runSite(const QStringList &arguments)
+int runCrawl(const QStringList &arguments, bool auditCommand)
 {
     SiteArguments parsed;
+    parsed.auditCommand = auditCommand;
     if (const auto exitCode = parseArguments(arguments, &parsed))
         return *exitCode;
 
     qm::web::MetaTagStore store;
     SiteCrawl crawl(store);
-    SiteStorage storage(parsed.dbFile, crawl);
+    SiteStorage storage(parsed.dbFile, crawl, parsed.options.audit);
     storage.begin(parsed.siteUrl, parsed.options);
-    // Rows stay in memory unless the store holds them.
-    parsed.options.keepRows = !(parsed.noRows && storage.isUsable());
+    // Rows stay in memory unless the store holds them; the audit command shows none.
+    parsed.options.keepRows = !((parsed.noRows || auditCommand) && storage.isUsable());
     crawl.setOptions(parsed.options);
     crawl.setPoliteness(parsed.politeness);
     QStringList messages;
     const bool progress = stderrIsTerminal();
     bool progressShown = false;
-    if (!parsed.json) {
+    if (!parsed.json && !auditCommand) {
         QObject::connect(&crawl, &SiteCrawl::rowsAdded, &crawl, [](const SiteRows &rows) {
             for (const SiteRow &row : rows)
                 printLine(siteRowLine(row));
@@ -273,13 +292,26 @@ int runSite(const QStringList &arguments)
 
     if (parsed.json) {
         printJsonResult(crawl, messages, storage);
+    } else if (auditCommand) {
+        history::AuditStore audit(storage.store());
+        for (const QString &line :
+             auditOverview(audit, storage.runId(), qm::audit::AuditThresholds()))
+            printLine(escapeControlCharacters(line));
     } else {
         printLine(QStringLiteral("Broken Links:"));
         for (const QString &address : crawl.brokenLinks())
             printLine(escapeControlCharacters(address));
     }
     std::fflush(stdout);
-    if (!parsed.outFile.isEmpty()) {
+    if (auditCommand && !parsed.outFile.isEmpty()) {
+        history::AuditStore audit(storage.store());
+        const qm::store::SaveResult saved = saveAuditPages(parsed.outFile, audit, storage.runId());
+        if (!saved) {
+            printErrorLine(QStringLiteral("audit: could not save ") + parsed.outFile +
+                           QStringLiteral(": ") + saved.errorText());
+            return kExitFailure;
+        }
+    } else if (!parsed.outFile.isEmpty()) {
         const bool saved =
             parsed.options.keepRows
                 ? saveRowsFile(QStringLiteral("site"), parsed.outFile, crawl.rows())
@@ -300,7 +332,18 @@ Command siteCommand()
 {
     return {QStringLiteral("site"),
             QStringLiteral("Crawl a site four levels deep: its meta tags and broken links."), false,
-            runSite};
+            [](const QStringList &arguments) {
+                return runCrawl(arguments, false);
+            }};
+}
+
+Command auditCommand()
+{
+    return {QStringLiteral("audit"),
+            QStringLiteral("Audit a site: each page's facts and the issues over the site."), false,
+            [](const QStringList &arguments) {
+                return runCrawl(arguments, true);
+            }};
 }
 
 } // namespace qm::cli

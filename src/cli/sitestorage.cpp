@@ -10,15 +10,20 @@
 
 namespace qm::cli {
 
-SiteStorage::SiteStorage(const QString &path, qm::site::SiteCrawl &crawl)
-    : m_requested(!path.isEmpty())
+SiteStorage::SiteStorage(const QString &path, qm::site::SiteCrawl &crawl, bool audited)
+    : m_requested(!path.isEmpty() || audited)
 {
     if (!m_requested)
         return;
+    QString file = path;
+    if (file.isEmpty()) {
+        m_temporary = std::make_unique<QTemporaryDir>();
+        file = m_temporary->filePath(QStringLiteral("audit.sqlite"));
+    }
     m_recorder = std::make_unique<history::CrawlRecorder>(m_store, crawl);
     QObject::connect(m_recorder.get(), &history::CrawlRecorder::storeFailed, m_recorder.get(),
                      [this](const QString &reason) { report(reason); });
-    if (const history::StoreStatus opened = m_store.open(path); !opened)
+    if (const history::StoreStatus opened = m_store.open(file); !opened)
         report(opened.errorText());
 }
 
@@ -55,6 +60,11 @@ void SiteStorage::addTo(QJsonObject &result) const
 {
     if (!m_requested)
         return;
+    if (m_temporary) { // no store was asked for: no run to name
+        if (!m_reported.isEmpty())
+            result.insert(QStringLiteral("storeError"), m_reported);
+        return;
+    }
     result.insert(QStringLiteral("run"), runId() != 0 ? QJsonValue(runId()) : QJsonValue());
     if (!m_reported.isEmpty())
         result.insert(QStringLiteral("storeError"), m_reported);

@@ -6,6 +6,7 @@
 
 #include <QJsonObject>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -21,8 +22,9 @@ namespace qm::cli {
 class SiteStorage
 {
 public:
-    // Opens the store at path; does nothing when path is empty.
-    SiteStorage(const QString &path, qm::site::SiteCrawl &crawl);
+    // Opens the store at path; does nothing when path is empty, unless the run is audited:
+    // its facts then go to a temporary store, removed at the end.
+    SiteStorage(const QString &path, qm::site::SiteCrawl &crawl, bool audited = false);
     ~SiteStorage();
 
     bool isRequested() const { return m_requested; }
@@ -33,6 +35,7 @@ public:
     void begin(const QString &address, const qm::site::SiteCrawlOptions &options);
 
     qint64 runId() const;
+    history::CrawlStore &store() { return m_store; }
     // The stored rows of the run read one at a time, for saving a file when the crawl kept none.
     qm::site::SiteRowSource storedRows();
     // "run" (the run's number, null when nothing was stored) and, when something went
@@ -43,6 +46,7 @@ private:
     void report(const QString &reason);
 
     bool m_requested = false;
+    std::unique_ptr<QTemporaryDir> m_temporary; // holds the store of an audit without --db
     QString m_reported;
     history::CrawlStore m_store;
     std::unique_ptr<history::CrawlRecorder> m_recorder;

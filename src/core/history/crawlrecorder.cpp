@@ -24,8 +24,9 @@ QString outcomeText(int outcome)
 }
 
 CrawlRecorder::CrawlRecorder(CrawlStore &store, SiteCrawl &crawl, QObject *parent)
-    : QObject(parent), m_store(store), m_crawl(crawl)
+    : QObject(parent), m_store(store), m_audit(store), m_crawl(crawl)
 {
+    connect(&crawl, &SiteCrawl::auditAdded, this, &CrawlRecorder::onAudit);
     connect(&crawl, &SiteCrawl::rowsAdded, this, &CrawlRecorder::onRows);
     connect(&crawl, &SiteCrawl::brokenLinksAdded, this, &CrawlRecorder::onBrokenLinks);
     connect(&crawl, &SiteCrawl::problemsAdded, this, &CrawlRecorder::addProblems);
@@ -41,6 +42,7 @@ bool CrawlRecorder::begin(const RunStart &start)
     m_pending = {};
     m_pages.clear();
     m_ended = false;
+    m_audited = false;
     const StoreResult<qint64> begun = m_store.beginRun(start);
     if (!begun) {
         m_failure = begun.errorText();
@@ -62,6 +64,18 @@ void CrawlRecorder::onRows(const qm::site::SiteRows &rows)
         return;
     m_pages.addRows(rows);
     m_pending.rows += rows;
+}
+
+void CrawlRecorder::onAudit(const qm::site::AuditBatch &batch)
+{
+    if (!isRecording() || m_ended)
+        return;
+    m_audited = true;
+    if (!m_audit.appendBatch(m_run, batch)) {
+        m_failure = m_audit.errorText();
+        m_pending = {};
+        emit storeFailed(m_failure);
+    }
 }
 
 void CrawlRecorder::onBrokenLinks(const QStringList &addresses)
@@ -103,6 +117,10 @@ void CrawlRecorder::onFinished(bool)
 void CrawlRecorder::endRun()
 {
     m_ended = true;
+    if (m_audited && !m_audit.finishAudit(m_run, m_thresholds)) {
+        m_failure = m_audit.errorText();
+        emit storeFailed(m_failure);
+    }
     const StoreStatus ended = m_store.finishRun(m_run, outcomeText(int(m_crawl.outcome())),
                                                 QDateTime::currentDateTimeUtc(), m_pages.pages());
     if (!ended)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "auditstore.h"
 #include "crawlrecords.h"
 #include "crawlstore.h"
 #include "pagecount.h"
@@ -30,6 +31,8 @@ public:
     // Why the run is not (or no longer) being stored; empty while all is well.
     const QString &failure() const { return m_failure; }
     qint64 pagesListed() const { return m_pages.pages(); }
+    // The limits an audited run's issues are judged by when it ends.
+    void setThresholds(const qm::audit::AuditThresholds &thresholds) { m_thresholds = thresholds; }
 
 public slots:
     void addProblems(const qm::site::SiteProblems &problems);
@@ -44,11 +47,15 @@ private:
     void onRows(const qm::site::SiteRows &rows);
     void onBrokenLinks(const QStringList &addresses);
     void writeBatch();
+    void onAudit(const qm::site::AuditBatch &batch);
     void onFinished(bool stopped);
     void endRun();
     void giveUp(const QString &reason);
 
     CrawlStore &m_store;
+    AuditStore m_audit;
+    qm::audit::AuditThresholds m_thresholds;
+    bool m_audited = false; // the run handed out page facts
     qm::site::SiteCrawl &m_crawl;
     qint64 m_run = 0;
     QString m_failure;

@@ -57,6 +57,7 @@ public:
     StoreStatus forEachRow(qint64 run, const std::function<void(const qm::site::SiteRow &)> &visit);
 
 private:
+    friend class AuditStore;
     QSqlDatabase database() const;
     StoreStatus openFile(const QString &path);
     qm::text::Failure<StoreError> notOpen() const;

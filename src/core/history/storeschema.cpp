@@ -53,6 +53,52 @@ QStringList migrationTo(int version)
     case 2:
         // What kind of failure each problem was; NULL for the problems stored before.
         return {QStringLiteral("ALTER TABLE problems ADD COLUMN kind INTEGER")};
+    case 3:
+        // An audited run's page facts, its on-site links, how each address taken answered,
+        // and the issues found over the site.
+        return {
+            QStringLiteral(
+                "CREATE TABLE pages ("
+                " run INTEGER NOT NULL REFERENCES crawl_runs(id) ON DELETE CASCADE,"
+                " position INTEGER NOT NULL,"
+                " address TEXT NOT NULL, status INTEGER NOT NULL, failure TEXT NOT NULL,"
+                " redirects TEXT NOT NULL, redirect_loop INTEGER NOT NULL,"
+                " content_type TEXT NOT NULL, bytes INTEGER NOT NULL,"
+                " ttfb_ms INTEGER NOT NULL, time_ms INTEGER NOT NULL,"
+                " depth INTEGER NOT NULL, found_on TEXT NOT NULL,"
+                " inlinks INTEGER NOT NULL DEFAULT 0, outlinks INTEGER NOT NULL,"
+                " external_outlinks INTEGER NOT NULL, html INTEGER NOT NULL,"
+                " title TEXT NOT NULL, title_length INTEGER NOT NULL,"
+                " description TEXT NOT NULL, description_length INTEGER NOT NULL,"
+                " meta_robots TEXT NOT NULL, x_robots_tag TEXT NOT NULL,"
+                " canonical TEXT NOT NULL, h1 TEXT NOT NULL, h1_count INTEGER NOT NULL,"
+                " h2_count INTEGER NOT NULL, word_count INTEGER NOT NULL, lang TEXT NOT NULL,"
+                " hreflang TEXT NOT NULL, meta_refresh TEXT NOT NULL,"
+                " images_without_alt INTEGER NOT NULL, structured_data TEXT NOT NULL,"
+                " mixed_content TEXT NOT NULL, content_hash TEXT NOT NULL,"
+                " simhash INTEGER NOT NULL, indexability TEXT NOT NULL,"
+                " PRIMARY KEY (run, position)) WITHOUT ROWID"),
+            QStringLiteral("CREATE UNIQUE INDEX pages_by_address ON pages (run, address)"),
+            QStringLiteral("CREATE TABLE links ("
+                           " run INTEGER NOT NULL REFERENCES crawl_runs(id) ON DELETE CASCADE,"
+                           " position INTEGER NOT NULL,"
+                           " from_page TEXT NOT NULL, to_page TEXT NOT NULL,"
+                           " anchor TEXT NOT NULL, rel TEXT NOT NULL,"
+                           " PRIMARY KEY (run, position)) WITHOUT ROWID"),
+            QStringLiteral("CREATE INDEX links_by_target ON links (run, to_page)"),
+            QStringLiteral("CREATE TABLE targets ("
+                           " run INTEGER NOT NULL REFERENCES crawl_runs(id) ON DELETE CASCADE,"
+                           " address TEXT NOT NULL, status INTEGER NOT NULL,"
+                           " final_address TEXT NOT NULL, failed INTEGER NOT NULL,"
+                           " PRIMARY KEY (run, address)) WITHOUT ROWID"),
+            QStringLiteral("CREATE TABLE issues ("
+                           " run INTEGER NOT NULL REFERENCES crawl_runs(id) ON DELETE CASCADE,"
+                           " position INTEGER NOT NULL,"
+                           " issue TEXT NOT NULL, severity TEXT NOT NULL,"
+                           " page TEXT NOT NULL, target TEXT NOT NULL, anchor TEXT NOT NULL,"
+                           " PRIMARY KEY (run, position)) WITHOUT ROWID"),
+            QStringLiteral("ALTER TABLE crawl_runs ADD COLUMN audited INTEGER NOT NULL DEFAULT 0"),
+        };
     default:
         return {};
     }

@@ -6,6 +6,7 @@
 
 #include "web/politenesssettings.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 
@@ -31,6 +32,9 @@ public:
     static constexpr int kLastDepth = 4;
 
     using Reader = std::function<void(const qm::web::FetchResult &, CrawledPage &, StringPool &)>;
+    // Told of every reply as its page arrives, failed or not, with the time from its sending.
+    using Observer =
+        std::function<void(const qm::web::FetchResult &, const CrawledPage &, int elapsedMs)>;
     // Called when a page has arrived, or has arrived and is now known to lie nearer the start
     // (at most once per depth): what it leads to may be asked for ahead of need.
     using Expander = std::function<void(const CrawledPage &page, int depth)>;
@@ -64,6 +68,8 @@ public:
     // How the run's fetches treat the site (robots.txt, User-Agent, pace); unset: a plain
     // client. Set after reset, as each run reads robots.txt afresh.
     void setPoliteness(const std::optional<qm::web::PolitenessSettings> &politeness);
+    // Set after reset; unset: nobody is told.
+    void setObserver(Observer observer) { m_observer = std::move(observer); }
 
     // Requests made: pages, robots.txt and the pages asked again after 429 or 503.
     int fetchCount() const;
@@ -95,6 +101,7 @@ private:
         bool packedAway = false;
         PageSpill::Slot spilled;
         QByteArray packed;
+        qint64 sentAtMs = 0; // on m_clock
         int depth = kLastDepth;
         int expandedDepth = kLastDepth + 1;
     };
@@ -120,6 +127,8 @@ private:
     Settings m_settings;
     Reader m_reader;
     Expander m_expander;
+    Observer m_observer;
+    QElapsedTimer m_clock;
     QHash<QString, Entry> m_entries;
     StringPool m_pool;
     PageSpill m_spill;

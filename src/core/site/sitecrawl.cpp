@@ -1,6 +1,7 @@
 #include "sitecrawl.h"
 
 #include "classicpolicy.h"
+#include "pageauditor.h"
 #include "pagecache.h"
 #include "standardpolicy.h"
 
@@ -91,6 +92,13 @@ void SiteCrawl::start(const QString &siteUrlText)
         [this, policy](const CrawledPage &page, int depth) { policy->expand(*this, page, depth); });
     // robots.txt is read afresh for every run.
     m_cache->setPoliteness(m_politeness);
+    m_auditor.reset();
+    if (m_options.audit && m_options.mode == LinkMode::Standard) {
+        m_auditor = std::make_unique<PageAuditor>(siteUrlText);
+        PageAuditor *auditor = m_auditor.get();
+        m_cache->setObserver([auditor](const qm::web::FetchResult &result, const CrawledPage &page,
+                                       int ms) { auditor->read(result, page, ms); });
+    }
     m_results.clear();
     m_problems.clear();
     m_problemKeys.clear();
@@ -146,6 +154,7 @@ void SiteCrawl::advance()
 
 const CrawledPage *SiteCrawl::take(const QString &address, int depth)
 {
+    m_takenDepth = depth;
     return m_cache->take(address, depth);
 }
 
@@ -159,6 +168,8 @@ void SiteCrawl::prefetch(const QString &address, int depth)
 void SiteCrawl::pageDone(const QString &address, const CrawledPage &page, const QString &foundOn)
 {
     ++m_pagesDone;
+    if (m_auditor)
+        m_auditor->used(address, page, m_takenDepth, foundOn);
     if (page.isProblem()) {
         const QString key = qm::web::requestKey(address);
         if (!m_problemKeys.contains(key)) {
@@ -241,6 +252,8 @@ void SiteCrawl::flush()
         m_problemsSent = m_problems.size();
         emit problemsAdded(batch);
     }
+    if (m_auditor && m_auditor->hasBatch())
+        emit auditAdded(m_auditor->takeBatch());
     emit progress(m_level, m_pagesDone);
 }
 

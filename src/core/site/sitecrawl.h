@@ -1,5 +1,6 @@
 #pragma once
 
+#include "auditbatch.h"
 #include "crawlpolicy.h"
 #include "siteproblem.h"
 #include "siteresults.h"
@@ -21,6 +22,7 @@ class MetaTagStore;
 namespace qm::site {
 
 class PageCache;
+class PageAuditor;
 
 // How a run reads links: by the site crawl's own rules, or as a browser does.
 enum class LinkMode
@@ -42,7 +44,8 @@ struct SiteCrawlOptions
     bool pageCache = true;    // off: every visit fetches its page again
     bool keepRows = true;     // off: rows are only handed out (rowsAdded), never held
     LinkMode mode = LinkMode::Classic;
-    int maxPages = 0; // the run stops once this many pages are listed; 0: no limit
+    int maxPages = 0;   // the run stops once this many pages are listed; 0: no limit
+    bool audit = false; // standard mode: the facts of every page used are handed out too
 };
 
 // Walks one site four levels deep from a start address, lists every meta tag of every page
@@ -109,6 +112,8 @@ signals:
     void rowsAdded(const qm::site::SiteRows &rows);
     void brokenLinksAdded(const QStringList &addresses);
     void problemsAdded(const qm::site::SiteProblems &problems);
+    // Audited runs only: the facts of the pages used since the last report, in order.
+    void auditAdded(const qm::site::AuditBatch &batch);
     void message(const QString &text, qm::site::SiteCrawl::MessageKind kind);
     void progress(int level, int pagesDone);
     void finished(bool stopped);
@@ -132,6 +137,7 @@ private:
     qm::web::MetaTagStore &m_store;
     PageCache *m_cache = nullptr;
     std::unique_ptr<CrawlPolicy> m_policy;
+    std::unique_ptr<PageAuditor> m_auditor; // set while a run is audited
     SiteCrawlOptions m_options;
 
     // Run state.
@@ -145,6 +151,7 @@ private:
     qsizetype m_brokenSent = 0;
     qsizetype m_problemsSent = 0;
     int m_level = 1;
+    int m_takenDepth = 0; // the depth of the page taken last
     int m_pagesDone = 0;
     int m_pagesListed = 0;
     quint64 m_runId = 0;

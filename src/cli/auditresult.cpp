@@ -1,0 +1,185 @@
+#include "auditresult.h"
+
+#include "audit/textmeasure.h"
+#include "store/rowsfile.h"
+
+#include <QJsonArray>
+#include <QMap>
+
+namespace qm::cli {
+
+using qm::audit::PageFacts;
+
+namespace {
+
+constexpr int kFirstPagesShown = 5;
+
+QJsonObject pageJson(const PageFacts &f)
+{
+    QJsonArray redirects;
+    for (const qm::audit::RedirectStep &step : f.redirects)
+        redirects.append(QJsonObject{{u"address"_qs, step.address}, {u"status"_qs, step.status}});
+    QJsonObject page{
+        {u"address"_qs, f.address},
+        {u"status"_qs, f.status},
+        {u"redirects"_qs, redirects},
+        {u"contentType"_qs, f.contentType},
+        {u"bytes"_qs, f.bytes},
+        {u"ttfbMs"_qs, f.ttfbMs >= 0 ? QJsonValue(f.ttfbMs) : QJsonValue()},
+        {u"timeMs"_qs, f.timeMs >= 0 ? QJsonValue(f.timeMs) : QJsonValue()},
+        {u"depth"_qs, f.depth},
+        {u"foundOn"_qs, f.foundOn},
+        {u"inlinks"_qs, f.inlinks},
+        {u"outlinks"_qs, f.outlinks},
+        {u"externalOutlinks"_qs, f.externalOutlinks},
+        {u"xRobotsTag"_qs, f.xRobotsTag},
+        {u"indexable"_qs, f.indexable()},
+        {u"indexability"_qs, qm::audit::indexabilityName(f.indexability)},
+    };
+    if (!f.failure.isEmpty())
+        page.insert(u"failure"_qs, f.failure);
+    if (!f.html)
+        return page;
+    const qm::audit::HtmlFacts &h = f.page;
+    QJsonArray hreflang;
+    for (const qm::audit::Hreflang &alternate : h.hreflang)
+        hreflang.append(
+            QJsonObject{{u"lang"_qs, alternate.lang}, {u"address"_qs, alternate.address}});
+    page.insert(u"title"_qs, h.title);
+    page.insert(u"titleLength"_qs, qm::audit::codePointLength(h.title));
+    page.insert(u"description"_qs, h.description);
+    page.insert(u"descriptionLength"_qs, qm::audit::codePointLength(h.description));
+    page.insert(u"metaRobots"_qs, h.metaRobots);
+    page.insert(u"canonical"_qs, f.canonical());
+    page.insert(u"h1"_qs, QJsonArray::fromStringList(h.h1));
+    page.insert(u"h2Count"_qs, h.h2Count);
+    page.insert(u"wordCount"_qs, h.wordCount);
+    page.insert(u"lang"_qs, h.lang);
+    page.insert(u"hreflang"_qs, hreflang);
+    page.insert(u"metaRefresh"_qs, h.metaRefresh);
+    page.insert(u"imagesWithoutAlt"_qs, h.imagesWithoutAlt);
+    page.insert(u"structuredData"_qs, QJsonArray::fromStringList(h.structuredData));
+    page.insert(u"contentHash"_qs, h.contentHash);
+    return page;
+}
+
+QString statusClass(int status)
+{
+    return status <= 0 ? u"no answer"_qs : QString::number(status / 100) + u"xx"_qs;
+}
+
+void appendCounts(QStringList &lines, const QString &heading, const QMap<QString, int> &counts)
+{
+    lines.append(heading);
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        lines.append(u"  "_qs + it.key() + u": "_qs + QString::number(it.value()));
+}
+
+} // namespace
+
+void addAuditTo(QJsonObject &result, history::AuditStore &audit, qint64 run,
+                const qm::audit::AuditThresholds &thresholds)
+{
+    QJsonArray pages;
+    audit.forEachPage(run, [&](const PageFacts &f) { pages.append(pageJson(f)); });
+    QJsonArray links;
+    audit.forEachLink(run, [&](const history::StoredLink &link) {
+        links.append(
+            QJsonObject{{u"from"_qs, link.from},
+                        {u"to"_qs, link.to},
+                        {u"anchor"_qs, link.anchor},
+                        {u"rel"_qs, link.rel},
+                        {u"status"_qs, link.status >= 0 ? QJsonValue(link.status) : QJsonValue()},
+                        {u"finalAddress"_qs, link.finalAddress}});
+    });
+    QJsonArray issues;
+    for (const qm::audit::SiteIssue &issue : audit.issues(run)) {
+        QJsonArray touched;
+        for (const qm::audit::IssuePage &p : issue.pages) {
+            QJsonObject page{{u"page"_qs, p.page}};
+            if (!p.target.isEmpty())
+                page.insert(u"target"_qs, p.target);
+            if (!p.anchor.isEmpty())
+                page.insert(u"anchor"_qs, p.anchor);
+            touched.append(page);
+        }
+        issues.append(QJsonObject{{u"id"_qs, issue.id},
+                                  {u"severity"_qs, qm::audit::severityName(issue.severity)},
+                                  {u"pages"_qs, touched}});
+    }
+    QJsonObject named;
+    for (const auto &[name, value] : thresholds.named())
+        named.insert(name, value.toDouble());
+    result.insert(u"pages"_qs, pages);
+    result.insert(u"links"_qs, links);
+    result.insert(u"issues"_qs, issues);
+    result.insert(u"thresholds"_qs, named);
+    if (!audit.errorText().isEmpty())
+        result.insert(u"auditError"_qs, audit.errorText());
+}
+
+QStringList auditOverview(history::AuditStore &audit, qint64 run,
+                          const qm::audit::AuditThresholds &thresholds)
+{
+    QMap<QString, int> byStatus;
+    QMap<QString, int> byIndexability;
+    QMap<QString, int> byDepth;
+    int total = 0;
+    audit.forEachPage(run, [&](const PageFacts &f) {
+        ++total;
+        ++byStatus[statusClass(f.status)];
+        ++byIndexability[qm::audit::indexabilityName(f.indexability)];
+        ++byDepth[QString::number(f.depth)];
+    });
+    QStringList lines{u"Pages: "_qs + QString::number(total)};
+    appendCounts(lines, u"By status:"_qs, byStatus);
+    appendCounts(lines, u"By indexability:"_qs, byIndexability);
+    appendCounts(lines, u"By depth:"_qs, byDepth);
+    const QList<qm::audit::SiteIssue> issues = audit.issues(run);
+    lines.append(u"Issues: "_qs + QString::number(issues.size()));
+    for (const qm::audit::SiteIssue &issue : issues) {
+        lines.append(QStringLiteral("  %1 %2: %3 page(s)")
+                         .arg(qm::audit::severityName(issue.severity), issue.id)
+                         .arg(issue.pages.size()));
+        for (qsizetype i = 0; i < std::min<qsizetype>(issue.pages.size(), kFirstPagesShown); ++i) {
+            const qm::audit::IssuePage &p = issue.pages.at(i);
+            QString line = u"    "_qs + p.page;
+            if (!p.target.isEmpty())
+                line += u" -> "_qs + p.target;
+            if (!p.anchor.isEmpty())
+                line += u" \""_qs + p.anchor + u'"';
+            lines.append(line);
+        }
+        if (issue.pages.size() > kFirstPagesShown)
+            lines.append(
+                QStringLiteral("    ... and %1 more").arg(issue.pages.size() - kFirstPagesShown));
+    }
+    lines.append(u"Thresholds:"_qs);
+    for (const auto &[name, value] : thresholds.named())
+        lines.append(u"  "_qs + name + u": "_qs + value);
+    return lines;
+}
+
+qm::store::SaveResult saveAuditPages(const QString &path, history::AuditStore &audit, qint64 run)
+{
+    const QStringList heading{u"Address"_qs, u"Status"_qs, u"Indexability"_qs, u"Depth"_qs,
+                              u"Found on"_qs, u"Inlinks"_qs, u"Outlinks"_qs, u"Title"_qs,
+                              u"Title length"_qs, u"Description"_qs, u"Description length"_qs,
+                              u"H1"_qs, u"Words"_qs, u"Canonical"_qs, u"Bytes"_qs,
+                              u"Time (ms)"_qs};
+    QList<QStringList> cells;
+    audit.forEachPage(run, [&](const PageFacts &f) {
+        cells.append({f.address, QString::number(f.status),
+                      qm::audit::indexabilityName(f.indexability), QString::number(f.depth),
+                      f.foundOn, QString::number(f.inlinks), QString::number(f.outlinks),
+                      f.page.title, QString::number(qm::audit::codePointLength(f.page.title)),
+                      f.page.description,
+                      QString::number(qm::audit::codePointLength(f.page.description)),
+                      f.page.h1.join(u" | "), QString::number(f.page.wordCount), f.canonical(),
+                      QString::number(f.bytes), QString::number(f.timeMs)});
+    });
+    const qm::store::RowsLayout layout{heading, true, int(heading.size())};
+    return qm::store::saveRowsFile(path, layout, cells);
+}
+
+} // namespace qm::cli

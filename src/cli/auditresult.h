@@ -1,0 +1,25 @@
+#pragma once
+
+#include "audit/auditissue.h"
+#include "history/auditstore.h"
+#include "store/saveresult.h"
+
+#include <QJsonObject>
+#include <QStringList>
+
+namespace qm::cli {
+
+// An audited run's pages, links, issues and thresholds added to a JSON result.
+void addAuditTo(QJsonObject &result, history::AuditStore &audit, qint64 run,
+                const qm::audit::AuditThresholds &thresholds);
+
+// The readable overview: pages by status class, indexability and depth, then each issue
+// with its severity, page count and first pages.
+QStringList auditOverview(history::AuditStore &audit, qint64 run,
+                          const qm::audit::AuditThresholds &thresholds);
+
+// The pages table as a workbook (.xlsx) or CSV with a heading row (.csv); an empty text when
+// saved, else why not.
+qm::store::SaveResult saveAuditPages(const QString &path, history::AuditStore &audit, qint64 run);
+
+} // namespace qm::cli

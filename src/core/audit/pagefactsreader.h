@@ -1,0 +1,26 @@
+#pragma once
+
+#include "pagefacts.h"
+
+#include <QString>
+
+namespace qm::audit {
+
+// Completes facts whose answer is filled in (address, status, contentType, xRobotsTag,
+// linkCanonical): reads the body when it is an HTML page and decides its indexability.
+// blocked: robots.txt kept the crawl from it.
+void readPageFacts(PageFacts &facts, const QString &body, bool blocked);
+
+// Why the page can or cannot be indexed; the first reason that holds, in this order:
+// blocked, status, not HTML, noindex, canonicalised.
+Indexability decideIndexability(const PageFacts &facts, bool blocked);
+
+// Whether a robots directive list (meta robots or X-Robots-Tag) forbids indexing: a
+// comma-separated noindex or none, letter case ignored. Directives for a named crawler
+// ("otherbot: noindex") are not ours.
+bool forbidsIndexing(QStringView directives);
+
+// The value of a Link header's rel="canonical" target resolved against the page, or empty.
+QString canonicalFromLinkHeader(QStringView header, const QString &pageAddress);
+
+} // namespace qm::audit

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+namespace qm::audit {
+
+// Whitespace runs made one space, the ends trimmed.
+QString collapseWhitespace(QStringView text);
+
+// Characters as people count them: code points, not UTF-16 units.
+int codePointLength(QStringView text);
+
+// The words of a text: runs of non-whitespace characters that hold at least one letter or
+// digit.
+QStringList wordsOf(QStringView text);
+
+// A hash of the words, equal for texts with the same words in the same order.
+QString contentHashOf(const QStringList &words);
+
+// A 64-bit SimHash of the words' 5-shingles (lower case); a text of fewer words is one shingle.
+quint64 simhashOf(const QStringList &words);
+
+// The share of equal bits of two SimHashes, from 0 to 1.
+double simhashSimilarity(quint64 a, quint64 b);
+
+} // namespace qm::audit

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "audit/auditissue.h"
+
+#include <QString>
+
+namespace qm::history {
+
+// The SQL that lists the pages of one issue kind in a run: rows of (page, target, anchor),
+// ordered. Empty for a kind worked out outside SQL (near-duplicate).
+QString issueQuery(const QString &id, qint64 run, const qm::audit::AuditThresholds &thresholds);
+
+} // namespace qm::history

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "audit/auditissue.h"
+
+#include <QList>
+#include <QString>
+
+class QSqlDatabase;
+
+namespace qm::history {
+
+// Indexable pages of a run whose SimHashes are at least `similarity` alike and whose content
+// is not the same (that is an exact duplicate): each page with the other page of its pair,
+// in address order. Pairs are found by bands of the hash, not by comparing every two pages.
+bool findNearDuplicates(QSqlDatabase &db, qint64 run, double similarity,
+                        QList<qm::audit::IssuePage> &pages, QString &error);
+
+} // namespace qm::history

@@ -1,0 +1,99 @@
+#include "pageauditor.h"
+
+#include "audit/pagefactsreader.h"
+#include "text/textsearch.h"
+#include "web/fetchresult.h"
+#include "web/linkextractor.h"
+#include "web/resourcekey.h"
+
+#include <QUrl>
+
+namespace qm::site {
+
+namespace {
+
+QString hostKey(const QString &host)
+{
+    const QString lower = host.toLower();
+    return lower.startsWith(u"www.") ? lower.mid(4) : lower;
+}
+
+} // namespace
+
+PageAuditor::PageAuditor(const QString &startText)
+    : m_host(hostKey(QUrl(qm::web::withWebScheme(qm::text::trimBlanks(startText).toString()),
+                          QUrl::TolerantMode)
+                         .host()))
+{
+}
+
+bool PageAuditor::onSite(const QString &address) const
+{
+    return hostKey(QUrl(address).host()) == m_host;
+}
+
+void PageAuditor::read(const qm::web::FetchResult &result, const CrawledPage &page, int elapsedMs)
+{
+    qm::audit::PageFacts facts;
+    facts.address = qm::web::resourceKey(page.finalAddress);
+    facts.status = result.httpStatus;
+    facts.failure = page.reason;
+    facts.contentType = result.contentType;
+    facts.bytes = result.text.toUtf8().size();
+    facts.timeMs = elapsedMs;
+    if (qm::web::resourceKey(page.address) != facts.address)
+        facts.redirects.append({qm::web::resourceKey(page.address), 0});
+    facts.redirectLoop = result.errorNumber == qm::web::kTooManyRedirects &&
+                         result.errorText == u"Too many redirects";
+    qm::audit::readPageFacts(facts, page.ok ? result.text : QString(), page.disallowed);
+    // Only on-site links are kept; the others are counted.
+    QList<qm::audit::PageLink> onSiteLinks;
+    for (qm::audit::PageLink &link : facts.page.links) {
+        if (onSite(link.to))
+            onSiteLinks.append(std::move(link));
+        else
+            ++facts.externalOutlinks;
+    }
+    facts.page.links = std::move(onSiteLinks);
+    facts.outlinks = int(facts.page.links.size());
+    m_arrived.insert(page.address, std::move(facts));
+}
+
+void PageAuditor::used(const QString &address, const CrawledPage &page, int depth,
+                       const QString &foundOn)
+{
+    const QString linked = qm::web::resourceKey(address);
+    const QString final = qm::web::resourceKey(page.finalAddress);
+    if (!m_targetsDone.contains(linked)) {
+        m_targetsDone.insert(linked);
+        m_batch.targets.append({linked, page.status, final, page.isProblem()});
+    }
+    const auto arrived = m_arrived.find(page.address);
+    if (m_done.contains(final)) {
+        if (arrived != m_arrived.end())
+            m_arrived.erase(arrived);
+        return;
+    }
+    m_done.insert(final);
+    qm::audit::PageFacts facts;
+    if (arrived != m_arrived.end()) {
+        facts = std::move(*arrived);
+        m_arrived.erase(arrived);
+    } else {
+        // Its reply was read for another run of the page: what the page itself says.
+        facts.address = final;
+        facts.status = page.status;
+        facts.failure = page.reason;
+        qm::audit::readPageFacts(facts, QString(), page.disallowed);
+    }
+    facts.depth = depth;
+    facts.foundOn = foundOn;
+    m_batch.pages.append(std::move(facts));
+}
+
+AuditBatch PageAuditor::takeBatch()
+{
+    return std::exchange(m_batch, {});
+}
+
+} // namespace qm::site

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "auditbatch.h"
+#include "crawledpage.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace qm::web {
+struct FetchResult;
+}
+
+namespace qm::site {
+
+// Gathers an audited run's page facts: read from each reply when it arrives, completed
+// with depth and linking page when the crawl uses the page, handed out in the order of use.
+// Facts wait here only between arrival and use.
+class PageAuditor
+{
+public:
+    // The run starts from this text of the Site URL box: its host is the site's.
+    explicit PageAuditor(const QString &startText);
+    // A reply arrived for the page fetched under page.address, elapsedMs after it was sent.
+    void read(const qm::web::FetchResult &result, const CrawledPage &page, int elapsedMs);
+    // The crawl used the page under address, taken at depth, first linked from foundOn.
+    void used(const QString &address, const CrawledPage &page, int depth, const QString &foundOn);
+    // What was used since the last call.
+    AuditBatch takeBatch();
+    bool hasBatch() const { return !m_batch.isEmpty(); }
+
+private:
+    bool onSite(const QString &address) const;
+
+    QString m_host;                                 // lower case, without a leading "www."
+    QHash<QString, qm::audit::PageFacts> m_arrived; // by the address fetched
+    QSet<QString> m_done;                           // final addresses handed out
+    QSet<QString> m_targetsDone;                    // addresses whose answer is handed out
+    AuditBatch m_batch;
+};
+
+} // namespace qm::site
