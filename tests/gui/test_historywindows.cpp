@@ -384,6 +384,18 @@ private slots:
         QCOMPARE(chooser->selectedRun(), 1);
         QCOMPARE(chooser->runList()->topLevelItem(0)->text(1), u"classic"_qs);
         QCOMPARE(chooser->runList()->topLevelItem(0)->text(2), u"4"_qs);
+        // Rows counts the rows that list a tag, read back here on a connection of its own;
+        // the level separators are not rows.
+        {
+            history::CrawlStore reader;
+            QVERIFY(reader.open(storePath));
+            const auto first = reader.load(1);
+            QVERIFY(first);
+            const auto listed = std::count_if(first->rows.cbegin(), first->rows.cend(),
+                                              [](const auto &row) { return !row.isSeparator(); });
+            QVERIFY(listed > 0 && listed < first->rows.size());
+            QCOMPARE(chooser->runList()->topLevelItem(0)->text(3), QString::number(listed));
+        }
 
         QSignalSpy compareOpened(history, &SiteHistory::compareOpened);
         chooser->buttons()->button(QDialogButtonBox::Ok)->click();

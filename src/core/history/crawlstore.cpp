@@ -288,6 +288,24 @@ std::optional<CrawlRun> CrawlStore::run(qint64 id)
     return runFrom(query);
 }
 
+qint64 CrawlStore::listedRowCount(qint64 run)
+{
+    if (!m_open) {
+        fail(QStringLiteral("no crawl store"), QStringLiteral("it is not open"));
+        return -1;
+    }
+    QSqlQuery query(database());
+    // A separator row is the one with neither a name nor an address.
+    query.prepare(QStringLiteral("SELECT COUNT(*) FROM crawl_rows WHERE run = ? AND "
+                                 "(COALESCE(name, '') <> '' OR COALESCE(url, '') <> '')"));
+    query.addBindValue(run);
+    if (!query.exec() || !query.next()) {
+        fail(QStringLiteral("cannot count the stored rows"), query.lastError().text());
+        return -1;
+    }
+    return query.value(0).toLongLong();
+}
+
 bool CrawlStore::forEachRow(qint64 run, const std::function<void(const qm::site::SiteRow &)> &visit)
 {
     if (!m_open)

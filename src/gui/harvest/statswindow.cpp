@@ -36,8 +36,6 @@ namespace qm::gui {
 
 namespace {
 
-constexpr int kInformation = 64;
-constexpr int kWarning = 48;
 constexpr int kWindowWidth = 6945;
 constexpr int kWindowHeight = 7500;
 constexpr int kChartWidth = 420; // pixels, beside the window's own controls
@@ -62,8 +60,8 @@ StatsWindow *StatsWindow::open(harvest::HarvestSession &session, store::ShellPor
                                QWidget *owner)
 {
     if (session.keywordTally().keywordCount() == 0) {
-        showMessage(owner, harvest::KeywordStatistics::noKeywordMessage(), kInformation,
-                    harvest::KeywordStatistics::noKeywordTitle());
+        showMessage(owner, harvest::KeywordStatistics::noKeywordMessage(),
+                    text::MessageKind::Information, harvest::KeywordStatistics::noKeywordTitle());
         return nullptr;
     }
     auto *window = new StatsWindow(session, shell, owner);
@@ -458,13 +456,14 @@ void StatsWindow::saveData()
     if (!saved) {
         // The writer's reason first, then the window's own failure message.
         if (!saved.message.isEmpty())
-            showMessage(this, saved.message, kWarning);
-        showMessage(this, QStringLiteral("Error to save."), kInformation);
+            showMessage(this, saved.message, text::MessageKind::Warning);
+        showMessage(this, QStringLiteral("Error to save."), text::MessageKind::Information);
         return;
     }
     if (saved.cutCells > 0)
-        showMessage(this, store::cutCellsWarning(saved.cutCells), kWarning);
-    showMessage(this, QStringLiteral("File save successfuly."), kInformation);
+        showMessage(this, store::cutCellsWarning(saved.cutCells), text::MessageKind::Warning);
+    // kept: users rely on these texts, spelling included
+    showMessage(this, QStringLiteral("File save successfuly."), text::MessageKind::Information);
     m_shell.openDocument(winId(), folder);
 }
 

@@ -154,14 +154,13 @@ void CrawlCompareWindow::save()
         return;
     const store::WorkbookSaveResult saved = history::saveChangeList(path, shownRows());
     if (!saved) {
-        showMessage(this, saved.message, int(text::MessageIcon::Exclamation));
+        showMessage(this, saved.message, text::MessageKind::Warning);
         return;
     }
     if (saved.cutCells > 0)
-        showMessage(this, store::cutCellsWarning(saved.cutCells),
-                    int(text::MessageIcon::Exclamation));
-    showMessage(this, QStringLiteral("Data save successfuly."),
-                int(text::MessageIcon::Information));
+        showMessage(this, store::cutCellsWarning(saved.cutCells), text::MessageKind::Warning);
+    // kept: users rely on this text, spelling included
+    showMessage(this, QStringLiteral("Data save successfuly."), text::MessageKind::Information);
 }
 
 } // namespace qm::gui

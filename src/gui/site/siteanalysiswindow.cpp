@@ -51,10 +51,10 @@ constexpr int kWindowHeight = 700;
 const QList<int> kResultSpare{0, 1, 1};
 const QList<int> kProblemSpare{3, 2, 0, 1};
 
-int buttonsValue(qm::site::SiteCrawl::MessageKind kind)
+text::MessageKind boxKind(qm::site::SiteCrawl::MessageKind kind)
 {
-    return int(kind == qm::site::SiteCrawl::MessageKind::Warning ? text::MessageIcon::Exclamation
-                                                                 : text::MessageIcon::Information);
+    return kind == qm::site::SiteCrawl::MessageKind::Warning ? text::MessageKind::Warning
+                                                             : text::MessageKind::Information;
 }
 
 // A frame with a bold caption whose contents keep the window's own font.
@@ -221,6 +221,7 @@ void SiteAnalysisWindow::buildControls()
 void SiteAnalysisWindow::buildMenu()
 {
     auto *bar = new QMenuBar(this);
+    m_menuBar = bar;
     QMenu *file = bar->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("mnuFile"));
     m_save = file->addAction(QStringLiteral("&Save"));
@@ -312,7 +313,7 @@ void SiteAnalysisWindow::analyze()
     m_analyze->setEnabled(false);
     const QString siteUrl = m_url->text();
     if (siteUrl.isEmpty()) {
-        showMessage(this, QStringLiteral("A URL must enter"), int(text::MessageIcon::Information));
+        showMessage(this, QStringLiteral("A URL must enter"), text::MessageKind::Information);
         m_url->setFocus();
         m_analyze->setEnabled(true);
         return;
@@ -398,7 +399,7 @@ void SiteAnalysisWindow::onRunFinished()
     // A message box runs while the window waits; the window may be gone when it returns.
     const QPointer<SiteAnalysisWindow> alive(this);
     for (const auto &[text, kind] : messages) {
-        showMessage(this, text, buttonsValue(kind));
+        showMessage(this, text, boxKind(kind));
         if (!alive)
             return;
     }
@@ -449,23 +450,23 @@ void SiteAnalysisWindow::save()
         cells += m_rowModel->textRows();
         const QString failure = store::saveCsv(path, cells);
         if (!failure.isEmpty()) {
-            showMessage(this, failure, int(text::MessageIcon::Exclamation));
+            showMessage(this, failure, text::MessageKind::Warning);
             return;
         }
     } else {
         const store::WorkbookSaveResult result =
             store::saveListAsWorkbook(path, m_rowModel->textRows(), SiteRowModel::ColumnCount);
         if (!result) {
-            showMessage(this, result.message, int(text::MessageIcon::Exclamation));
+            showMessage(this, result.message, text::MessageKind::Warning);
             return;
         }
         cutCells = result.cutCells;
     }
     const QPointer<SiteAnalysisWindow> alive(this);
     if (cutCells > 0)
-        showMessage(this, store::cutCellsWarning(cutCells), int(text::MessageIcon::Exclamation));
-    showMessage(this, QStringLiteral("Data save successfuly."),
-                int(text::MessageIcon::Information));
+        showMessage(this, store::cutCellsWarning(cutCells), text::MessageKind::Warning);
+    // kept: users rely on this text, spelling included
+    showMessage(this, QStringLiteral("Data save successfuly."), text::MessageKind::Information);
     if (alive && QFileInfo(folder).isDir())
         m_shell.openDocument(std::optional<quintptr>(winId()), folder);
 }

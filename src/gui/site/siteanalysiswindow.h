@@ -11,6 +11,7 @@ class QAction;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QMenuBar;
 class QPushButton;
 class QTreeView;
 
@@ -53,6 +54,8 @@ public:
     QPushButton *stopButton() const { return m_stop; }
     QPushButton *closeButton() const { return m_close; }
     QAction *saveAction() const { return m_save; }
+    // The window's menu bar, for the parts that add menus (the history).
+    QMenuBar *menuBar() const { return m_menuBar; }
     QLabel *statusLabel() const { return m_status; }
     QLabel *progressLabel() const { return m_progress; }
     qm::site::SiteCrawl *crawl() const { return m_crawl; }
@@ -112,6 +115,7 @@ private:
     QPushButton *m_stop = nullptr;
     QPushButton *m_close = nullptr;
     QAction *m_save = nullptr;
+    QMenuBar *m_menuBar = nullptr;
 
     QList<std::pair<QString, qm::site::SiteCrawl::MessageKind>> m_pendingMessages;
     Qt::SortOrder m_nextSortOrder = Qt::DescendingOrder;

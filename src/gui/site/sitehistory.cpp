@@ -51,7 +51,7 @@ SiteHistory::SiteHistory(SiteAnalysisWindow &window, const QString &storePath)
     connect(m_recorder, &history::CrawlRecorder::recorded, this, &SiteHistory::onRecorded);
     connect(m_recorder, &history::CrawlRecorder::storeFailed, this, &SiteHistory::onStoreFailed);
 
-    QMenuBar *bar = window.findChild<QMenuBar *>();
+    QMenuBar *bar = window.menuBar();
     m_menu = bar->addMenu(QStringLiteral("&History"));
     m_menu->setObjectName(QStringLiteral("mnuHistory"));
     m_compare = new QAction(QStringLiteral("&Compare with..."), this);
@@ -162,7 +162,7 @@ bool SiteHistory::openRun(qint64 run)
                                 ? QStringLiteral("no run %1 is stored").arg(run)
                                 : m_store.errorText();
         showMessage(&m_window, QStringLiteral("The run cannot be opened: ") + why,
-                    int(text::MessageIcon::Exclamation));
+                    text::MessageKind::Warning);
         return false;
     }
     m_window.showEndedRun(crawl->rows, crawl->brokenLinks, siteProblems(crawl->problems),
@@ -195,9 +195,15 @@ void SiteHistory::chooseEarlierRun()
 {
     if (m_window.isRunning())
         return;
-    const QList<history::CrawlRun> runs = earlierRuns();
+    QList<history::CrawlRun> runs = earlierRuns();
     if (runs.isEmpty())
         return;
+    // The chooser counts the rows that list a tag, as the window shows them; the stored
+    // count holds the level separators too.
+    for (history::CrawlRun &run : runs) {
+        if (const qint64 listed = m_store.listedRowCount(run.id); listed >= 0)
+            run.rows = listed;
+    }
     auto *dialog = new RunChooserDialog(runs, &m_window);
     connect(dialog, &RunChooserDialog::chosen, this, &SiteHistory::compareWith);
     dialog->open();
@@ -214,7 +220,7 @@ void SiteHistory::compareWith(qint64 olderRun)
     if (!older || !newer) {
         showMessage(&m_window,
                     QStringLiteral("The runs cannot be compared: ") + m_store.errorText(),
-                    int(text::MessageIcon::Exclamation));
+                    text::MessageKind::Warning);
         return;
     }
     auto *window = new CrawlCompareWindow(older->run, newer->run,
