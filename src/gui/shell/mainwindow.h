@@ -103,13 +103,13 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
     bool event(QEvent *event) override;
 
 private:
     QWidget *buildCentre();
     void buildAddressBand();
     void connectCommands();
+    void addBrowsingKeys();
     void applySiblingSteps();
     void recordInstallation();
     void onBrowserStatus(const QString &text);

@@ -1,6 +1,7 @@
 #include "gui/site/siteanalysiswindow.h"
 
 #include "gui/common/appsession.h"
+#include "gui/common/resultlistmenu.h"
 #include "gui/common/userprompts.h"
 #include "gui/shell/twips.h"
 #include "gui/site/brokenlinkmodel.h"
@@ -46,6 +47,8 @@ namespace {
 
 constexpr int kWindowWidth = 780;
 constexpr int kWindowHeight = 700;
+constexpr int kMinimumWidth = 560;
+constexpr int kMinimumHeight = 480;
 
 // Where the space a list's texts leave over goes.
 const QList<int> kResultSpare{0, 1, 1};
@@ -83,6 +86,7 @@ QTreeView *listView(const QString &name, QAbstractItemModel *model, QWidget *par
     view->setAlternatingRowColors(true);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     view->header()->setSectionsMovable(false);
     return view;
 }
@@ -98,7 +102,7 @@ QString counted(qsizetype count, QStringView noun)
 SiteAnalysisWindow::SiteAnalysisWindow(store::ShellPort &shell, web::MetaTagStore &tagStore,
                                        QWidget *owner)
     : QWidget(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                         Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+                         Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
       m_shell(shell), m_crawl(new qm::site::SiteCrawl(tagStore, this)),
       m_rowModel(new SiteRowModel(this)), m_brokenModel(new BrokenLinkModel(this)),
       m_problemModel(new ProblemModel(this))
@@ -113,7 +117,10 @@ SiteAnalysisWindow::SiteAnalysisWindow(store::ShellPort &shell, web::MetaTagStor
     buildControls();
     buildMenu();
     connectCrawl();
-    setFixedSize(kWindowWidth, kWindowHeight);
+    addListMenus();
+    // The designed size is where it starts; the lists take whatever room it is given.
+    setMinimumSize(kMinimumWidth, kMinimumHeight);
+    resize(kWindowWidth, kWindowHeight);
     if (const QScreen *where = owner ? owner->screen() : screen()) {
         QRect placed(QPoint(), size());
         placed.moveCenter(where->availableGeometry().center());
@@ -201,6 +208,12 @@ void SiteAnalysisWindow::buildControls()
         button->setMinimumWidth(twips(1215));
     m_standardLinks = new QCheckBox(QStringLiteral("Read links as a browser does"), this);
     m_standardLinks->setObjectName(QStringLiteral("chkStandardLinks"));
+    m_standardLinks->setToolTip(
+        QStringLiteral("Unchecked, the classic rules scan the text for every href value (link "
+                       "tags included) and take a page as broken by its title; checked, links "
+                       "are read and resolved as a browser does, each page is listed once under "
+                       "its final address, and a page is broken when it fails or answers with "
+                       "status 400 or above."));
     m_standardLinks->setChecked(readStandardLinkSetting(store::RegistryStore()));
     connect(m_standardLinks, &QCheckBox::toggled, this,
             [](bool checked) { writeStandardLinkSetting(store::RegistryStore(), checked); });
@@ -216,6 +229,16 @@ void SiteAnalysisWindow::buildControls()
     connect(m_close, &QPushButton::clicked, this, &SiteAnalysisWindow::closeWindow);
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, m_close, &QPushButton::click);
+}
+
+void SiteAnalysisWindow::addListMenus()
+{
+    const auto openInBrowser = [this](const QString &address) {
+        emit openInBrowserRequested(address);
+    };
+    new ResultListMenu(*m_results, SiteRowModel::UrlColumn, m_shell, openInBrowser);
+    new ResultListMenu(*m_broken, 0, m_shell, openInBrowser);
+    new ResultListMenu(*m_problemsView, ProblemModel::UrlColumn, m_shell, openInBrowser);
 }
 
 void SiteAnalysisWindow::buildMenu()

@@ -80,6 +80,8 @@ signals:
     void runStarted(const QString &siteUrl);
     // After a run's end and its messages.
     void runEnded();
+    // A list's context menu asks for an address in the main window's browser.
+    void openInBrowserRequested(const QString &address);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -88,6 +90,7 @@ protected:
 private:
     void buildControls();
     void buildMenu();
+    void addListMenus();
     void connectCrawl();
     void onHeadingClicked(int column);
     void onProgress(int level, int pagesDone);
