@@ -89,8 +89,8 @@ private slots:
         QVERIFY(scale.maximum >= largest);
     }
 
-    // The names on the axis are the keywords, top first; only names past 30 characters are cut
-    // (the bar's tip keeps them whole), and the empty keyword gets a visible name.
+    // The names on the axis are the keywords, top first; only names past 30 characters are cut,
+    // in the middle (the bar's tip keeps them whole), and the empty keyword gets a visible name.
     void keywordChartNamesBarsByTheirKeywords()
     {
         const QString longKeyword = u"a very long keyword phrase that goes on and on"_s;
@@ -98,8 +98,8 @@ private slots:
         chart.resize(420, 400);
         chart.setGridRows(
             gridOf({{u"seo"_s, 4}, {longKeyword, 12}, {QString(), 1}, {u"web tools"_s, 7}}));
-        const QStringList expected = {longKeyword.left(29) + QChar(0x2026), u"web tools"_s,
-                                      u"seo"_s, u"\"\""_s};
+        const QStringList expected = {longKeyword.left(15) + QChar(0x2026) + longKeyword.right(14),
+                                      u"web tools"_s, u"seo"_s, u"\"\""_s};
         QCOMPARE(chart.axisLabels(), expected);
         QBarCategoryAxis *axis = categoryAxis(chart.chart(), Qt::Vertical);
         QVERIFY(axis);

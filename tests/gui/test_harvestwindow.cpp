@@ -553,6 +553,24 @@ private slots:
         QCOMPARE(shown, names);
     }
 
+    // The links are fetched with the Options' request time-out, read as each run starts; a
+    // blank box keeps the run's own limit.
+    void linkFetchesTakeTheOptionsTimeOut()
+    {
+        const auto fixture = openWindow(kFirstPages);
+        QVERIFY(fixture);
+        harvest::HarvestSettings settings = gui::AppSession::instance().harvestSettings();
+        settings.requestTimeout = QStringLiteral("7");
+        gui::AppSession::instance().setHarvestSettings(settings);
+        QVERIFY(runSpiderFromMenu(*fixture));
+        QCOMPARE(fixture->harvest->spiderRun().fetchTimeoutMs(), 7000);
+        settings.requestTimeout.clear();
+        gui::AppSession::instance().setHarvestSettings(settings);
+        QVERIFY(runSpiderFromMenu(*fixture));
+        QCOMPARE(fixture->harvest->spiderRun().fetchTimeoutMs(),
+                 harvest::SpiderRun::kFetchTimeoutSeconds * 1000);
+    }
+
     // Analyze counts the keyword in every row and works out the shares; the button is
     // enabled exactly while the box has text; Enter released in the box runs it too.
     void analyze_data()

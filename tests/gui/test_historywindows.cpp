@@ -27,6 +27,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -227,6 +228,52 @@ private slots:
         gui::AppSession::instance().reset();
     }
 
+    // A stopped or unfinished run is marked in the History menu, and a comparison with one
+    // says so before any count.
+    void partialRunsAreSaidSo_data()
+    {
+        QTest::addColumn<bool>("finished");
+        QTest::addColumn<QString>("outcome");
+        QTest::addColumn<QString>("menuEnd");
+        QTest::addColumn<bool>("partial");
+        QTest::newRow("finished") << true << u"finished"_qs << u"4 pages"_qs << false;
+        QTest::newRow("stopped") << true << u"stopped"_qs << u"4 pages, stopped"_qs << true;
+        QTest::newRow("never ended") << false << QString() << u"4 pages, unfinished"_qs << true;
+    }
+
+    void partialRunsAreSaidSo()
+    {
+        QFETCH(bool, finished);
+        QFETCH(QString, outcome);
+        QFETCH(QString, menuEnd);
+        QFETCH(bool, partial);
+        history::CrawlRun older;
+        older.id = 1;
+        older.address = u"http://site.test/"_qs;
+        older.mode = u"classic"_qs;
+        older.started = QDateTime(QDate(2026, 1, 2), QTime(3, 4), Qt::UTC);
+        older.finished = finished;
+        older.outcome = outcome;
+        older.pages = 4;
+        history::CrawlRun newer = older;
+        newer.id = 2;
+        newer.finished = true;
+        newer.outcome = u"finished"_qs;
+        QVERIFY(gui::runMenuText(older).endsWith(menuEnd));
+        QCOMPARE(gui::isPartialRun(older), partial);
+
+        CrawlCompareWindow compare(older, newer, history::CrawlComparison(), nullptr);
+        QCOMPARE(compare.partialNote()->isHidden(), !partial);
+        if (partial) {
+            QVERIFY(compare.partialNote()->text().startsWith(u"Partial: run 1 ("_qs));
+            QVERIFY(compare.partialNote()->text().contains(u"removed"_qs));
+            // Above the list and its counts.
+            auto *layout = compare.layout();
+            QVERIFY(layout->indexOf(compare.partialNote()) <
+                    layout->indexOf(compare.summaryLabel()));
+        }
+    }
+
     void storesEveryRunAndOpensOneIntoTheLists()
     {
         LoopbackServer server;
@@ -385,6 +432,18 @@ private slots:
         QCOMPARE(chooser->selectedRun(), 1);
         QCOMPARE(chooser->runList()->topLevelItem(0)->text(1), u"classic"_qs);
         QCOMPARE(chooser->runList()->topLevelItem(0)->text(2), u"4"_qs);
+        // Rows counts the rows that list a tag, read back here on a connection of its own;
+        // the level separators are not rows.
+        {
+            history::CrawlStore reader;
+            QVERIFY(reader.open(storePath));
+            const auto first = reader.load(1);
+            QVERIFY(first);
+            const auto listed = std::count_if(first->rows.cbegin(), first->rows.cend(),
+                                              [](const auto &row) { return !row.isSeparator(); });
+            QVERIFY(listed > 0 && listed < first->rows.size());
+            QCOMPARE(chooser->runList()->topLevelItem(0)->text(3), QString::number(listed));
+        }
 
         QSignalSpy compareOpened(history, &SiteHistory::compareOpened);
         chooser->buttons()->button(QDialogButtonBox::Ok)->click();

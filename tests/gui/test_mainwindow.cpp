@@ -97,8 +97,9 @@ private slots:
     void staysMaximisedWhenItsNativeWindowIsReplaced();
     void longStatusTextNeverWidensTheWindow();
     void sidePanelHeadersFitTheirCaptions();
-    void ctrlAReachesTheWindowFromATextBox_data();
-    void ctrlAReachesTheWindowFromATextBox();
+    void ctrlASelectsInATextBox_data();
+    void ctrlASelectsInATextBox();
+    void ctrlLGoesToTheAddressBox();
 
 private:
     std::unique_ptr<MainWindow> startedWindow();
@@ -543,9 +544,9 @@ void TestMainWindow::sidePanelHeadersFitTheirCaptions()
     }
 }
 
-// Ctrl+A opens the search-results analysis also while a text box has the focus; with the
-// command unavailable the box selects its text as usual.
-void TestMainWindow::ctrlAReachesTheWindowFromATextBox_data()
+// While a text box has the focus, Ctrl+A selects its text, as in other programs; elsewhere
+// it opens the search-results analysis.
+void TestMainWindow::ctrlASelectsInATextBox_data()
 {
     QTest::addColumn<QString>("boxName");
     QTest::newRow("address box") << QStringLiteral("Direccion");
@@ -553,7 +554,7 @@ void TestMainWindow::ctrlAReachesTheWindowFromATextBox_data()
     QTest::newRow("filter box") << QStringLiteral("txtFilter");
 }
 
-void TestMainWindow::ctrlAReachesTheWindowFromATextBox()
+void TestMainWindow::ctrlASelectsInATextBox()
 {
     QFETCH(QString, boxName);
     auto window = startedWindow();
@@ -574,13 +575,31 @@ void TestMainWindow::ctrlAReachesTheWindowFromATextBox()
     rankodex->setEnabled(true);
     QSignalSpy triggered(rankodex, &QAction::triggered);
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-    QCOMPARE(triggered.size(), 1);
-    QVERIFY(box->selectedText().isEmpty());
-
-    rankodex->setEnabled(false);
-    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-    QCOMPARE(triggered.size(), 1);
     QCOMPARE(box->selectedText(), QStringLiteral("abc"));
+    QCOMPARE(triggered.size(), 0);
+
+    // Away from the text boxes the key is the menu's again.
+    window->metaTagView()->setFocus();
+    QTRY_VERIFY(window->metaTagView()->hasFocus());
+    QTest::keyClick(window->metaTagView(), Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(triggered.size(), 1);
+}
+
+// Ctrl+L puts the caret in the address box with its text selected, ready to be typed over.
+void TestMainWindow::ctrlLGoesToTheAddressBox()
+{
+    auto window = startedWindow();
+    QVERIFY(window);
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QLineEdit *address = window->addressBox()->lineEdit();
+    QVERIFY(address);
+    address->setText(QStringLiteral("http://example.test/"));
+    window->metaTagView()->setFocus();
+    QTRY_VERIFY(window->metaTagView()->hasFocus());
+    QTest::keyClick(window->metaTagView(), Qt::Key_L, Qt::ControlModifier);
+    QTRY_VERIFY(address->hasFocus());
+    QCOMPARE(address->selectedText(), QStringLiteral("http://example.test/"));
 }
 
 #include "test_mainwindow.moc"

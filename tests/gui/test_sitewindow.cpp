@@ -1,6 +1,7 @@
 #include "browser/engineenvironment.h"
 #include "core/site/sitefixture.h"
 #include "gui/common/appsession.h"
+#include "gui/common/resultlistmenu.h"
 #include "gui/common/userprompts.h"
 #include "gui/shell/headerfit.h"
 #include "gui/shell/mainactions.h"
@@ -23,9 +24,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
@@ -251,6 +255,83 @@ private slots:
 
     // Columns that share a width: short ones get what they need, long ones share the rest by
     // weight, none goes under its caption, and all of them fill the width exactly when they can.
+    // The designed size is the first one: the window can be maximised, and the lists take
+    // the room a larger window gives.
+    void growsWithItsWindow()
+    {
+        LoopbackServer server;
+        serveSite(server);
+        const auto opened = openWindow();
+        SiteAnalysisWindow *window = opened->window.get();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QCOMPARE(window->size(), QSize(780, 700));
+        QVERIFY(window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+        QVERIFY(window->maximumSize().width() > 1400);
+        QVERIFY(runToEnd(window, server.baseUrl()));
+        QTreeView *list = window->resultView();
+        const int rowHeight = list->sizeHintForRow(0);
+        QVERIFY(rowHeight > 0);
+        const int rowsBefore = list->viewport()->height() / rowHeight;
+        const int widthBefore = list->viewport()->width();
+
+        window->resize(1400, 900);
+        QTRY_COMPARE(window->size(), QSize(1400, 900));
+        QTRY_VERIFY(list->viewport()->height() / rowHeight > rowsBefore + 5);
+        QVERIFY(list->viewport()->width() > widthBefore + 500);
+        QVERIFY(window->problemView()->viewport()->width() > widthBefore + 500);
+    }
+
+    // Ctrl+C copies the selected rows, tab-separated, in the order shown; the context menu
+    // copies a row's address and hands it to a browser.
+    void copiesRowsAndOffersAMenu()
+    {
+        LoopbackServer server;
+        serveSite(server);
+        const auto opened = openWindow();
+        SiteAnalysisWindow *window = opened->window.get();
+        QVERIFY(runToEnd(window, server.baseUrl()));
+        QTreeView *list = window->resultView();
+        const QAbstractItemModel *model = list->model();
+        QVERIFY(model->rowCount() > 3);
+        const auto rowText = [model](int row) -> QString {
+            QStringList cells;
+            for (int column = 0; column < model->columnCount(); ++column)
+                cells << model->index(row, column).data().toString();
+            return cells.join(u'\t') + u'\n';
+        };
+        // Chosen from the bottom up: the text still follows the list's order.
+        list->selectionModel()->select(model->index(2, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        list->selectionModel()->select(model->index(1, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QGuiApplication::clipboard()->clear();
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), rowText(1) + rowText(2));
+
+        QSignalSpy toBrowser(window, &SiteAnalysisWindow::openInBrowserRequested);
+        const QString address = model->index(1, gui::SiteRowModel::UrlColumn).data().toString();
+        QVERIFY(address.startsWith(QStringLiteral("http://")));
+        auto *menus = list->findChild<gui::ResultListMenu *>();
+        QVERIFY(menus);
+        std::unique_ptr<QMenu> menu(menus->menuAt(list->visualRect(model->index(1, 0)).center()));
+        const auto entry = [&menu](const QString &text) {
+            const QList<QAction *> actions = menu->actions();
+            const auto found = std::find_if(actions.cbegin(), actions.cend(),
+                                            [&](QAction *a) { return a->text() == text; });
+            return found == actions.cend() ? nullptr : *found;
+        };
+        QVERIFY(entry(QStringLiteral("&Copy")) && entry(QStringLiteral("&Copy"))->isEnabled());
+        entry(QStringLiteral("Copy &Address"))->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), address);
+        entry(QStringLiteral("&Open in the Browser"))->trigger();
+        QCOMPARE(toBrowser.size(), 1);
+        QCOMPARE(toBrowser.first().first().toString(), address);
+        entry(QStringLiteral("Open in the &System's Browser"))->trigger();
+        QCOMPARE(m_shell.requests().size(), 1);
+        QCOMPARE(m_shell.requests().first().target, address);
+    }
+
     void sharingColumnWidths_data()
     {
         QTest::addColumn<QList<int>>("wanted");

@@ -13,9 +13,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QImage>
 #include <QJsonArray>
 #include <QLabel>
+#include <QLocale>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -23,6 +25,8 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 #include <QTreeView>
 
 using namespace qm;
@@ -453,6 +457,43 @@ private slots:
         QFETCH(QList<QStringList>, grid);
         QFETCH(QList<gui::KeywordBar>, bars);
         QCOMPARE(gui::keywordBars(grid), bars);
+    }
+
+    // A click on a column title sorts the grid's rows shown, numbers by their value; the rows
+    // the window keeps stay in their order.
+    void gridSortsByAColumnTitle()
+    {
+        const auto opened = openWorked();
+        StatsWindow *window = opened->window;
+        QVERIFY(window);
+        QTableView *grid = window->gridView();
+        const QAbstractItemModel *shown = grid->model();
+        QVERIFY(shown->rowCount() > 2);
+        const auto column = [shown](int which) {
+            QStringList cells;
+            for (int row = 0; row < shown->rowCount(); ++row)
+                cells << shown->index(row, which).data().toString();
+            return cells;
+        };
+        const QStringList keptOrder = column(0);
+        const auto numbers = [](const QStringList &cells) {
+            QList<double> values;
+            for (QString cell : cells)
+                values << QLocale().toDouble(cell.remove(u'%').trimmed());
+            return values;
+        };
+
+        const int totals = 1; // "Total appears in metatag"
+        const QPoint title(grid->horizontalHeader()->sectionViewportPosition(totals) + 5, 5);
+        QTest::mouseClick(grid->horizontalHeader()->viewport(), Qt::LeftButton, {}, title);
+        QList<double> values = numbers(column(totals));
+        QVERIFY(std::is_sorted(values.cbegin(), values.cend()));
+        QTest::mouseClick(grid->horizontalHeader()->viewport(), Qt::LeftButton, {}, title);
+        values = numbers(column(totals));
+        QVERIFY(std::is_sorted(values.crbegin(), values.crend()));
+        QVERIFY(values.first() > values.last());
+        QCOMPARE(window->gridModel()->rowCount(), shown->rowCount());
+        QVERIFY(column(0) != keptOrder || values.first() == values.last());
     }
 
     // The chart names its bars by the keywords and marks the keyword chosen in the combo.

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 
 using qm::gui::AppSession;
 using qm::gui::WelcomeWindow;
@@ -27,6 +28,7 @@ private slots:
     void buttonsSetTheStartAction_data();
     void buttonsSetTheStartAction();
     void closeBoxDismissesWithoutStartAction();
+    void offersNoMaximiseButton();
     void hoverShowsTheBlockBehindTheButton();
     void buttonCaptionSizes_data();
     void buttonCaptionSizes();
@@ -123,6 +125,19 @@ void TestWelcomeWindow::closeBoxDismissesWithoutStartAction()
     window.close();
     QCOMPARE(dismissed.count(), 1);
     QCOMPARE(chosen.count(), 0);
+}
+
+void TestWelcomeWindow::offersNoMaximiseButton()
+{
+    // Its size is fixed: the window manager is told to offer a title and a close box only.
+    WelcomeWindow window(QStringLiteral("quillomat"));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const Qt::WindowFlags flags = window.windowHandle()->flags();
+    QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QCOMPARE(window.minimumSize(), window.maximumSize());
 }
 
 void TestWelcomeWindow::hoverShowsTheBlockBehindTheButton()

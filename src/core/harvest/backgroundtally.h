@@ -36,6 +36,8 @@ private:
     void finishThread();
 
     QPointer<QThread> m_thread;
+    // The stale-run guard: bumped as a run starts or ends; a late reply of an older
+    // generation is dropped.
     quint64 m_generation = 0;
     bool m_wanted = false;
 };

@@ -26,6 +26,7 @@ ExportTexts exportTexts(HarvestFileKind kind)
     const QString filter = QStringLiteral("Text Files (*.txt)");
     if (kind == HarvestFileKind::Keywords) {
         return {QStringLiteral("Save keywords"), QStringLiteral("Keywords.txt"), filter,
+                // kept: users rely on these texts, spelling included
                 QStringLiteral("Keywords exported successfuly.")};
     }
     return {QStringLiteral("Save metatags"), QStringLiteral("metatags.txt"), filter,

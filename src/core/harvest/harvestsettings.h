@@ -42,7 +42,8 @@ struct HarvestSettings
     QString maxPages = QStringLiteral("10");
     // Exclusion words in sorted order (letter case ignored); a word may stand twice.
     QStringList excludeWords;
-    // Request time-out of the results-page analysis in seconds, as typed (0 to 99).
+    // Request time-out in seconds, as typed (0 to 99): the results-page analysis and the
+    // harvest's link fetches read it.
     QString requestTimeout = QStringLiteral("10");
     // Shown checked; no run reads it.
     bool oneUrlPerDomain = true;

@@ -2,6 +2,7 @@
 
 #include "harvestsession.h"
 #include "linkcollection.h"
+#include "text/localenumbers.h"
 #include "web/pagefetcher.h"
 
 #include <QRegularExpression>
@@ -21,7 +22,7 @@ SpiderRun::SpiderRun(HarvestSession &session, QObject *parent)
 
 SpiderRun::~SpiderRun()
 {
-    ++m_runNumber; // late replies must not reach a run that is going away
+    ++m_generation; // late replies must not reach a run that is going away
 }
 
 void SpiderRun::setFetchTimeoutSeconds(qint64 seconds)
@@ -29,9 +30,20 @@ void SpiderRun::setFetchTimeoutSeconds(qint64 seconds)
     m_fetcher->setTimeoutSeconds(seconds);
 }
 
+qint64 SpiderRun::fetchTimeoutMs() const
+{
+    return m_fetcher->timeoutMs();
+}
+
 void SpiderRun::setFetchTimeoutMs(qint64 milliseconds)
 {
     m_fetcher->setTimeoutMs(milliseconds);
+}
+
+qint64 SpiderRun::linkTimeoutSeconds(const QString &requestTimeout)
+{
+    const double seconds = std::floor(qm::text::leadingNumber(requestTimeout));
+    return seconds >= 1 ? qint64(seconds) : kFetchTimeoutSeconds;
 }
 
 int SpiderRun::maximumPages(const QString &text)
@@ -57,7 +69,8 @@ bool SpiderRun::start(const qm::web::DocumentElements &elements, const HarvestSe
     if (m_running)
         return false;
     m_running = true;
-    ++m_runNumber;
+    m_stopped = false;
+    ++m_generation;
     m_links.clear();
     m_ready.clear();
     m_inFlight.clear();
@@ -78,7 +91,7 @@ bool SpiderRun::start(const qm::web::DocumentElements &elements, const HarvestSe
             Qt::QueuedConnection);
         return true;
     }
-    setStopEnabled(true);
+    setVisiting(true);
     m_links = collectLinks(elements, settings.excludeWords, maximum);
     m_parallel = HarvestSettings::clampParallelRequests(settings.parallelRequests);
     m_fetcher->setMaxParallel(m_parallel);
@@ -87,11 +100,11 @@ bool SpiderRun::start(const qm::web::DocumentElements &elements, const HarvestSe
         m_fetcher->setPoliteness(*m_politeness);
     else
         m_fetcher->clearPoliteness();
-    const quint64 run = m_runNumber;
+    const quint64 generation = m_generation;
     QMetaObject::invokeMethod(
         this,
-        [this, run] {
-            if (run == m_runNumber && m_running)
+        [this, generation] {
+            if (generation == m_generation && m_running)
                 advance();
         },
         Qt::QueuedConnection);
@@ -100,9 +113,10 @@ bool SpiderRun::start(const qm::web::DocumentElements &elements, const HarvestSe
 
 void SpiderRun::stop()
 {
-    if (!m_stopEnabled)
+    if (!m_visiting)
         return;
-    setStopEnabled(false);
+    m_stopped = true;
+    setVisiting(false);
     appendEndText();
 }
 
@@ -129,7 +143,7 @@ void SpiderRun::advance()
             continue;
         }
         // Once stopped, the pages not yet fetched are passed over.
-        if (!m_stopEnabled && !m_inFlight.contains(m_cursor) && !m_ready.contains(m_cursor))
+        if (!m_visiting && !m_inFlight.contains(m_cursor) && !m_ready.contains(m_cursor))
             break;
         if (m_ready.contains(m_cursor)) {
             const qm::web::FetchResult result = m_ready.take(m_cursor);
@@ -140,7 +154,7 @@ void SpiderRun::advance()
             ++m_cursor;
             continue;
         }
-        if (m_stopEnabled)
+        if (m_visiting)
             fillFetchWindow();
         return; // the page at the cursor is on its way
     }
@@ -162,10 +176,10 @@ void SpiderRun::startFetch(int index)
 {
     m_inFlight.insert(index);
     qm::web::FetchReply *reply = m_fetcher->fetch(m_links.at(index));
-    const quint64 run = m_runNumber;
+    const quint64 generation = m_generation;
     connect(reply, &qm::web::FetchReply::finished, this,
-            [this, run, index](const qm::web::FetchResult &result) {
-                if (run == m_runNumber && m_running)
+            [this, generation, index](const qm::web::FetchResult &result) {
+                if (generation == m_generation && m_running)
                     onFetched(index, result);
             });
 }
@@ -191,9 +205,9 @@ bool SpiderRun::commit(int index, const qm::web::FetchResult &result)
         m_session.tagStore().scanMetaTags(result.ok() ? result.text : QString(), link,
                                           qm::web::MetaTagStore::ScanForm::Harvest);
     }
-    // Stop pressed while this page was on its way: its tags stay in the harvest but are
+    // Stopped while this page was on its way: its tags stay in the harvest but are
     // not listed, and no line is written for it.
-    if (!m_stopEnabled)
+    if (!m_visiting)
         return false;
     if (result.timedOut()) {
         m_session.log().appendLog(QStringLiteral("Timed out: ") + link);
@@ -225,9 +239,9 @@ void SpiderRun::endRun()
         m_session.keywordList().sumAppearances();
         m_session.keywordList().recalcPercents(m_session.locale());
     }
-    setStopEnabled(false);
+    setVisiting(false);
     // Pages fetched ahead of a stop are dropped.
-    ++m_runNumber;
+    ++m_generation;
     m_running = false;
     m_inFlight.clear();
     m_ready.clear();
@@ -235,12 +249,12 @@ void SpiderRun::endRun()
     emit finished();
 }
 
-void SpiderRun::setStopEnabled(bool enabled)
+void SpiderRun::setVisiting(bool visiting)
 {
-    if (m_stopEnabled == enabled)
+    if (m_visiting == visiting)
         return;
-    m_stopEnabled = enabled;
-    emit stopEnabledChanged(enabled);
+    m_visiting = visiting;
+    emit visitingChanged(visiting);
 }
 
 } // namespace qm::harvest

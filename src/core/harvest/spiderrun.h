@@ -34,6 +34,11 @@ public:
     explicit SpiderRun(HarvestSession &session, QObject *parent = nullptr);
     ~SpiderRun() override;
 
+    // The time-out of a link's fetch for the Options' request time-out as typed: its leading
+    // whole number of seconds; a box left blank or below 1 keeps kFetchTimeoutSeconds, so a
+    // link never waits without end.
+    static qint64 linkTimeoutSeconds(const QString &requestTimeout);
+
     // The time-out of each link's fetch; 0 waits without limit.
     void setFetchTimeoutSeconds(qint64 seconds);
     void setFetchTimeoutMs(qint64 milliseconds);
@@ -52,17 +57,22 @@ public:
 
     // Starts a run; false (and nothing done) while a run is going on.
     bool start(const qm::web::DocumentElements &elements, const HarvestSettings &settings);
-    // Disables Stop and writes the end text; the run ends after the page being fetched.
+    // Ends the visits and writes the end text; the run ends after the page being fetched.
+    // Does nothing unless links are being visited.
     void stop();
 
+    qint64 fetchTimeoutMs() const;
     bool isRunning() const { return m_running; }
-    bool isStopEnabled() const { return m_stopEnabled; }
+    // True while the run visits links and has not been stopped: the time a stop means something.
+    bool isVisiting() const { return m_visiting; }
+    // True once the current (or last) run was stopped before it visited every link.
+    bool isStopped() const { return m_stopped; }
     // The links the last run chose, in order.
     const QStringList &links() const { return m_links; }
 
 signals:
     void started();
-    void stopEnabledChanged(bool enabled);
+    void visitingChanged(bool visiting);
     void finished();
 
 private:
@@ -70,12 +80,12 @@ private:
     void fillFetchWindow();
     void startFetch(int index);
     void onFetched(int index, const qm::web::FetchResult &result);
-    // Scans and lists one fetched page; false when Stop was pressed meanwhile.
+    // Scans and lists one fetched page; false when the run was stopped meanwhile.
     bool commit(int index, const qm::web::FetchResult &result);
     bool isNeverFetched(const QString &link) const;
     void appendEndText();
     void endRun();
-    void setStopEnabled(bool enabled);
+    void setVisiting(bool visiting);
 
     HarvestSession &m_session;
     qm::web::PageFetcher *m_fetcher = nullptr;
@@ -86,9 +96,12 @@ private:
     int m_nextFetch = 0; // the next link that may be fetched ahead
     QSet<int> m_inFlight;
     QHash<int, qm::web::FetchResult> m_ready; // fetched ahead, waiting for their turn
-    quint64 m_runNumber = 0;
+    // The stale-run guard: bumped as a run starts or ends; a late reply of an older
+    // generation is dropped.
+    quint64 m_generation = 0;
     bool m_running = false;
-    bool m_stopEnabled = false;
+    bool m_visiting = false;
+    bool m_stopped = false;
 };
 
 } // namespace qm::harvest

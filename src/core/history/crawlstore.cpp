@@ -318,6 +318,21 @@ StoreResult<CrawlRun> CrawlStore::run(qint64 id)
     return runFrom(query);
 }
 
+StoreResult<qint64> CrawlStore::listedRowCount(qint64 run)
+{
+    if (!m_open)
+        return notOpen();
+    QSqlQuery query(database());
+    // A separator row is the one with neither a name nor an address.
+    query.prepare(QStringLiteral("SELECT COUNT(*) FROM crawl_rows WHERE run = ? AND "
+                                 "(COALESCE(name, '') <> '' OR COALESCE(url, '') <> '')"));
+    query.addBindValue(run);
+    if (!query.exec() || !query.next())
+        return failure(StoreError::Unreadable, QStringLiteral("cannot count the stored rows"),
+                       query.lastError().text());
+    return query.value(0).toLongLong();
+}
+
 StoreStatus CrawlStore::forEachRow(qint64 run,
                                    const std::function<void(const qm::site::SiteRow &)> &visit)
 {

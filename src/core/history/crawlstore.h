@@ -53,6 +53,8 @@ public:
     StoreResult<CrawlRun> run(qint64 id);
     // The run and everything it holds.
     StoreResult<StoredCrawl> load(qint64 id);
+    // The rows of a run that list a meta tag: its level separators left out.
+    StoreResult<qint64> listedRowCount(qint64 run);
     // The run's rows in order, one at a time, without holding them all.
     StoreStatus forEachRow(qint64 run, const std::function<void(const qm::site::SiteRow &)> &visit);
 

@@ -6,6 +6,7 @@ namespace qm::serp {
 
 QString tooFewResultsMessage(int lastPage)
 {
+    // kept: the Spanish text is the one users know
     return QStringLiteral("La cantidad de páginas encontradas por Google") + kLineBreak +
            QStringLiteral("es menor que el total de rangos de búsqueda.") + kLineBreak +
            QStringLiteral("Inténtelo con valores menores a ") +

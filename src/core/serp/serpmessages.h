@@ -6,24 +6,22 @@
 
 namespace qm::serp {
 
-// A message for the user: its text, the buttons-and-icon value of the message box and its
-// title (empty: the application's title).
+// A message for the user: its text, the kind of message box and its title (empty: the
+// application's title).
 struct SerpMessage
 {
     QString text;
-    int buttons = int(text::MessageIcon::Information);
+    text::MessageKind kind = text::MessageKind::Information;
     QString title;
 
     friend bool operator==(const SerpMessage &, const SerpMessage &) = default;
 };
 
-inline constexpr int kInformation = int(text::MessageIcon::Information);
-inline constexpr int kCritical = int(text::MessageIcon::Critical);
-
 inline const QString kLineBreak = QStringLiteral("\r\n");
 inline const QString kAnalysisCaption = QStringLiteral("Rankodex Analyzer Engine.");
 inline const QString kInputErrorTitle = QStringLiteral("LOOP");
 
+// kept: these texts stand as users know them, spelling and the Spanish ones included
 namespace messages {
 inline const QString kMissingPhrase = QStringLiteral("Enter a value in the page adress box");
 inline const QString kMissingRange = QStringLiteral("Enter a range of pages for evaluation.");

@@ -64,7 +64,7 @@ void SerpRun::start(const SerpRunSettings &settings)
     m_words = {wordGridHeaderRow(), gridRow(kWordGridColumns)};
     m_resume = {resumeHeaderRow()};
     if (const auto checked = validateRun(settings.input); !checked) {
-        show(checked.errorText(), kInformation,
+        show(checked.errorText(), text::MessageKind::Information,
              [this] { QTimer::singleShot(0, this, [this] { emit finished(false); }); });
         return;
     }
@@ -171,7 +171,7 @@ bool SerpRun::checkResultsTotal(const web::DocumentElements &elements)
         m_searchAborted = true;
         show(searchFailureMessage(m_collected, QStringLiteral("Quillomat"),
                                   QStringLiteral("Type mismatch")),
-             kCritical, [this] { endRange(); });
+             text::MessageKind::Critical, [this] { endRange(); });
         return false;
     }
     if (*total == 0 || tooFewResults(*total, m_range.to)) {
@@ -186,7 +186,7 @@ bool SerpRun::checkResultsTotal(const web::DocumentElements &elements)
 void SerpRun::endForNoResults(const QString &text)
 {
     m_searchAborted = true;
-    show(text, kInformation, [this] {
+    show(text, text::MessageKind::Information, [this] {
         m_noResultsAbort = true;
         setCaption(kAnalysisCaption);
         // The range ends here: its status no longer says it is starting.
@@ -317,7 +317,7 @@ void SerpRun::endRange()
     if (lastRange && !noResults) {
         setStatus(QStringLiteral("Ready"), true, true);
         m_collectedAll = true;
-        show(messages::kCollected, kInformation, [this] { finishRun(); });
+        show(messages::kCollected, text::MessageKind::Information, [this] { finishRun(); });
         return;
     }
     if (lastRange) {
@@ -337,9 +337,9 @@ void SerpRun::finishRun()
     emit finished(true);
 }
 
-void SerpRun::show(const QString &text, int buttons, std::function<void()> next)
+void SerpRun::show(const QString &text, text::MessageKind kind, std::function<void()> next)
 {
-    const SerpMessage shown{text, buttons, QString()};
+    const SerpMessage shown{text, kind, QString()};
     m_messages.append(shown);
     if (m_holdOnMessages && next) {
         m_afterMessage = std::move(next);

@@ -110,7 +110,7 @@ private:
     void endRange();
     void finishRun();
     // Shows a message, then goes on with next: at once, or once the message is answered.
-    void show(const QString &text, int buttons, std::function<void()> next = {});
+    void show(const QString &text, text::MessageKind kind, std::function<void()> next = {});
     void setCaption(const QString &caption);
     void setStatus(const QString &status, bool window, bool resultSet);
     void append(SerpGrid which, const GridRows &rows);

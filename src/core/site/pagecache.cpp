@@ -17,7 +17,7 @@ PageCache::PageCache(QObject *parent) : QObject(parent), m_fetcher(new qm::web::
 
 PageCache::~PageCache()
 {
-    ++m_runId;
+    ++m_generation;
     m_fetcher->cancel();
 }
 
@@ -51,7 +51,7 @@ int PageCache::fetchCount() const
 
 void PageCache::cancel()
 {
-    ++m_runId;
+    ++m_generation;
     m_fetcher->cancel();
     m_inFlight = 0;
     m_entries.clear();
@@ -221,14 +221,14 @@ void PageCache::send(const QString &key)
     entry.sentAtMs = m_clock.elapsed();
     ++m_inFlight;
     ++m_fetchCount;
-    const quint64 run = m_runId;
+    const quint64 generation = m_generation;
     qm::web::FetchReply *reply = m_fetcher->fetch(entry.page.address);
-    reply->setRedirectCheck([this, run, key](const QUrl &target) {
-        return run != m_runId || mayFollowRedirect(key, target.toString());
+    reply->setRedirectCheck([this, generation, key](const QUrl &target) {
+        return generation != m_generation || mayFollowRedirect(key, target.toString());
     });
     connect(reply, &qm::web::FetchReply::finished, this,
-            [this, run, key](const qm::web::FetchResult &result) {
-                if (run == m_runId)
+            [this, generation, key](const qm::web::FetchResult &result) {
+                if (generation == m_generation)
                     onFetched(key, result);
             });
 }
@@ -290,10 +290,10 @@ void PageCache::onFetched(const QString &key, const qm::web::FetchResult &result
     // A request that ended at a redirect it did not follow takes its page from another entry.
     if (it->state != Entry::Alias)
         arrive(*it, result);
-    const quint64 run = m_runId;
+    const quint64 generation = m_generation;
     if (m_settings.keepPages)
         expandWithAliases(key);
-    if (run != m_runId)
+    if (generation != m_generation)
         return;
     const bool awaited = !m_waitingFor.isEmpty() && hasArrived(m_waitingFor);
     if (m_settings.packUsed && !(awaited && rootOf(m_waitingFor) == key))
@@ -302,7 +302,7 @@ void PageCache::onFetched(const QString &key, const qm::web::FetchResult &result
         m_waitingFor.clear();
         emit awaitedArrived();
     }
-    if (run == m_runId)
+    if (generation == m_generation)
         pump();
 }
 

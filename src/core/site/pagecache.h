@@ -138,7 +138,9 @@ private:
     QString m_waitingFor;        // key
     int m_inFlight = 0;
     int m_fetchCount = 0;
-    quint64 m_runId = 0;
+    // The stale-run guard: bumped as a run starts or ends; a late reply of an older
+    // generation is dropped.
+    quint64 m_generation = 0;
 };
 
 } // namespace qm::site

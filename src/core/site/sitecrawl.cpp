@@ -24,6 +24,7 @@ QString levelCaption(int level)
     case 3:
         return QStringLiteral("Third Level");
     default:
+        // kept: "Quarter" for the fourth level, as stored runs and users read it
         return QStringLiteral("Quarter Level");
     }
 }
@@ -48,7 +49,7 @@ SiteCrawl::SiteCrawl(qm::web::MetaTagStore &store, QObject *parent)
 
 SiteCrawl::~SiteCrawl()
 {
-    ++m_runId;
+    ++m_generation;
 }
 
 void SiteCrawl::setOptions(const SiteCrawlOptions &options)
@@ -78,7 +79,7 @@ void SiteCrawl::start(const QString &siteUrlText)
 {
     if (isRunning())
         stop();
-    ++m_runId;
+    ++m_generation;
     m_policy = policyFor(m_options.mode);
     CrawlPolicy *policy = m_policy.get();
     const PageCache::Settings settings{m_options.parallelRequests, m_options.timeoutSeconds,
@@ -110,13 +111,14 @@ void SiteCrawl::start(const QString &siteUrlText)
     m_started = true;
     m_outcome = Outcome::Running;
 
-    const quint64 run = m_runId;
+    const quint64 generation = m_generation;
     QMetaObject::invokeMethod(
         this,
-        [this, run, siteUrlText] {
-            if (run != m_runId || !isRunning())
+        [this, generation, siteUrlText] {
+            if (generation != m_generation || !isRunning())
                 return;
             if (siteUrlText.isEmpty()) {
+                // kept: users and scripts rely on this text as it stands
                 end(Outcome::NoAddress, {QStringLiteral("A URL must enter")},
                     MessageKind::Information);
                 return;
@@ -184,9 +186,9 @@ void SiteCrawl::listPage(const CrawledPage &page, const QString &address, bool t
 {
     const int added = m_store.addSiteTags(page.tags, address);
     if (testBroken)
-        m_results.metatagProc(m_store.siteTags(), added);
+        m_results.listLinkedPage(m_store.siteTags(), added);
     else
-        m_results.metatagProc2(m_store.siteTags(), added);
+        m_results.listStartPage(m_store.siteTags(), added);
     ++m_pagesListed;
 }
 
@@ -219,7 +221,7 @@ void SiteCrawl::endFinished()
 void SiteCrawl::end(Outcome outcome, const QStringList &messages, MessageKind kind)
 {
     m_outcome = outcome;
-    ++m_runId;
+    ++m_generation;
     m_cache->cancel();
     flush();
     for (const QString &text : messages)

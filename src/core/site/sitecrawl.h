@@ -154,7 +154,9 @@ private:
     int m_takenDepth = 0; // the depth of the page taken last
     int m_pagesDone = 0;
     int m_pagesListed = 0;
-    quint64 m_runId = 0;
+    // The stale-run guard: bumped as a run starts or ends; a late reply of an older
+    // generation is dropped.
+    quint64 m_generation = 0;
     std::optional<qm::web::PolitenessSettings> m_politeness;
 };
 

@@ -12,12 +12,12 @@ bool marksBrokenPage(const QString &content)
 
 } // namespace
 
-void SiteResults::metatagProc2(const QList<qm::web::MetaEntry> &siteTags, int added)
+void SiteResults::listStartPage(const QList<qm::web::MetaEntry> &siteTags, int added)
 {
     listPage(siteTags, added, false);
 }
 
-void SiteResults::metatagProc(const QList<qm::web::MetaEntry> &siteTags, int added)
+void SiteResults::listLinkedPage(const QList<qm::web::MetaEntry> &siteTags, int added)
 {
     listPage(siteTags, added, true);
 }

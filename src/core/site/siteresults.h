@@ -17,11 +17,11 @@ class SiteResults
 public:
     // Lists the last `added` records of siteTags (those of the page just scanned), from the
     // last one back to the first.
-    void metatagProc2(const QList<qm::web::MetaEntry> &siteTags, int added);
+    void listStartPage(const QList<qm::web::MetaEntry> &siteTags, int added);
 
-    // As metatagProc2, but a record whose content begins with "404" or "400" puts its page
+    // As listStartPage, but a record whose content begins with "404" or "400" puts its page
     // in the broken-link list and ends the page's listing; the rows already listed stay.
-    void metatagProc(const QList<qm::web::MetaEntry> &siteTags, int added);
+    void listLinkedPage(const QList<qm::web::MetaEntry> &siteTags, int added);
 
     void addSeparator(const QString &caption) { m_rows.append(SiteRow::separator(caption)); }
     void addBrokenLink(const QString &address) { m_brokenLinks.append(address); }

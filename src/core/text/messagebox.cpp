@@ -49,17 +49,17 @@ MessageDefaultButton defaultButtonOf(int value)
 
 } // namespace
 
-MessageBoxSpec messageBoxSpec(const QString &text, int buttonsValue, const QString &title,
-                              const QString &applicationTitle)
+MessageBoxRequest messageBoxRequest(const QString &text, int buttonsValue, const QString &title,
+                                    const QString &applicationTitle)
 {
     const int value = buttonsValue == 0 ? kExclamationValue : buttonsValue;
-    MessageBoxSpec spec;
-    spec.text = expandEscapes(text);
-    spec.buttons = buttonsOf(value);
-    spec.icon = iconOf(value);
-    spec.defaultButton = defaultButtonOf(value);
-    spec.title = title.trimmed().isEmpty() ? applicationTitle : title;
-    return spec;
+    MessageBoxRequest request;
+    request.text = expandEscapes(text);
+    request.buttons = buttonsOf(value);
+    request.icon = iconOf(value);
+    request.defaultButton = defaultButtonOf(value);
+    request.title = title.trimmed().isEmpty() ? applicationTitle : title;
+    return request;
 }
 
 } // namespace qm::text

@@ -44,8 +44,18 @@ enum MessageResult : int
     kResultNo = 7,
 };
 
+// The message boxes this program shows, each by the buttons value it stands for.
+enum class MessageKind : int
+{
+    Plain = 0,                    // OK with the exclamation icon: the value when none is named
+    Critical = 16,                // OK, critical icon
+    Warning = 48,                 // OK, exclamation icon
+    Information = 64,             // OK, information icon
+    YesNoQuestionNoDefault = 292, // Yes and No, question icon, No by default
+};
+
 // Everything a message box shows, worked out from the caller's text, buttons value and title.
-struct MessageBoxSpec
+struct MessageBoxRequest
 {
     QString text; // escapes expanded
     MessageButtons buttons = MessageButtons::Ok;
@@ -53,12 +63,12 @@ struct MessageBoxSpec
     MessageDefaultButton defaultButton = MessageDefaultButton::First;
     QString title;
 
-    friend bool operator==(const MessageBoxSpec &, const MessageBoxSpec &) = default;
+    friend bool operator==(const MessageBoxRequest &, const MessageBoxRequest &) = default;
 };
 
 // The buttons value 0 means an OK button with the exclamation icon (48); a blank title is
 // replaced by the application's title.
-MessageBoxSpec messageBoxSpec(const QString &text, int buttonsValue, const QString &title,
-                              const QString &applicationTitle);
+MessageBoxRequest messageBoxRequest(const QString &text, int buttonsValue, const QString &title,
+                                    const QString &applicationTitle);
 
 } // namespace qm::text

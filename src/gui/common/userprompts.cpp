@@ -137,15 +137,15 @@ int defaultButtonPosition(text::MessageDefaultButton which)
 }
 
 // The box of a message, its buttons as the buttons value names them.
-QMessageBox *makeBox(QWidget *parent, const text::MessageBoxSpec &spec)
+QMessageBox *makeBox(QWidget *parent, const text::MessageBoxRequest &request)
 {
-    auto *box =
-        new QMessageBox(iconFor(spec.icon), spec.title, spec.text, QMessageBox::NoButton, parent);
-    const QList<ButtonChoice> choices = buttonsFor(spec.buttons);
+    auto *box = new QMessageBox(iconFor(request.icon), request.title, request.text,
+                                QMessageBox::NoButton, parent);
+    const QList<ButtonChoice> choices = buttonsFor(request.buttons);
     for (const ButtonChoice &choice : choices)
         box->addButton(choice.button);
     const int defaultAt =
-        std::min(defaultButtonPosition(spec.defaultButton), int(choices.size()) - 1);
+        std::min(defaultButtonPosition(request.defaultButton), int(choices.size()) - 1);
     box->setDefaultButton(choices.at(defaultAt).button);
     return box;
 }
@@ -163,31 +163,33 @@ int answerFor(text::MessageButtons buttons, int pressed)
 
 } // namespace
 
-int showMessage(QWidget *parent, const QString &text, int buttonsValue, const QString &title)
+int showMessage(QWidget *parent, const QString &text, text::MessageKind kind, const QString &title)
 {
+    const int buttonsValue = int(kind);
     if (messageResponder())
         return messageResponder()(PromptRecord{text, buttonsValue, title, {}, {}});
-    const text::MessageBoxSpec spec =
-        text::messageBoxSpec(text, buttonsValue, title, applicationTitle());
+    const text::MessageBoxRequest request =
+        text::messageBoxRequest(text, buttonsValue, title, applicationTitle());
     // The owner may go away while the box waits; the box then goes with it.
-    const QPointer<QMessageBox> box(makeBox(parent, spec));
+    const QPointer<QMessageBox> box(makeBox(parent, request));
     const int pressed = box->exec();
     delete box;
-    return answerFor(spec.buttons, pressed);
+    return answerFor(request.buttons, pressed);
 }
 
-QWidget *openMessage(QWidget *owner, const QString &text, int buttonsValue, const QString &title,
-                     std::function<void(int)> done)
+QWidget *openMessage(QWidget *owner, const QString &text, text::MessageKind kind,
+                     const QString &title, std::function<void(int)> done)
 {
+    const int buttonsValue = int(kind);
     if (messageResponder()) {
         const int answer = messageResponder()(PromptRecord{text, buttonsValue, title, {}, {}});
         QTimer::singleShot(0, qApp, [done = std::move(done), answer] { done(answer); });
         return nullptr;
     }
-    const text::MessageBoxSpec spec =
-        text::messageBoxSpec(text, buttonsValue, title, applicationTitle());
+    const text::MessageBoxRequest request =
+        text::messageBoxRequest(text, buttonsValue, title, applicationTitle());
     // No parent: a child window would be greyed out with a disabled owner.
-    QMessageBox *box = makeBox(nullptr, spec);
+    QMessageBox *box = makeBox(nullptr, request);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::ApplicationModal);
     if (owner) {
@@ -195,7 +197,7 @@ QWidget *openMessage(QWidget *owner, const QString &text, int buttonsValue, cons
         if (QWidget *ownerWindow = owner->window(); ownerWindow->windowHandle())
             box->windowHandle()->setTransientParent(ownerWindow->windowHandle());
     }
-    const text::MessageButtons buttons = spec.buttons;
+    const text::MessageButtons buttons = request.buttons;
     QObject::connect(box, &QDialog::finished, box, [done = std::move(done), buttons](int pressed) {
         done(answerFor(buttons, pressed));
     });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text/messagebox.h"
+
 #include <QString>
 
 #include <functional>
@@ -32,19 +34,18 @@ enum PromptAnswer : int
     kAnswerNo = 7,
 };
 
-// Every message box of the program: the text's backslash escapes are expanded; buttons value 0
-// means OK with the exclamation icon, 64 OK with the information icon, 292 Yes/No with the
-// question icon and No as default; a blank title means the application's title.
+// Every message box of the program: the text's backslash escapes are expanded; the kind names
+// its buttons and icon; a blank title means the application's title.
 // Returns the button pressed (1 OK, 2 Cancel, 6 Yes, 7 No, ...).
-int showMessage(QWidget *parent, const QString &text, int buttonsValue = 0,
-                const QString &title = {});
+int showMessage(QWidget *parent, const QString &text,
+                text::MessageKind kind = text::MessageKind::Plain, const QString &title = {});
 
 // A message box that does not wait: it opens modal to the application, as a window of its own
 // that stays enabled whatever state the owner is in (kept above the owner), and calls done with
 // the button pressed once it closes. Returns the box, or nullptr when a responder answers (its
 // answer then reaches done at the next turn of the event loop).
-QWidget *openMessage(QWidget *owner, const QString &text, int buttonsValue, const QString &title,
-                     std::function<void(int)> done);
+QWidget *openMessage(QWidget *owner, const QString &text, text::MessageKind kind,
+                     const QString &title, std::function<void(int)> done);
 
 // Every save dialog of the program; empty when cancelled. Without confirmOverwrite the dialog
 // names an existing file without asking (the caller asks about the file it will write).

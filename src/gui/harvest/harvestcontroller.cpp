@@ -41,9 +41,6 @@ namespace qm::gui {
 
 namespace {
 
-constexpr int kExclamation = 0;
-constexpr int kYesNoQuestionNoDefault = 292;
-
 // Shows a model in a view in place of the shell's placeholder.
 void showModel(QTreeView *view, QAbstractItemModel *model)
 {
@@ -117,7 +114,8 @@ void HarvestController::connectRun()
         right->progressBar()->setValue(0);
         m_session->keywordList().resetCaption();
     });
-    connect(m_run, &harvest::SpiderRun::stopEnabledChanged, right->stopButton(),
+    // Stop means something only while the run visits links.
+    connect(m_run, &harvest::SpiderRun::visitingChanged, right->stopButton(),
             &QPushButton::setEnabled);
     connect(right->stopButton(), &QPushButton::clicked, this, &HarvestController::stop);
     connect(&m_session->log(), &harvest::HarvestLog::appended, this,
@@ -297,24 +295,31 @@ void HarvestController::waitForLoadThen(
         Qt::SingleShotConnection);
 }
 
-void HarvestController::startFullHarvest(const web::DocumentElements &elements)
+void HarvestController::prepareRun()
 {
     m_run->setPoliteness(AppSession::instance().politeness());
+    m_run->setFetchTimeoutSeconds(
+        harvest::SpiderRun::linkTimeoutSeconds(settings().requestTimeout));
+}
+
+void HarvestController::startFullHarvest(const web::DocumentElements &elements)
+{
+    prepareRun();
     m_fullHarvest->start(elements, settings(), [this] {
         return showMessage(&m_mainWindow, harvest::FullHarvest::deleteQuestionText(),
-                           kYesNoQuestionNoDefault) == kAnswerYes;
+                           text::MessageKind::YesNoQuestionNoDefault) == kAnswerYes;
     });
 }
 
 void HarvestController::startSpider(const web::DocumentElements &elements)
 {
-    m_run->setPoliteness(AppSession::instance().politeness());
+    prepareRun();
     m_run->start(elements, settings());
 }
 
 void HarvestController::onCompleted(const QString &message)
 {
-    showMessage(&m_mainWindow, message, kExclamation);
+    showMessage(&m_mainWindow, message, text::MessageKind::Plain);
     m_statsWindow = StatsWindow::open(*m_session, m_shell, &m_mainWindow);
     if (m_statsWindow)
         emit statsWindowOpened(m_statsWindow);

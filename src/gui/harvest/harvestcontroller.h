@@ -75,6 +75,8 @@ private:
     void readDocumentThen(void (HarvestController::*start)(const web::DocumentElements &));
     void waitForLoadThen(void (HarvestController::*start)(const web::DocumentElements &));
     void startFullHarvest(const web::DocumentElements &elements);
+    // Politeness and the link time-out, read from the Options as each run starts.
+    void prepareRun();
     void startSpider(const web::DocumentElements &elements);
     void onCompleted(const QString &message);
     void connectRun();

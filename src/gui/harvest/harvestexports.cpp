@@ -13,9 +13,6 @@ namespace qm::gui {
 
 namespace {
 
-constexpr int kExclamation = 0;
-constexpr int kQuestionYesNoSecond = 292; // Yes and No, the question icon, No by default
-
 std::optional<quintptr> ownerId(QWidget *owner)
 {
     return owner ? std::optional<quintptr>(owner->winId()) : std::nullopt;
@@ -42,7 +39,7 @@ void exportHarvestFile(QWidget *owner, store::ShellPort &shell, const sibling::L
     if (!harvest::writeHarvestFile(path, kind, session.keywordTally().entries(),
                                    session.harvestTags(), session.nowText()))
         return;
-    showMessage(owner, texts.successMessage, kExclamation);
+    showMessage(owner, texts.successMessage, text::MessageKind::Plain);
     shell.openDocument(ownerId(owner), folder);
 }
 
@@ -57,12 +54,13 @@ void exportSelectedKeywordRows(QWidget *owner, harvest::HarvestSession &session)
         return;
     const QString written = harvest::selectedKeywordsPath(chosen);
     if (QFileInfo::exists(written) &&
-        showMessage(owner, replaceQuestion(written), kQuestionYesNoSecond) != kAnswerYes)
+        showMessage(owner, replaceQuestion(written), text::MessageKind::YesNoQuestionNoDefault) !=
+            kAnswerYes)
         return;
     const store::SaveResult saved = harvest::exportSelectedKeywords(
         chosen, session.keywordList().selectedRows(), session.nowText());
     if (!saved)
-        showMessage(owner, saved.errorText(), kExclamation);
+        showMessage(owner, saved.errorText(), text::MessageKind::Plain);
 }
 
 } // namespace qm::gui

@@ -30,7 +30,10 @@ QString KeywordChart::axisLabel(const QString &keyword)
         return QStringLiteral("\"\"");
     if (keyword.size() <= kLongestLabel)
         return keyword;
-    return keyword.left(kLongestLabel - 1) + QChar(0x2026);
+    // Cut in the middle: phrases that begin alike still differ at their ends.
+    const qsizetype head = kLongestLabel / 2;
+    const qsizetype tail = kLongestLabel - 1 - head;
+    return keyword.left(head) + QChar(0x2026) + keyword.right(tail);
 }
 
 KeywordChart::KeywordChart(QWidget *parent) : QChartView(parent)

@@ -45,7 +45,7 @@ public:
     QString barToolTip(int shownIndex) const;
 
     // How a keyword is named on the chart's axis: the empty keyword needs a visible name, and
-    // a long one is cut after kLongestLabel characters.
+    // a long one is cut in the middle to kLongestLabel characters (the bar's tip says it whole).
     static QString axisLabel(const QString &keyword);
 
 private:

@@ -1,6 +1,7 @@
 #include "gui/harvest/statswindow.h"
 
 #include "gui/common/flatcombobox.h"
+#include "gui/common/numberawaresortproxy.h"
 #include "gui/common/userprompts.h"
 #include "gui/harvest/keywordchart.h"
 #include "gui/harvest/keywordentriesmodel.h"
@@ -36,8 +37,6 @@ namespace qm::gui {
 
 namespace {
 
-constexpr int kInformation = 64;
-constexpr int kWarning = 48;
 constexpr int kWindowWidth = 6945;
 constexpr int kWindowHeight = 7500;
 constexpr int kChartWidth = 420; // pixels, beside the window's own controls
@@ -62,8 +61,8 @@ StatsWindow *StatsWindow::open(harvest::HarvestSession &session, store::ShellPor
                                QWidget *owner)
 {
     if (session.keywordTally().keywordCount() == 0) {
-        showMessage(owner, harvest::KeywordStatistics::noKeywordMessage(), kInformation,
-                    harvest::KeywordStatistics::noKeywordTitle());
+        showMessage(owner, harvest::KeywordStatistics::noKeywordMessage(),
+                    text::MessageKind::Information, harvest::KeywordStatistics::noKeywordTitle());
         return nullptr;
     }
     auto *window = new StatsWindow(session, shell, owner);
@@ -256,7 +255,12 @@ void StatsWindow::buildGridFrame()
     m_gridModel = new TextRowsModel(harvest::KeywordStatistics::gridHeader(), m_grid);
     // Until the first activation the grid shows its header over one empty row.
     m_gridModel->setRows({QStringList(harvest::KeywordStatistics::kGridColumnCount, QString())});
-    m_grid->setModel(m_gridModel);
+    // A click on a column's title sorts the rows shown; the model keeps the statistics' order.
+    auto *sorted = new NumberAwareSortProxy(m_grid);
+    sorted->setSourceModel(m_gridModel);
+    m_grid->setModel(sorted);
+    m_grid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    m_grid->setSortingEnabled(true);
     // Column widths follow a sample of the rows: measuring tens of thousands takes too long.
     m_grid->horizontalHeader()->setResizeContentsPrecision(kMeasuredGridRows);
 }
@@ -303,8 +307,21 @@ void StatsWindow::placeGrowingParts()
 
 QList<QStringList> StatsWindow::gridRows() const
 {
+    // In the order shown: a save keeps the sort the user chose.
     QList<QStringList> rows{m_gridModel->titles()};
-    rows.append(m_gridModel->rows());
+    const QAbstractItemModel *shown = m_grid->model();
+    if (m_grid->horizontalHeader()->sortIndicatorSection() < 0) {
+        rows.append(m_gridModel->rows());
+        return rows;
+    }
+    rows.reserve(shown->rowCount() + 1);
+    for (int row = 0; row < shown->rowCount(); ++row) {
+        QStringList cells;
+        cells.reserve(shown->columnCount());
+        for (int column = 0; column < shown->columnCount(); ++column)
+            cells.append(shown->index(row, column).data().toString());
+        rows.append(cells);
+    }
     return rows;
 }
 
@@ -458,13 +475,14 @@ void StatsWindow::saveData()
     if (!saved) {
         // The writer's reason first, then the window's own failure message.
         if (!saved.errorText().isEmpty())
-            showMessage(this, saved.errorText(), kWarning);
-        showMessage(this, QStringLiteral("Error to save."), kInformation);
+            showMessage(this, saved.errorText(), text::MessageKind::Warning);
+        showMessage(this, QStringLiteral("Error to save."), text::MessageKind::Information);
         return;
     }
     if (saved->cutCells > 0)
-        showMessage(this, store::cutCellsWarning(saved->cutCells), kWarning);
-    showMessage(this, QStringLiteral("File save successfuly."), kInformation);
+        showMessage(this, store::cutCellsWarning(saved->cutCells), text::MessageKind::Warning);
+    // kept: users rely on these texts, spelling included
+    showMessage(this, QStringLiteral("File save successfuly."), text::MessageKind::Information);
     m_shell.openDocument(winId(), folder);
 }
 

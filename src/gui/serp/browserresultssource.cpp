@@ -49,7 +49,7 @@ void BrowserResultsSource::onDocumentComplete()
     if (!m_pending || !m_main)
         return;
     m_pending = false;
-    const int generation = m_generation;
+    const quint64 generation = m_generation;
     const QPointer<BrowserResultsSource> self(this);
     browser::readDocumentElements(
         m_main->browserView()->page(), [self, generation](const web::DocumentElements &elements) {

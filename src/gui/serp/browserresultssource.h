@@ -29,7 +29,9 @@ private:
 
     QPointer<MainWindow> m_main;
     bool m_pending = false;
-    int m_generation = 0;
+    // The stale-run guard: bumped as a run starts or ends; a late reply of an older
+    // generation is dropped.
+    quint64 m_generation = 0;
 };
 
 } // namespace qm::gui

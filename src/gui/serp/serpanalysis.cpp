@@ -145,7 +145,7 @@ void SerpAnalysis::onMessage(const serp::SerpMessage &message)
     // The Run waits for the answer; the pointer is the user's again meanwhile.
     setBusyCursor(false);
     const QPointer<SerpAnalysis> self(this);
-    m_messageBox = openMessage(m_window, message.text, message.buttons, message.title, [self](int) {
+    m_messageBox = openMessage(m_window, message.text, message.kind, message.title, [self](int) {
         if (self)
             self->m_run->answerMessage();
     });
@@ -179,7 +179,7 @@ void SerpAnalysis::runRanges()
     const serp::RunInput input = window->input();
     if (const auto checked = serp::validateRun(input); !checked) {
         m_messageBox =
-            openMessage(window, checked.errorText(), serp::kInformation, QString(), [](int) {});
+            openMessage(window, checked.errorText(), text::MessageKind::Information, QString(), [](int) {});
         window->setRunButtonShown(true);
         return;
     }

@@ -200,7 +200,7 @@ void SerpAnalysisWindow::addItem()
 {
     const serp::AddItemOutcome outcome = serp::addItem(m_term->text());
     if (!outcome.term) {
-        showMessage(this, outcome.error, serp::kCritical, serp::kInputErrorTitle);
+        showMessage(this, outcome.error, text::MessageKind::Critical, serp::kInputErrorTitle);
         return;
     }
     m_terms->addItem(*outcome.term);
@@ -218,7 +218,7 @@ void SerpAnalysisWindow::addRange()
 {
     const serp::AddRangeOutcome outcome = serp::addRange(m_fromBox->text(), m_toBox->text());
     if (!outcome.range) {
-        showMessage(this, outcome.error, serp::kCritical, serp::kInputErrorTitle);
+        showMessage(this, outcome.error, text::MessageKind::Critical, serp::kInputErrorTitle);
         return;
     }
     m_from->addItem(QString::number(outcome.range->from));
@@ -369,7 +369,7 @@ bool SerpAnalysisWindow::filterKey(QObject *watched, int key, const QString &tex
     if (!text.isEmpty() || enter) {
         const harvest::KeyVerdict verdict = harvest::digitsOnlyKey(key);
         if (!verdict.passes) {
-            showMessage(this, verdict.message, serp::kInformation);
+            showMessage(this, verdict.message, text::MessageKind::Information);
             return true;
         }
     }

@@ -14,9 +14,6 @@ namespace qm::gui {
 
 namespace {
 
-constexpr int kInformation = int(text::MessageIcon::Information);
-constexpr int kWarning = int(text::MessageIcon::Exclamation);
-
 } // namespace
 
 QString serpResumeFolder()
@@ -40,13 +37,14 @@ void saveSerpGrid(QWidget *window, store::ShellPort &shell, const SerpSaveReques
         store::saveGridAsWorkbook(path, serp::gridTexts(rows), serp::workbookColumns(request.grid));
     if (!saved) {
         if (!saved.errorText().isEmpty())
-            showMessage(window, saved.errorText(), kWarning);
-        showMessage(window, QStringLiteral("Error to save."), kInformation);
+            showMessage(window, saved.errorText(), text::MessageKind::Warning);
+        showMessage(window, QStringLiteral("Error to save."), text::MessageKind::Information);
         return;
     }
     if (saved->cutCells > 0)
-        showMessage(window, store::cutCellsWarning(saved->cutCells), kWarning);
-    showMessage(window, QStringLiteral("File save successfuly."), kInformation);
+        showMessage(window, store::cutCellsWarning(saved->cutCells), text::MessageKind::Warning);
+    // kept: users rely on these texts, spelling included
+    showMessage(window, QStringLiteral("File save successfuly."), text::MessageKind::Information);
     if (folderThere)
         shell.openDocument(window ? std::optional<quintptr>(window->winId()) : std::nullopt,
                            folder);

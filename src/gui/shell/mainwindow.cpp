@@ -31,6 +31,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -54,29 +55,10 @@ MainWindow::MainWindow(store::ShellPort &shell, const store::RegistryStore &regi
     setStatusBar(m_status);
     m_status->setPanelText(QStringLiteral("WEB"), WebLinks::makerSiteText());
     connectCommands();
-    // Text boxes take Ctrl+A as "select all" before the window sees it; the window's own
-    // commands come first (see eventFilter).
-    qApp->installEventFilter(this);
+    addBrowsingKeys();
 }
 
 MainWindow::~MainWindow() = default;
-
-bool MainWindow::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::ShortcutOverride && watched->isWidgetType() &&
-        static_cast<QWidget *>(watched)->window() == this) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        const QKeySequence pressed(key->keyCombination());
-        const QAction *rankodex = m_actions->rankodexAction;
-        // Left unaccepted, the key goes to the window's shortcut instead of the focused box.
-        if (rankodex->isEnabled() &&
-            rankodex->shortcut().matches(pressed) == QKeySequence::ExactMatch) {
-            event->ignore();
-            return true;
-        }
-    }
-    return QMainWindow::eventFilter(watched, event);
-}
 
 bool MainWindow::event(QEvent *event)
 {
@@ -170,6 +152,30 @@ void MainWindow::connectCommands()
     connect(m_right, &RightPanel::viewLogRequested, this, &MainWindow::showLogViewer);
     connect(m_status, &StatusPanels::panelClicked, this, &MainWindow::onPanelClicked);
     connect(m_toggle, &QToolButton::clicked, this, &MainWindow::toggleLeftPanel);
+}
+
+void MainWindow::addBrowsingKeys()
+{
+    // The keys every browser knows, beside the menus (whose entries stay as they are). A text
+    // box keeps its own meaning of Ctrl+A; elsewhere Ctrl+A opens the SERP analysis.
+    const auto addKey = [this](const QKeySequence &keys, auto &&handler) {
+        auto *shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this, handler);
+    };
+    const auto triggerIfEnabled = [](QAction *action) {
+        return [action] {
+            if (action->isEnabled())
+                action->trigger();
+        };
+    };
+    addKey(QKeySequence(Qt::Key_F5), triggerIfEnabled(m_actions->refreshAction));
+    addKey(QKeySequence(Qt::ALT | Qt::Key_Left), triggerIfEnabled(m_actions->backAction));
+    addKey(QKeySequence(Qt::ALT | Qt::Key_Right), triggerIfEnabled(m_actions->forwardAction));
+    addKey(QKeySequence(Qt::CTRL | Qt::Key_L), [this] {
+        m_address->setFocus(Qt::ShortcutFocusReason);
+        if (QLineEdit *edit = m_address->lineEdit())
+            edit->selectAll();
+    });
 }
 
 void MainWindow::startUp()

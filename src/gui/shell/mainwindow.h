@@ -33,18 +33,16 @@ class StatusPanels;
 
 // The main window (frmPrinci): the built-in browser, the harvest's panels and lists, the log.
 //
-// Hooks for the parts that arrive later:
-// - rankodexAction(), pathomirAction(): connect triggered() to open the search-results or the
-//   site analysis window, then enable the action; the tool bar buttons follow it, and the start
-//   action "A"/"M" triggers it once the start page has loaded (startActionRequested() is
-//   emitted at the same moment).
+// What the other parts use:
+// - rankodexAction(), pathomirAction(): the SERP analysis and the site analysis connect them
+//   and enable them; the tool bar buttons follow, and the start action "A"/"M" triggers one
+//   once the start page has loaded (startActionRequested() is emitted at the same moment).
 // - runAction() (tool bar "Run", the full harvest), spiderAction() (Actions, Spider),
-//   exportAction() (Actions, Export): connect, then enable.
-// - browserView(), setSerpNavigating() / serpDocumentComplete(): the search-results analysis
-//   drives the browser; while it does, status and title changes leave this window alone.
-// - logBox(), progressBar(), stopButton(), viewLogButton(), clearLogButton(): the spider run.
-// - metaTagView(), keywordView(), resultsFrame(), the keyword list buttons, leftPanel() (meta
-//   type filter, Analyze via setAnalyzeAvailable()): the harvest's lists.
+//   exportAction() (Actions, Export): the harvest connects and enables them.
+// - browserView(), setSerpNavigating() / serpDocumentComplete(): the SERP analysis drives the
+//   browser; while it does, status and title changes leave this window alone.
+// - rightPanel() (log, progress, Stop, the keyword list buttons), metaTagView(), keywordView(),
+//   resultsFrame(), leftPanel() (meta type filter, Analyze): the harvest's controls and lists.
 // - closing(): emitted when the window closes; other windows close with it.
 class MainWindow : public QMainWindow
 {
@@ -105,13 +103,13 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
     bool event(QEvent *event) override;
 
 private:
     QWidget *buildCentre();
     void buildAddressBand();
     void connectCommands();
+    void addBrowsingKeys();
     void applySiblingSteps();
     void recordInstallation();
     void onBrowserStatus(const QString &text);

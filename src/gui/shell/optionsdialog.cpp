@@ -340,7 +340,7 @@ bool OptionsDialog::filterTimeoutEvent(QEvent *event)
         const harvest::KeyVerdict verdict = harvest::digitsOnlyKey(key->key());
         if (verdict.passes)
             return false;
-        showMessage(this, verdict.message, 64);
+        showMessage(this, verdict.message, text::MessageKind::Information);
         return true;
     }
     case QEvent::MouseButtonPress:
@@ -370,7 +370,7 @@ void OptionsDialog::pasteIntoTimeout(const QString &text)
     if (!filtered.kept.isEmpty())
         m_timeout->insert(filtered.kept);
     if (!filtered.message.isEmpty())
-        showMessage(this, filtered.message, 64);
+        showMessage(this, filtered.message, text::MessageKind::Information);
 }
 
 // The box's own menu, with Paste through the filter. It pops up and returns at once.

@@ -49,8 +49,10 @@ WelcomeWindow::WelcomeWindow(const QString &executableName, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmWelcome"));
     setWindowTitle(QStringLiteral("Welcome"));
-    setWindowFlags(Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    // Customised hints: a title and a close button only, so no window manager offers to
+    // maximise a window of fixed size.
+    setWindowFlags(Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                   Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(twips(9915), twips(5925));
     setMouseTracking(true);
     m_backdrop = loadPicture(QStringLiteral("welcome-back.png"));

@@ -64,6 +64,16 @@ CrawlCompareWindow::CrawlCompareWindow(const history::CrawlRun &older,
     heading->setText(QStringLiteral("%1: %2 compared with %3")
                          .arg(newer.address, runCaption(newer), runCaption(older)));
     layout->addWidget(heading);
+    // Said before any count: a partial side makes "removed" pages doubtful.
+    m_partialNote = new QLabel(partialComparisonNote(older, newer), this);
+    m_partialNote->setObjectName(QStringLiteral("lblPartial"));
+    m_partialNote->setTextFormat(Qt::PlainText);
+    m_partialNote->setWordWrap(true);
+    m_partialNote->setVisible(!m_partialNote->text().isEmpty());
+    QFont bold = m_partialNote->font();
+    bold.setBold(true);
+    m_partialNote->setFont(bold);
+    layout->addWidget(m_partialNote);
 
     m_view = new QTreeView(this);
     m_view->setObjectName(QStringLiteral("lstChanges"));
@@ -155,14 +165,13 @@ void CrawlCompareWindow::save()
         return;
     const store::SaveResult saved = history::saveChangeList(path, shownRows());
     if (!saved) {
-        showMessage(this, saved.errorText(), int(text::MessageIcon::Exclamation));
+        showMessage(this, saved.errorText(), text::MessageKind::Warning);
         return;
     }
     if (saved->cutCells > 0)
-        showMessage(this, store::cutCellsWarning(saved->cutCells),
-                    int(text::MessageIcon::Exclamation));
-    showMessage(this, QStringLiteral("Data save successfuly."),
-                int(text::MessageIcon::Information));
+        showMessage(this, store::cutCellsWarning(saved->cutCells), text::MessageKind::Warning);
+    // kept: users rely on this text, spelling included
+    showMessage(this, QStringLiteral("Data save successfuly."), text::MessageKind::Information);
 }
 
 } // namespace qm::gui

@@ -29,6 +29,8 @@ public:
     CrawlChangeModel *changeModel() const { return m_model; }
     QSortFilterProxyModel *sortedModel() const { return m_sorted; }
     QLabel *summaryLabel() const { return m_summary; }
+    // Says that a side is partial; hidden when both runs crawled the whole site.
+    QLabel *partialNote() const { return m_partialNote; }
     QPushButton *saveButton() const { return m_save; }
 
     // The rows in the order shown.
@@ -49,6 +51,7 @@ private:
     QSortFilterProxyModel *m_sorted = nullptr;
     QTreeView *m_view = nullptr;
     QLabel *m_summary = nullptr;
+    QLabel *m_partialNote = nullptr;
     QPushButton *m_save = nullptr;
     bool m_columnsFitted = false;
 };

@@ -1,5 +1,7 @@
 #include "gui/site/siteanalysis.h"
 
+#include "gui/common/windowmemory.h"
+#include "gui/shell/browserpane.h"
 #include "gui/shell/mainwindow.h"
 #include "gui/site/siteanalysiswindow.h"
 #include "gui/site/sitehistory.h"
@@ -49,6 +51,9 @@ SiteAnalysisWindow *SiteAnalysis::open()
     }
     m_window = new SiteAnalysisWindow(m_shell, m_tagStore, &m_mainWindow);
     installSiteHistory(*m_window, history::CrawlStore::defaultPath());
+    new WindowMemory(*m_window, store::RegistryStore());
+    connect(m_window, &SiteAnalysisWindow::openInBrowserRequested, this,
+            [this](const QString &address) { m_mainWindow.browserPane()->navigateTo(address); });
     m_window->setWindowModality(Qt::WindowModal);
     m_window->show();
     m_window->activateWindow();

@@ -1,6 +1,7 @@
 #include "gui/site/siteanalysiswindow.h"
 
 #include "gui/common/appsession.h"
+#include "gui/common/resultlistmenu.h"
 #include "gui/common/userprompts.h"
 #include "gui/shell/twips.h"
 #include "gui/site/brokenlinkmodel.h"
@@ -47,15 +48,17 @@ namespace {
 
 constexpr int kWindowWidth = 780;
 constexpr int kWindowHeight = 700;
+constexpr int kMinimumWidth = 560;
+constexpr int kMinimumHeight = 480;
 
 // Where the space a list's texts leave over goes.
 const QList<int> kResultSpare{0, 1, 1};
 const QList<int> kProblemSpare{3, 2, 0, 1};
 
-int buttonsValue(qm::site::SiteCrawl::MessageKind kind)
+text::MessageKind boxKind(qm::site::SiteCrawl::MessageKind kind)
 {
-    return int(kind == qm::site::SiteCrawl::MessageKind::Warning ? text::MessageIcon::Exclamation
-                                                                 : text::MessageIcon::Information);
+    return kind == qm::site::SiteCrawl::MessageKind::Warning ? text::MessageKind::Warning
+                                                             : text::MessageKind::Information;
 }
 
 // A frame with a bold caption whose contents keep the window's own font.
@@ -84,6 +87,7 @@ QTreeView *listView(const QString &name, QAbstractItemModel *model, QWidget *par
     view->setAlternatingRowColors(true);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     view->header()->setSectionsMovable(false);
     return view;
 }
@@ -99,7 +103,7 @@ QString counted(qsizetype count, QStringView noun)
 SiteAnalysisWindow::SiteAnalysisWindow(store::ShellPort &shell, web::MetaTagStore &tagStore,
                                        QWidget *owner)
     : QWidget(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                         Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+                         Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
       m_shell(shell), m_crawl(new qm::site::SiteCrawl(tagStore, this)),
       m_rowModel(new SiteRowModel(this)), m_brokenModel(new BrokenLinkModel(this)),
       m_problemModel(new ProblemModel(this))
@@ -114,7 +118,10 @@ SiteAnalysisWindow::SiteAnalysisWindow(store::ShellPort &shell, web::MetaTagStor
     buildControls();
     buildMenu();
     connectCrawl();
-    setFixedSize(kWindowWidth, kWindowHeight);
+    addListMenus();
+    // The designed size is where it starts; the lists take whatever room it is given.
+    setMinimumSize(kMinimumWidth, kMinimumHeight);
+    resize(kWindowWidth, kWindowHeight);
     if (const QScreen *where = owner ? owner->screen() : screen()) {
         QRect placed(QPoint(), size());
         placed.moveCenter(where->availableGeometry().center());
@@ -202,6 +209,12 @@ void SiteAnalysisWindow::buildControls()
         button->setMinimumWidth(twips(1215));
     m_standardLinks = new QCheckBox(QStringLiteral("Read links as a browser does"), this);
     m_standardLinks->setObjectName(QStringLiteral("chkStandardLinks"));
+    m_standardLinks->setToolTip(
+        QStringLiteral("Unchecked, the classic rules scan the text for every href value (link "
+                       "tags included) and take a page as broken by its title; checked, links "
+                       "are read and resolved as a browser does, each page is listed once under "
+                       "its final address, and a page is broken when it fails or answers with "
+                       "status 400 or above."));
     m_standardLinks->setChecked(readStandardLinkSetting(store::RegistryStore()));
     connect(m_standardLinks, &QCheckBox::toggled, this,
             [](bool checked) { writeStandardLinkSetting(store::RegistryStore(), checked); });
@@ -219,9 +232,20 @@ void SiteAnalysisWindow::buildControls()
     connect(escape, &QShortcut::activated, m_close, &QPushButton::click);
 }
 
+void SiteAnalysisWindow::addListMenus()
+{
+    const auto openInBrowser = [this](const QString &address) {
+        emit openInBrowserRequested(address);
+    };
+    new ResultListMenu(*m_results, SiteRowModel::UrlColumn, m_shell, openInBrowser);
+    new ResultListMenu(*m_broken, 0, m_shell, openInBrowser);
+    new ResultListMenu(*m_problemsView, ProblemModel::UrlColumn, m_shell, openInBrowser);
+}
+
 void SiteAnalysisWindow::buildMenu()
 {
     auto *bar = new QMenuBar(this);
+    m_menuBar = bar;
     QMenu *file = bar->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("mnuFile"));
     m_save = file->addAction(QStringLiteral("&Save"));
@@ -313,7 +337,7 @@ void SiteAnalysisWindow::analyze()
     m_analyze->setEnabled(false);
     const QString siteUrl = m_url->text();
     if (siteUrl.isEmpty()) {
-        showMessage(this, QStringLiteral("A URL must enter"), int(text::MessageIcon::Information));
+        showMessage(this, QStringLiteral("A URL must enter"), text::MessageKind::Information);
         m_url->setFocus();
         m_analyze->setEnabled(true);
         return;
@@ -392,7 +416,7 @@ void SiteAnalysisWindow::onRunFinished()
     // A message box runs while the window waits; the window may be gone when it returns.
     const QPointer<SiteAnalysisWindow> alive(this);
     for (const auto &[text, kind] : messages) {
-        showMessage(this, text, buttonsValue(kind));
+        showMessage(this, text, boxKind(kind));
         if (!alive)
             return;
     }
@@ -438,15 +462,15 @@ void SiteAnalysisWindow::save()
         return;
     const store::SaveResult saved = qm::site::saveSiteRows(path, m_rowModel->rows());
     if (!saved) {
-        showMessage(this, saved.errorText(), int(text::MessageIcon::Exclamation));
+        showMessage(this, saved.errorText(), text::MessageKind::Warning);
         return;
     }
     const int cutCells = saved->cutCells;
     const QPointer<SiteAnalysisWindow> alive(this);
     if (cutCells > 0)
-        showMessage(this, store::cutCellsWarning(cutCells), int(text::MessageIcon::Exclamation));
-    showMessage(this, QStringLiteral("Data save successfuly."),
-                int(text::MessageIcon::Information));
+        showMessage(this, store::cutCellsWarning(cutCells), text::MessageKind::Warning);
+    // kept: users rely on this text, spelling included
+    showMessage(this, QStringLiteral("Data save successfuly."), text::MessageKind::Information);
     if (alive && QFileInfo(folder).isDir())
         m_shell.openDocument(std::optional<quintptr>(winId()), folder);
 }

@@ -11,6 +11,7 @@ class QAction;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QMenuBar;
 class QPushButton;
 class QTreeView;
 
@@ -53,6 +54,8 @@ public:
     QPushButton *stopButton() const { return m_stop; }
     QPushButton *closeButton() const { return m_close; }
     QAction *saveAction() const { return m_save; }
+    // The window's menu bar, for the parts that add menus (the history).
+    QMenuBar *menuBar() const { return m_menuBar; }
     QLabel *statusLabel() const { return m_status; }
     QLabel *progressLabel() const { return m_progress; }
     qm::site::SiteCrawl *crawl() const { return m_crawl; }
@@ -77,6 +80,8 @@ signals:
     void runStarted(const QString &siteUrl);
     // After a run's end and its messages.
     void runEnded();
+    // A list's context menu asks for an address in the main window's browser.
+    void openInBrowserRequested(const QString &address);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -85,6 +90,7 @@ protected:
 private:
     void buildControls();
     void buildMenu();
+    void addListMenus();
     void connectCrawl();
     void onHeadingClicked(int column);
     void onProgress(int level, int pagesDone);
@@ -112,6 +118,7 @@ private:
     QPushButton *m_stop = nullptr;
     QPushButton *m_close = nullptr;
     QAction *m_save = nullptr;
+    QMenuBar *m_menuBar = nullptr;
 
     QList<std::pair<QString, qm::site::SiteCrawl::MessageKind>> m_pendingMessages;
     Qt::SortOrder m_nextSortOrder = Qt::DescendingOrder;

@@ -30,7 +30,7 @@ SiteHistory::SiteHistory(SiteAnalysisWindow &window, const QString &storePath)
     connect(m_recorder, &history::CrawlRecorder::recorded, this, &SiteHistory::onRecorded);
     connect(m_recorder, &history::CrawlRecorder::storeFailed, this, &SiteHistory::onStoreFailed);
 
-    QMenuBar *bar = window.findChild<QMenuBar *>();
+    QMenuBar *bar = window.menuBar();
     m_menu = bar->addMenu(QStringLiteral("&History"));
     m_menu->setObjectName(QStringLiteral("mnuHistory"));
     m_compare = new QAction(QStringLiteral("&Compare with..."), this);
@@ -148,7 +148,7 @@ bool SiteHistory::openRun(qint64 run)
                                 ? QStringLiteral("no run %1 is stored").arg(run)
                                 : crawl.errorText();
         showMessage(&m_window, QStringLiteral("The run cannot be opened: ") + why,
-                    int(text::MessageIcon::Exclamation));
+                    text::MessageKind::Warning);
         return false;
     }
     m_window.showEndedRun(crawl->rows, crawl->brokenLinks, crawl->problems,
@@ -182,9 +182,15 @@ void SiteHistory::chooseEarlierRun()
 {
     if (m_window.isRunning())
         return;
-    const QList<history::CrawlRun> runs = earlierRuns();
+    QList<history::CrawlRun> runs = earlierRuns();
     if (runs.isEmpty())
         return;
+    // The chooser counts the rows that list a tag, as the window shows them; the stored
+    // count holds the level separators too.
+    for (history::CrawlRun &run : runs) {
+        if (const history::StoreResult<qint64> listed = m_store.listedRowCount(run.id); listed)
+            run.rows = listed.value();
+    }
     auto *dialog = new RunChooserDialog(runs, &m_window);
     connect(dialog, &RunChooserDialog::chosen, this, &SiteHistory::compareWith);
     dialog->open();
@@ -200,7 +206,7 @@ void SiteHistory::compareWith(qint64 olderRun)
         older ? m_store.load(m_shownRun) : older;
     if (!newer) {
         showMessage(&m_window, QStringLiteral("The runs cannot be compared: ") + newer.errorText(),
-                    int(text::MessageIcon::Exclamation));
+                    text::MessageKind::Warning);
         return;
     }
     auto *window = new CrawlCompareWindow(

@@ -12,10 +12,29 @@ QString runEndText(const history::CrawlRun &run)
     return run.finished ? run.outcome : QStringLiteral("unfinished");
 }
 
+bool isPartialRun(const history::CrawlRun &run)
+{
+    return !run.finished || run.outcome == u"stopped";
+}
+
+QString partialComparisonNote(const history::CrawlRun &older, const history::CrawlRun &newer)
+{
+    QStringList partial;
+    for (const history::CrawlRun *run : {&older, &newer}) {
+        if (isPartialRun(*run))
+            partial << QStringLiteral("run %1 (%2)").arg(run->id).arg(runEndText(*run));
+    }
+    if (partial.isEmpty())
+        return {};
+    return QStringLiteral("Partial: ") + partial.join(QStringLiteral(" and ")) +
+           QStringLiteral(" did not crawl the whole site, so pages counted as removed or added "
+                          "may only be unreached.");
+}
+
 QString storedRunNote(const history::CrawlRun &run)
 {
     QString note = QStringLiteral("stored %1 run of %2").arg(run.mode, runDateText(run));
-    if (!run.finished || run.outcome == u"stopped")
+    if (isPartialRun(run))
         note += QStringLiteral(", ") + runEndText(run) + QStringLiteral(": the lists are partial");
     return note;
 }
@@ -28,8 +47,8 @@ QString runMenuText(const history::CrawlRun &run)
         address + u'\t' + runDateText(run) + QStringLiteral(", ") + run.mode +
         QStringLiteral(", ") +
         (run.pages == 1 ? QStringLiteral("1 page") : QStringLiteral("%1 pages").arg(run.pages));
-    if (!run.finished)
-        text += QStringLiteral(", unfinished");
+    if (isPartialRun(run))
+        text += QStringLiteral(", ") + runEndText(run);
     return text;
 }
 

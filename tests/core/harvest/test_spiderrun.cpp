@@ -158,6 +158,8 @@ private slots:
     void maximumThatIsNoWholeNumberEndsAfterStartLine();
     void maximumPagesReadsNumbers_data();
     void maximumPagesReadsNumbers();
+    void linkTimeoutReadsTheOptionsText_data();
+    void linkTimeoutReadsTheOptionsText();
     void javascriptAndOtherSchemesTakeAPlaceButAreNeverFetched();
     void timedOutPageIsLoggedAndRunGoesOn();
     void failedPageIsLoggedAsFailedAndRunGoesOn_data();
@@ -275,7 +277,8 @@ void TestSpiderRun::visitsPagesLogsAndLists()
         values << signal.at(0).toDouble();
     QCOMPARE(values, (QList<double>{0, 20, 40, 60, 80, 100}));
     QVERIFY(!harness.run.isRunning());
-    QVERIFY(!harness.run.isStopEnabled());
+    QVERIFY(!harness.run.isVisiting());
+    QVERIFY(!harness.run.isStopped());
 }
 
 void TestSpiderRun::maximumThatIsNoWholeNumberEndsAfterStartLine_data()
@@ -327,6 +330,28 @@ void TestSpiderRun::maximumPagesReadsNumbers()
     QCOMPARE(SpiderRun::maximumPages(text), maximum);
 }
 
+void TestSpiderRun::linkTimeoutReadsTheOptionsText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint64>("seconds");
+    const qint64 fallback = SpiderRun::kFetchTimeoutSeconds;
+    QTest::newRow("default box") << QStringLiteral("10") << qint64(10);
+    QTest::newRow("largest the box takes") << QStringLiteral("99") << qint64(99);
+    QTest::newRow("digits then text") << QStringLiteral("7s") << qint64(7);
+    QTest::newRow("fraction cut") << QStringLiteral(" 2.9") << qint64(2);
+    QTest::newRow("blank keeps the limit") << QString() << fallback;
+    QTest::newRow("zero keeps the limit") << QStringLiteral("0") << fallback;
+    QTest::newRow("under a second keeps the limit") << QStringLiteral("0.5") << fallback;
+    QTest::newRow("text keeps the limit") << QStringLiteral("abc") << fallback;
+}
+
+void TestSpiderRun::linkTimeoutReadsTheOptionsText()
+{
+    QFETCH(QString, text);
+    QFETCH(qint64, seconds);
+    QCOMPARE(SpiderRun::linkTimeoutSeconds(text), seconds);
+}
+
 void TestSpiderRun::maximumThatIsNoWholeNumberEndsAfterStartLine()
 {
     QFETCH(QString, maximum);
@@ -334,13 +359,13 @@ void TestSpiderRun::maximumThatIsNoWholeNumberEndsAfterStartLine()
     LoopbackServer server;
     routeFivePages(server);
     Harness harness;
-    QSignalSpy stopState(&harness.run, &SpiderRun::stopEnabledChanged);
+    QSignalSpy stopState(&harness.run, &SpiderRun::visitingChanged);
     QVERIFY(harness.runToEnd(fivePageDocument(server), withParallel(4, maximum)));
     QCOMPARE(server.totalHits(), fetched);
     QCOMPARE(harness.session.pagesFetched(), fetched);
     if (fetched == 0) {
         QCOMPARE(harness.session.log().text(), kStart);
-        QVERIFY(stopState.isEmpty()); // Stop was never enabled
+        QVERIFY(stopState.isEmpty()); // no link was ever visited
         QVERIFY(harness.run.links().isEmpty());
     } else {
         QCOMPARE(harness.run.links().size(), fetched);
@@ -446,9 +471,11 @@ void TestSpiderRun::stopDuringThirdFetch()
                    server.hits(QStringLiteral("/p3")) == 1;
         },
         20000));
-    QVERIFY(harness.run.isStopEnabled());
+    QVERIFY(harness.run.isVisiting());
+    QVERIFY(!harness.run.isStopped());
     harness.run.stop();
-    QVERIFY(!harness.run.isStopEnabled());
+    QVERIFY(!harness.run.isVisiting());
+    QVERIFY(harness.run.isStopped());
     QVERIFY(harness.run.isRunning()); // it ends after the page on its way
     QVERIFY(finished.wait(20000));
 

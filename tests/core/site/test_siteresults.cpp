@@ -24,7 +24,7 @@ class TestSiteResults : public QObject
     Q_OBJECT
 
 private slots:
-    void metatagProc_data()
+    void listLinkedPage_data()
     {
         QTest::addColumn<QStringList>("contents"); // the site list; the page added the last ones
         QTest::addColumn<int>("added");
@@ -45,14 +45,14 @@ private slots:
         QTest::newRow("nothing added")
             << QStringList{QStringLiteral("old")} << 0 << QStringList{} << false;
     }
-    void metatagProc()
+    void listLinkedPage()
     {
         QFETCH(QStringList, contents);
         QFETCH(int, added);
         QFETCH(QStringList, listed);
         QFETCH(bool, broken);
         SiteResults results;
-        results.metatagProc(tags(contents), added);
+        results.listLinkedPage(tags(contents), added);
         QStringList got;
         for (const SiteRow &row : results.rows())
             got.append(row.content);
@@ -62,7 +62,7 @@ private slots:
 
         // The start page's operation never tests for broken pages.
         SiteResults start;
-        start.metatagProc2(tags(contents), added);
+        start.listStartPage(tags(contents), added);
         QCOMPARE(start.rows().size(), qMin(added, int(contents.size())));
         QVERIFY(start.brokenLinks().isEmpty());
     }

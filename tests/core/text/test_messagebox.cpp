@@ -48,10 +48,10 @@ private slots:
         QFETCH(MessageButtons, buttons);
         QFETCH(MessageIcon, icon);
         QFETCH(MessageDefaultButton, defaultButton);
-        const MessageBoxSpec spec = messageBoxSpec(u"text"_s, value, u"Title"_s, u"App"_s);
-        QCOMPARE(spec.buttons, buttons);
-        QCOMPARE(spec.icon, icon);
-        QCOMPARE(spec.defaultButton, defaultButton);
+        const MessageBoxRequest request = messageBoxRequest(u"text"_s, value, u"Title"_s, u"App"_s);
+        QCOMPARE(request.buttons, buttons);
+        QCOMPARE(request.icon, icon);
+        QCOMPARE(request.defaultButton, defaultButton);
     }
 
     void textAndTitle_data()
@@ -75,9 +75,9 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QString, expectedText);
         QFETCH(QString, expectedTitle);
-        const MessageBoxSpec spec = messageBoxSpec(text, 0, title, u"Quillomat"_s);
-        QCOMPARE(spec.text, expectedText);
-        QCOMPARE(spec.title, expectedTitle);
+        const MessageBoxRequest request = messageBoxRequest(text, 0, title, u"Quillomat"_s);
+        QCOMPARE(request.text, expectedText);
+        QCOMPARE(request.title, expectedTitle);
     }
 };
 
