@@ -37,6 +37,7 @@ Command metaCommand();
 Command siteCommand();
 Command harvestCommand();
 Command serpCommand();
+Command serpGapCommand();
 Command lumbraCommand();
 Command crawlsCommand();
 Command crawlRowsCommand();

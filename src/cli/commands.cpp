@@ -11,6 +11,7 @@ QList<Command> allCommands()
         siteCommand(),
         lumbraCommand(),
         serpCommand(),
+        serpGapCommand(),
         crawlsCommand(),
         crawlRowsCommand(),
         compareCommand(),
