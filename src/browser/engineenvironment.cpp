@@ -1,6 +1,7 @@
 #include "engineenvironment.h"
 
 #include <QCoreApplication>
+#include <QLoggingCategory>
 #include <QtGlobal>
 
 #include <unistd.h>
@@ -25,10 +26,10 @@ void prepareEngineEnvironment()
     if (qgetenv("QT_QPA_PLATFORM") == "offscreen" && !flags.contains("--disable-gpu"))
         flags += " --disable-gpu";
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
-    // The engine's start-up report is noise on a terminal.
-    if (qEnvironmentVariableIsEmpty("QT_LOGGING_RULES"))
-        qputenv("QT_LOGGING_RULES",
-                "qt.webenginecontext.info=false;qt.webenginecontext.debug=false");
+    // The engine's start-up report is noise on a terminal. Rules from the environment still
+    // win over these, so a user can ask for the report.
+    QLoggingCategory::setFilterRules(
+        QStringLiteral("qt.webenginecontext.info=false\nqt.webenginecontext.debug=false"));
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 

@@ -38,6 +38,7 @@ Command siteCommand();
 Command auditCommand();
 Command harvestCommand();
 Command serpCommand();
+Command serpGapCommand();
 Command lumbraCommand();
 Command crawlsCommand();
 Command crawlRowsCommand();

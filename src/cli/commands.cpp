@@ -12,6 +12,7 @@ QList<Command> allCommands()
         auditCommand(),
         lumbraCommand(),
         serpCommand(),
+        serpGapCommand(),
         crawlsCommand(),
         crawlRowsCommand(),
         compareCommand(),

@@ -14,26 +14,58 @@
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QPointer>
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
 
 namespace qm::cli {
 
 namespace {
 
-// Loads results pages in the offscreen browser engine on the analysis's behalf.
+// Loads results pages in the offscreen browser engine on the analysis's behalf, with what
+// the page showed besides its elements, so an engine's check page is told from results.
 class BrowserResultsSource : public serp::ResultsPageSource
 {
 public:
     explicit BrowserResultsSource(qint64 timeoutMs)
     {
         m_loader.setTimeoutMs(timeoutMs);
+        connect(m_loader.page(), &QWebEnginePage::loadingChanged, this,
+                [this](const QWebEngineLoadingInfo &info) {
+                    if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain)
+                        m_signs.httpStatus = info.errorCode();
+                });
         connect(&m_loader, &browser::PageLoader::loaded, this,
-                [this](bool, const web::DocumentElements &elements) { emit loaded(elements); });
+                [this](bool, const web::DocumentElements &elements) { readSigns(elements); });
     }
-    void load(const QString &address) override { m_loader.load(QUrl(address)); }
+    void load(const QString &address) override
+    {
+        m_signs = {};
+        m_loader.load(QUrl(address));
+    }
+    serp::LoadedPageSigns lastPageSigns() const override { return m_signs; }
 
 private:
+    void readSigns(const web::DocumentElements &elements)
+    {
+        m_signs.address = m_loader.page()->url().toString();
+        m_signs.title = m_loader.page()->title();
+        const QPointer<BrowserResultsSource> self(this);
+        m_loader.page()->runJavaScript(
+            QStringLiteral("document.body ? document.body.innerText : ''"),
+            QWebEngineScript::ApplicationWorld, [self, elements](const QVariant &text) {
+                if (!self)
+                    return;
+                self->m_signs.text = text.toString();
+                emit self->loaded(elements);
+            });
+    }
+
     browser::PageLoader m_loader;
+    serp::LoadedPageSigns m_signs;
 };
+
 
 QJsonArray rowsJson(const serp::GridRows &rows)
 {
@@ -133,6 +165,10 @@ int runSerp(const QStringList &arguments)
                                       QStringLiteral("Result pages fetched at a time, 1 to 32 "
                                                      "(default 4)."),
                                       QStringLiteral("n"), QStringLiteral("4"));
+    const QCommandLineOption pace(
+        QStringLiteral("pace"),
+        QStringLiteral("Seconds between two requests for results pages (default 10)."),
+        QStringLiteral("seconds"), QStringLiteral("10"));
     const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Print JSON."));
     const QCommandLineOption resumeFile(QStringLiteral("resume-file"),
                                         QStringLiteral("Save the resume grid as a workbook."),
@@ -141,12 +177,14 @@ int runSerp(const QStringList &arguments)
         QStringLiteral("resultset-file"), QStringLiteral("Save the result set grid as a workbook."),
         QStringLiteral("file.xlsx"));
     parser.addOptions({phrase, term, range, engine, engineBase, caseSensitive, timeout, parallel,
-                       json, resumeFile, resultSetFile});
+                       pace, json, resumeFile, resultSetFile});
     if (const auto exitCode = parseCommandLine(parser, arguments, QStringLiteral("serp")))
         return *exitCode;
     const auto timeoutMs = readTimeoutOption(parser, QStringLiteral("serp"));
     const auto parallelCount = readParallelOption(parser, QStringLiteral("serp"));
-    if (!timeoutMs || !parallelCount)
+    const auto paceSeconds =
+        readNumberOption(parser, QStringLiteral("serp"), QStringLiteral("pace"), {0, 3600});
+    if (!timeoutMs || !parallelCount || !paceSeconds)
         return kExitRefused;
     if (!destinationsWritable(QStringLiteral("serp"),
                               {parser.value(resumeFile), parser.value(resultSetFile)}))
@@ -175,6 +213,10 @@ int runSerp(const QStringList &arguments)
     settings.timeoutSeconds = std::max<qint64>(1, *timeoutMs / 1000);
     settings.parallel = *parallelCount;
     settings.resultsPageTimeoutMs = 0; // the offscreen loader bounds each results page itself
+    settings.resultsPagePaceMs = *paceSeconds * 1000;
+    if (*paceSeconds > 0)
+        printErrorLine(
+            QStringLiteral("serp: results pages are asked for one every %1 s").arg(*paceSeconds));
 
     BrowserResultsSource source(std::max<qint64>(60'000, *timeoutMs));
     serp::SerpRun run(&source);
@@ -187,11 +229,13 @@ int runSerp(const QStringList &arguments)
     run.start(settings);
     if (QCoreApplication::exec() != 0)
         return kExitFailure;
-    printResult(run, parser.isSet(json));
+    // A Run stopped by an engine's check has no data to show: only its message, on stderr.
+    if (parser.isSet(json) || !run.stoppedByCheckPage())
+        printResult(run, parser.isSet(json));
     const bool saved = saveGrid(parser.value(resumeFile), run, serp::SerpGrid::Resume) &
                        saveGrid(parser.value(resultSetFile), run, serp::SerpGrid::ResultSet);
-    // Every range stopped by its search: nothing was analysed.
-    const bool analysed = run.grid(serp::SerpGrid::Resume).size() > 1;
+    // Every range stopped by its search, or an engine's check stopped the Run: a failure.
+    const bool analysed = run.grid(serp::SerpGrid::Resume).size() > 1 && !run.stoppedByCheckPage();
     return saved && analysed ? kExitOk : kExitFailure;
 }
 

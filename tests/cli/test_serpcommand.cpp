@@ -1,4 +1,5 @@
 #include "support/clirunner.h"
+#include "support/loopbackserver.h"
 #include "support/resultspageserver.h"
 #include "support/workbookreader.h"
 
@@ -47,10 +48,12 @@ class TestSerpCommand : public QObject
 
     QStringList baseArguments() const
     {
-        return {
-            QStringLiteral("serp"),   QStringLiteral("--phrase"),      QStringLiteral("red shoes"),
-            QStringLiteral("--term"), QStringLiteral("shoe"),          QStringLiteral("--term"),
-            QStringLiteral("red"),    QStringLiteral("--engine-base"), engine.baseAddress()};
+        return {QStringLiteral("serp"),      QStringLiteral("--phrase"),
+                QStringLiteral("red shoes"), QStringLiteral("--term"),
+                QStringLiteral("shoe"),      QStringLiteral("--term"),
+                QStringLiteral("red"),       QStringLiteral("--engine-base"),
+                engine.baseAddress(),        QStringLiteral("--pace"),
+                QStringLiteral("0")};
     }
 
 private slots:
@@ -158,6 +161,32 @@ private slots:
         QCOMPARE(run.exitCode, 2);
         QVERIFY2(run.err.contains(message), qPrintable(run.err));
         QCOMPARE(engine.searchHits(), before);
+    }
+
+    // An engine that answers 429 with an "unusual traffic" page: the run stops with the
+    // message, reports no data, and the engine's start-up dump stays off stderr.
+    void unusualTrafficStopsTheRun()
+    {
+        qm::testing::LoopbackServer blocked;
+        blocked.setFallback([](const std::string &, qm::testing::ScriptedReply &reply) {
+            reply = qm::testing::ScriptedReply::html(
+                "<html><head><title>Sorry...</title></head><body><p>Our systems have detected "
+                "unusual traffic from your computer network.</p></body></html>",
+                429);
+            return true;
+        });
+        const CliRun run =
+            runCli({QStringLiteral("serp"), QStringLiteral("--phrase"), QStringLiteral("shoes"),
+                    QStringLiteral("--term"), QStringLiteral("shoe"), QStringLiteral("--range"),
+                    QStringLiteral("3-4"), QStringLiteral("--engine-base"),
+                    blocked.baseUrl() + u'/', QStringLiteral("--pace"), QStringLiteral("2")});
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.out, QString());
+        QVERIFY2(run.err.contains(u"reported unusual traffic"), qPrintable(run.err));
+        QVERIFY(run.err.contains(u"Open this page in the main window's browser"));
+        QVERIFY(run.err.contains(u"one every 2 s"));
+        QVERIFY(!run.err.contains(u"colected"));
+        QVERIFY2(!run.err.contains(u"Init Parameters"), qPrintable(run.err));
     }
 
     void noResultsStopsTheRange()

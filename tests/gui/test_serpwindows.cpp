@@ -212,6 +212,10 @@ private slots:
                                   "<html><head><title>Start</title></head><body>s</body></html>");
         qputenv("QUILLOMAT_START_PAGE", engine.server().url(QStringLiteral("/start")).toUtf8());
         qputenv(qPrintable(serp::kSerpBaseVariable), engine.baseAddress().toUtf8());
+        // The loopback engine needs no pace between its results pages.
+        qm::harvest::HarvestSettings settings = qm::gui::AppSession::instance().harvestSettings();
+        settings.serpPaceSeconds = 0;
+        qm::gui::AppSession::instance().setHarvestSettings(settings);
         gui::setMessageResponder([this](const PromptRecord &prompt) {
             prompts.append(prompt);
             return int(gui::kAnswerOk);

@@ -15,6 +15,8 @@ struct HarvestSettings
     static constexpr int kDefaultParallelRequests = 4;
     static constexpr int kMinParallelRequests = 1;
     static constexpr int kMaxParallelRequests = 32;
+    static constexpr int kDefaultSerpPaceSeconds = 10;
+    static constexpr int kMaxSerpPaceSeconds = 600;
 
     // The choices the maximum's combo offers; the user may type any other text.
     static QStringList maxPagesChoices()
@@ -49,6 +51,8 @@ struct HarvestSettings
     bool oneUrlPerDomain = true;
     // Pages a spider run may fetch at the same time.
     int parallelRequests = kDefaultParallelRequests;
+    // The least seconds between two results pages the SERP analysis asks an engine for.
+    int serpPaceSeconds = kDefaultSerpPaceSeconds;
 
     // Adds a word with blanks trimmed at both ends, sorted into place after any equal words.
     // An empty or blank word adds nothing. Returns the row it went to, or -1.

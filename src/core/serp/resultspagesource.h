@@ -1,5 +1,6 @@
 #pragma once
 
+#include "checkpage.h"
 #include "web/documentelements.h"
 
 #include <QObject>
@@ -19,6 +20,9 @@ public:
     virtual void load(const QString &address) = 0;
     // Stops the load in progress: its document is not reported.
     virtual void stop() {}
+    // What the last reported page showed besides its elements; a source that cannot tell
+    // gives nothing, and its pages are taken as results.
+    virtual LoadedPageSigns lastPageSigns() const { return {}; }
 
 signals:
     // The document of the last load has completed (an error page gives its own elements).

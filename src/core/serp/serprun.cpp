@@ -31,9 +31,12 @@ const QString kInitializing = QStringLiteral("Initializing...");
 
 SerpRun::SerpRun(ResultsPageSource *source, QObject *parent)
     : QObject(parent), m_source(source), m_fetcher(new web::PageFetcher(this)),
-      m_pageTimer(new QTimer(this)), m_caption(kAnalysisCaption)
+      m_pageTimer(new QTimer(this)), m_paceTimer(new QTimer(this)), m_caption(kAnalysisCaption)
 {
     m_pageTimer->setSingleShot(true);
+    m_paceTimer->setSingleShot(true);
+    m_paceTimer->setTimerType(Qt::PreciseTimer); // a coarse timer may fire early
+    connect(m_paceTimer, &QTimer::timeout, this, &SerpRun::requestResultsPage);
     connect(m_pageTimer, &QTimer::timeout, this, &SerpRun::onResultsPageTimedOut);
     connect(m_source, &ResultsPageSource::loaded, this, &SerpRun::onResultsPageLoaded);
 }
@@ -60,6 +63,8 @@ void SerpRun::start(const SerpRunSettings &settings)
     m_settings = settings;
     m_messages.clear();
     m_collectedAll = false;
+    m_stoppedByCheck = false;
+    m_sinceLastRequest.invalidate();
     m_resultSet = resultSetHeaderRows();
     m_words = {wordGridHeaderRow(), gridRow(kWordGridColumns)};
     m_resume = {resumeHeaderRow()};
@@ -125,6 +130,24 @@ void SerpRun::startRange()
 
 void SerpRun::loadResultsPage()
 {
+    const qint64 pace = m_settings.resultsPagePaceMs;
+    const qint64 waited = m_sinceLastRequest.isValid() ? m_sinceLastRequest.elapsed() : pace;
+    if (waited >= pace) {
+        requestResultsPage();
+        return;
+    }
+    const qint64 remaining = pace - waited;
+    emit statusChanged(QStringLiteral("Next results page in %1 s (one every %2 s)")
+                           .arg(QString::number(double(remaining) / 1000, 'f', 1),
+                                QString::number(double(pace) / 1000, 'g', 4)));
+    m_paceTimer->start(int(std::min<qint64>(remaining, std::numeric_limits<int>::max())));
+}
+
+void SerpRun::requestResultsPage()
+{
+    if (!m_running || !m_waitingForPage)
+        return;
+    m_sinceLastRequest.start();
     if (m_settings.resultsPageTimeoutMs > 0)
         m_pageTimer->start(int(
             std::min<qint64>(m_settings.resultsPageTimeoutMs, std::numeric_limits<int>::max())));
@@ -145,6 +168,11 @@ void SerpRun::onResultsPageLoaded(const web::DocumentElements &elements)
     if (!m_running || !m_waitingForPage)
         return;
     m_pageTimer->stop();
+    const LoadedPageSigns signs = m_source->lastPageSigns();
+    if (const CheckPageKind check = recogniseCheckPage(signs); check != CheckPageKind::None) {
+        stopForCheckPage(check, signs.address.isEmpty() ? m_queryUrl : signs.address);
+        return;
+    }
     if (m_currentPage == 0 && !checkResultsTotal(elements))
         return;
     if (m_currentPage < m_range.to) {
@@ -181,6 +209,21 @@ bool SerpRun::checkResultsTotal(const web::DocumentElements &elements)
     }
     setCaption(resultsFoundCaption(*total));
     return true;
+}
+
+void SerpRun::stopForCheckPage(CheckPageKind kind, const QString &address)
+{
+    // The whole Run stops: every further request would meet the same check.
+    m_waitingForPage = false;
+    m_searchAborted = true;
+    m_stoppedByCheck = true;
+    m_source->stop();
+    show(checkPageMessage(kind, address), kCritical, [this] {
+        setCaption(kAnalysisCaption);
+        setStatus(QStringLiteral("Stopped: the search engine's check needs an answer"), true, true);
+        emit rangeEnded(m_rangeIndex, true);
+        finishRun();
+    });
 }
 
 void SerpRun::endForNoResults(const QString &text)
@@ -332,6 +375,7 @@ void SerpRun::endRange()
 void SerpRun::finishRun()
 {
     m_pageTimer->stop();
+    m_paceTimer->stop();
     m_running = false;
     m_analysisRunning = false;
     emit finished(true);

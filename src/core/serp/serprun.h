@@ -1,5 +1,6 @@
 #pragma once
 
+#include "checkpage.h"
 #include "pagecounts.h"
 #include "runinput.h"
 #include "serpgrids.h"
@@ -8,6 +9,7 @@
 #include "web/documentelements.h"
 #include "web/fetchresult.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 
@@ -33,6 +35,9 @@ struct SerpRunSettings
     // The longest a results page may take to load; past it the load is stopped and the range
     // ends as one whose search found nothing. 0 waits without limit.
     qint64 resultsPageTimeoutMs = 30'000;
+    // The least time between two requests for results pages; the desktop and the command line
+    // set it from their option (one every 10 s by default). 0 asks at once.
+    qint64 resultsPagePaceMs = 0;
 };
 
 // The grids a Run fills.
@@ -70,6 +75,8 @@ public:
     void answerMessage();
     // The last Run ended with "The data have been colected." (its resume is complete).
     bool collected() const { return m_collectedAll; }
+    // The last Run was stopped by an engine's check page (consent, CAPTCHA, unusual traffic).
+    bool stoppedByCheckPage() const { return m_stoppedByCheck; }
 
     const GridRows &grid(SerpGrid which) const;
     QString caption() const { return m_caption; }
@@ -100,6 +107,8 @@ private:
     void startRange();
     void onResultsPageLoaded(const web::DocumentElements &elements);
     void loadResultsPage();
+    void requestResultsPage();
+    void stopForCheckPage(CheckPageKind kind, const QString &address);
     void onResultsPageTimedOut();
     bool checkResultsTotal(const web::DocumentElements &elements);
     void endForNoResults(const QString &text);
@@ -118,9 +127,12 @@ private:
     ResultsPageSource *m_source;
     web::PageFetcher *m_fetcher;
     QTimer *m_pageTimer;
+    QTimer *m_paceTimer;
+    QElapsedTimer m_sinceLastRequest; // invalid until the Run's first request
     std::function<void()> m_afterMessage;
     bool m_holdOnMessages = false;
     bool m_collectedAll = false;
+    bool m_stoppedByCheck = false;
     QPointer<PageAnalysis> m_analysis;
     SerpRunSettings m_settings;
     GridRows m_resultSet, m_words, m_resume;

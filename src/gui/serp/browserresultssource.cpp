@@ -5,6 +5,9 @@
 #include "gui/shell/mainwindow.h"
 
 #include <QUrl>
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
 #include <QWebEngineView>
 
 namespace qm::gui {
@@ -22,10 +25,24 @@ void BrowserResultsSource::load(const QString &address)
         return;
     m_pending = true;
     ++m_generation;
+    m_signs = {};
+    watchStatus();
     m_main->setSerpNavigating(true);
     // The address box shows the results page the analysis asked for.
     m_main->addressBox()->setEditText(address);
     m_main->browserView()->load(QUrl::fromUserInput(address));
+}
+
+// The HTTP status of the results page, as the engine reports an error status.
+void BrowserResultsSource::watchStatus()
+{
+    disconnect(m_statusWatch);
+    m_statusWatch =
+        connect(m_main->browserView()->page(), &QWebEnginePage::loadingChanged, this,
+                [this](const QWebEngineLoadingInfo &info) {
+                    if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain)
+                        m_signs.httpStatus = info.errorCode();
+                });
 }
 
 void BrowserResultsSource::stop()
@@ -51,16 +68,28 @@ void BrowserResultsSource::onDocumentComplete()
     m_pending = false;
     const quint64 generation = m_generation;
     const QPointer<BrowserResultsSource> self(this);
-    browser::readDocumentElements(
-        m_main->browserView()->page(), [self, generation](const web::DocumentElements &elements) {
-            // A load asked for meanwhile, or a release, makes this snapshot stale.
-            if (!self || generation != self->m_generation)
-                return;
-            emit self->loaded(elements);
-            // The analysis asked for no further page: the browser is the main window's again.
-            if (self && !self->m_pending && generation == self->m_generation && self->m_main)
-                self->m_main->setSerpNavigating(false);
-        });
+    QWebEnginePage *page = m_main->browserView()->page();
+    m_signs.address = page->url().toString();
+    m_signs.title = page->title();
+    const QPointer<QWebEnginePage> pageGuard(page);
+    browser::readDocumentElements(page, [self, generation,
+                                         pageGuard](const web::DocumentElements &elements) {
+        // A load asked for meanwhile, or a release, makes this snapshot stale.
+        if (!self || generation != self->m_generation || !pageGuard)
+            return;
+        pageGuard->runJavaScript(
+            QStringLiteral("document.body ? document.body.innerText : ''"),
+            QWebEngineScript::ApplicationWorld, [self, generation, elements](const QVariant &text) {
+                if (!self || generation != self->m_generation)
+                    return;
+                self->m_signs.text = text.toString();
+                emit self->loaded(elements);
+                // The analysis asked for no further page: the browser is the main window's
+                // again.
+                if (self && !self->m_pending && generation == self->m_generation && self->m_main)
+                    self->m_main->setSerpNavigating(false);
+            });
+    });
 }
 
 } // namespace qm::gui

@@ -23,15 +23,19 @@ public:
     // Gives the browser back (a Run that ends or is closed).
     void release();
     bool loading() const { return m_pending; }
+    serp::LoadedPageSigns lastPageSigns() const override { return m_signs; }
 
 private:
     void onDocumentComplete();
+    void watchStatus();
 
     QPointer<MainWindow> m_main;
     bool m_pending = false;
     // The stale-run guard: bumped as a run starts or ends; a late reply of an older
     // generation is dropped.
     quint64 m_generation = 0;
+    serp::LoadedPageSigns m_signs;
+    QMetaObject::Connection m_statusWatch;
 };
 
 } // namespace qm::gui

@@ -188,6 +188,8 @@ void SerpAnalysis::runRanges()
     settings.input = input;
     settings.timeoutSeconds = window->timeoutSeconds();
     settings.parallel = AppSession::instance().harvestSettings().parallelRequests;
+    settings.resultsPagePaceMs =
+        qint64(AppSession::instance().harvestSettings().serpPaceSeconds) * 1000;
     settings.resultsPageTimeoutMs = resultsPageTimeoutMs();
     window->setRunClock(true);
     m_run->start(settings);

@@ -1,6 +1,7 @@
 #include "gui/serp/serpanalysiswindow.h"
 
 #include "gui/common/userprompts.h"
+#include "gui/serp/gapwindow.h"
 #include "gui/shell/twips.h"
 #include "harvest/harvestsettings.h"
 #include "serp/searchengines.h"
@@ -8,6 +9,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QPlainTextEdit>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -158,6 +160,21 @@ void SerpAnalysisWindow::buildMenus()
     m_ranges->addAction(QStringLiteral("Remove Range"), this, &SerpAnalysisWindow::removeRange);
     m_minimize = menuBar()->addAction(QStringLiteral("&Minimize"), this,
                                       &SerpAnalysisWindow::toggleMinimize);
+    m_gapAction = menuBar()->addAction(QStringLiteral("&Gap analysis"), this,
+                                       &SerpAnalysisWindow::openGapWindow);
+}
+
+void SerpAnalysisWindow::openGapWindow()
+{
+    if (!m_gap) {
+        m_gap = new GapWindow(this);
+        const serp::RunInput typed = input();
+        m_gap->phraseEdit()->setText(typed.phrase);
+        m_gap->termsEdit()->setPlainText(typed.terms.join(u'\n'));
+    }
+    m_gap->show();
+    m_gap->raise();
+    m_gap->activateWindow();
 }
 
 QList<QAction *> SerpAnalysisWindow::menuActions() const

@@ -16,6 +16,8 @@ class QTimer;
 
 namespace qm::gui {
 
+class GapWindow;
+
 // The SERP analysis window (frmLoop, "Rankodex Analyzer Engine."): the engine, the phrase, the
 // terms and the ranges of a Run, the request time-out, Run and Cancel in the same place, the
 // status line and the menus. What a Run does is the driver's business; this window holds the
@@ -82,6 +84,10 @@ public:
     QAction *minimizeAction() const { return m_minimize; }
     QList<QAction *> menuActions() const;
 
+    // The gap analysis window, opened with the phrase and terms typed here.
+    void openGapWindow();
+    GapWindow *gapWindow() const { return m_gap; }
+
 signals:
     void runRequested();
     void cancelRequested();
@@ -123,6 +129,8 @@ private:
     QMenu *m_items = nullptr;
     QMenu *m_ranges = nullptr;
     QAction *m_minimize = nullptr;
+    QAction *m_gapAction = nullptr;
+    GapWindow *m_gap = nullptr;
     QWidget *m_area = nullptr;
     bool m_minimized = false;
 };

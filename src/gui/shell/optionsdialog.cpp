@@ -171,7 +171,8 @@ QWidget *OptionsDialog::buildPage()
     connect(m_timeout, &QWidget::customContextMenuRequested, this, &OptionsDialog::showTimeoutMenu);
     grid->addWidget(timeoutCaption, 5, 0);
     grid->addWidget(m_timeout, 5, 1, Qt::AlignLeft);
-    addRobotsRows(page, grid, 6);
+    addSerpPaceRow(page, grid, 6);
+    addRobotsRows(page, grid, 7);
     grid->setRowStretch(1, 1);
 
     connect(add, &QPushButton::clicked, this, &OptionsDialog::addExcludeWord);
@@ -193,6 +194,25 @@ QWidget *OptionsDialog::buildPage()
         publish();
     });
     return page;
+}
+
+// The pace of the SERP analysis's results pages: engines answer a quick series with checks.
+void OptionsDialog::addSerpPaceRow(QWidget *page, QGridLayout *grid, int row)
+{
+    auto *caption = new QLabel(QStringLiteral("Results pages: one every (seconds):"), page);
+    caption->setObjectName(QStringLiteral("lblSerpPace"));
+    m_serpPace = new QSpinBox(page);
+    m_serpPace->setObjectName(QStringLiteral("spnSerpPace"));
+    m_serpPace->setRange(0, harvest::HarvestSettings::kMaxSerpPaceSeconds);
+    m_serpPace->setValue(m_settings.serpPaceSeconds);
+    m_serpPace->setFixedWidth(twips(1050));
+    caption->setBuddy(m_serpPace);
+    grid->addWidget(caption, row, 0);
+    grid->addWidget(m_serpPace, row, 1);
+    connect(m_serpPace, &QSpinBox::valueChanged, this, [this](int value) {
+        m_settings.serpPaceSeconds = value;
+        publish();
+    });
 }
 
 // Beside "Parallel requests": the pace per host, 0 for none.

@@ -35,6 +35,7 @@ public:
     QLineEdit *timeoutEdit() const { return m_timeout; }
     QSpinBox *parallelBox() const { return m_parallel; }
     QSpinBox *rateBox() const { return m_rate; }
+    QSpinBox *serpPaceBox() const { return m_serpPace; }
     QCheckBox *robotsBox() const { return m_robots; }
     QLineEdit *userAgentEdit() const { return m_userAgent; }
     QTabWidget *tabs() const { return m_tabs; }
@@ -53,6 +54,7 @@ protected:
 private:
     QWidget *buildPage();
     void addRateRow(QWidget *page, QGridLayout *grid, int row);
+    void addSerpPaceRow(QWidget *page, QGridLayout *grid, int row);
     void addRobotsRows(QWidget *page, QGridLayout *grid, int row);
     void showExcludeWords();
     void publish();
@@ -73,6 +75,7 @@ private:
     QSpinBox *m_parallel = nullptr;
     QLineEdit *m_timeout = nullptr;
     QSpinBox *m_rate = nullptr;
+    QSpinBox *m_serpPace = nullptr;
     QCheckBox *m_robots = nullptr;
     QLineEdit *m_userAgent = nullptr;
     bool m_unloading = false;

@@ -24,6 +24,7 @@ public:
     void load(const QString &address) override
     {
         loads.append(address);
+        loadTimes.append(clock.isValid() ? clock.elapsed() : (clock.start(), 0));
         // An engine that takes the request and never answers.
         if (silentLoads > 0) {
             --silentLoads;
@@ -32,6 +33,7 @@ public:
         QTimer::singleShot(0, this, [this] { emit loaded(elements()); });
     }
     void stop() override { ++stops; }
+    LoadedPageSigns lastPageSigns() const override { return signs; }
 
     qm::web::DocumentElements elements() const
     {
@@ -52,6 +54,9 @@ public:
     }
 
     QStringList loads;
+    QList<qint64> loadTimes; // ms since the first load
+    QElapsedTimer clock;
+    LoadedPageSigns signs; // what every page shows besides its elements
     int silentLoads = 0;
     int stops = 0;
 
@@ -86,6 +91,8 @@ QStringList texts(const GridRows &rows, int column)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(qm::serp::LoadedPageSigns)
 
 class TestSerpRun : public QObject
 {
@@ -139,6 +146,82 @@ private slots:
     {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         qRegisterMetaType<qm::web::DocumentElements>();
+    }
+
+    void checkPageStopsTheRun_data()
+    {
+        QTest::addColumn<LoadedPageSigns>("signs");
+        QTest::addColumn<QString>("opening");
+        const QString at = QStringLiteral("https://engine.test/search?q=red");
+        QTest::newRow("consent")
+            << LoadedPageSigns{QStringLiteral("https://consent.engine.test/ml?continue=x"), 200,
+                               QStringLiteral("Before you continue"),
+                               QStringLiteral("We use cookies. Accept all")}
+            << QStringLiteral("The search engine showed a consent page");
+        QTest::newRow("captcha") << LoadedPageSigns{at, 200, QStringLiteral("Check"),
+                                                    QStringLiteral("Please solve this CAPTCHA")}
+                                 << QStringLiteral("The search engine asked to prove");
+        QTest::newRow("unusual traffic 429")
+            << LoadedPageSigns{at, 429, QStringLiteral("Sorry..."),
+                               QStringLiteral("Our systems have detected unusual traffic")}
+            << QStringLiteral("The search engine reported unusual traffic");
+        QTest::newRow("bare 429") << LoadedPageSigns{at, 429, QString(), QString()}
+                                  << QStringLiteral("The search engine answered \"Too Many");
+    }
+
+    // The Run stops at the check with its message, no range goes on and nothing is collected,
+    // even though the page's elements carry results.
+    void checkPageStopsTheRun()
+    {
+        QFETCH(LoadedPageSigns, signs);
+        QFETCH(QString, opening);
+        serveTenResults();
+        ScriptedResultsSource source(engine);
+        source.signs = signs;
+        SerpRun run(&source);
+        PhaseLog phases(run);
+        QVERIFY(runToEnd(run, settings({{0, 1}, {1, 3}})));
+        QCOMPARE(source.loads.size(), 1);
+        QVERIFY(run.stoppedByCheckPage());
+        QVERIFY(!run.collected());
+        const QStringList shown = messageTexts(run);
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.constFirst().startsWith(opening), qPrintable(shown.constFirst()));
+        QVERIFY(shown.constFirst().contains(u"Open this page in the main window's browser"));
+        QVERIFY(shown.constFirst().endsWith(signs.address));
+        QCOMPARE(phases.seen, (QStringList{u"start 0"_s, u"end 0 no results"_s}));
+        QCOMPARE(run.grid(SerpGrid::Resume).size(), 1);
+        QCOMPARE(run.messagesShown().constFirst().buttons, kCritical);
+    }
+
+    // Results pages that look like results are not taken for checks.
+    void ordinaryPageIsNoCheck()
+    {
+        QCOMPARE(recogniseCheckPage({QStringLiteral("https://engine.test/search?q=consent"), 200,
+                                     QStringLiteral("consent forms - Search"),
+                                     QStringLiteral("Patient consent forms explained")}),
+                 CheckPageKind::None);
+        QCOMPARE(recogniseCheckPage({}), CheckPageKind::None);
+    }
+
+    // Every request for a results page waits for the pace since the one before.
+    void paceBetweenResultsPages()
+    {
+        serveTenResults();
+        ScriptedResultsSource source(engine);
+        SerpRun run(&source);
+        QStringList statuses;
+        connect(&run, &SerpRun::statusChanged, this,
+                [&statuses](const QString &status) { statuses.append(status); });
+        SerpRunSettings s = settings({{0, 2}, {2, 3}});
+        s.resultsPagePaceMs = 300;
+        QVERIFY(runToEnd(run, s));
+        QCOMPARE(source.loads.size(), 5);
+        for (qsizetype i = 1; i < source.loadTimes.size(); ++i)
+            QVERIFY2(source.loadTimes.at(i) - source.loadTimes.at(i - 1) >= 300,
+                     qPrintable(QString::number(source.loadTimes.at(i))));
+        QVERIFY(statuses.contains(u"Next results page in 0.3 s (one every 0.3 s)"_s));
+        QVERIFY(run.collected());
     }
 
     void twoRangeRun()

@@ -1,0 +1,161 @@
+#include "arguments.h"
+#include "command.h"
+#include "fetchoptions.h"
+#include "output.h"
+#include "serp/gaprows.h"
+#include "serp/gaprun.h"
+#include "serp/resultlinks.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace qm::cli {
+
+namespace {
+
+QJsonArray rowsJson(const QList<QStringList> &rows)
+{
+    QJsonArray array;
+    for (const QStringList &row : rows)
+        array.append(QJsonArray::fromStringList(row));
+    return array;
+}
+
+void printRows(const QString &heading, const QList<QStringList> &rows)
+{
+    printLine(heading);
+    for (const QStringList &row : rows) {
+        QStringList cells;
+        for (const QString &cell : row)
+            cells.append(escapeControlCharacters(cell));
+        printLine(cells.join(u'\t'));
+    }
+    printLine(QString());
+}
+
+// The result addresses a file gives: a saved results page (HTML) or a list.
+std::optional<QStringList> readResultsFile(const QString &path, const QString &pageAddress)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        printErrorLine(QStringLiteral("serp-gap: cannot read ") + path + QStringLiteral(": ") +
+                       file.errorString());
+        return std::nullopt;
+    }
+    const QString text = QString::fromUtf8(file.readAll());
+    const bool html =
+        text.contains(u"<a ", Qt::CaseInsensitive) || text.contains(u"<html", Qt::CaseInsensitive);
+    const QList<serp::ResultLink> links =
+        html ? serp::readResultLinks(text, pageAddress).results : serp::readResultList(text);
+    QStringList addresses;
+    for (const serp::ResultLink &link : links)
+        addresses.append(link.address);
+    return addresses;
+}
+
+int runSerpGap(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Compares the top results of a search with your page: where each term stands on each "
+        "page, how many top pages use it in each place, and the top pages' medians against "
+        "your page's figures. Each page is fetched once, robots.txt obeyed."));
+    parser.addHelpOption();
+    const QCommandLineOption phrase(QStringLiteral("phrase"), QStringLiteral("The search phrase."),
+                                    QStringLiteral("text"));
+    const QCommandLineOption term(QStringLiteral("term"),
+                                  QStringLiteral("A word or phrase to look for (repeatable; "
+                                                 "default: the phrase)."),
+                                  QStringLiteral("text"));
+    const QCommandLineOption page(QStringLiteral("page"), QStringLiteral("Your page's address."),
+                                  QStringLiteral("url"));
+    const QCommandLineOption results(
+        QStringLiteral("results"),
+        QStringLiteral("A results page saved as HTML, or a list of results (CSV or text: "
+                       "position, address, optional title)."),
+        QStringLiteral("file"));
+    const QCommandLineOption resultsAddress(
+        QStringLiteral("results-address"),
+        QStringLiteral("Where the saved results page was served (its engine's links are "
+                       "passed over)."),
+        QStringLiteral("url"));
+    const QCommandLineOption engine(
+        QStringLiteral("engine"),
+        QStringLiteral("Read the results from an engine's results page (not yet: use --results)."),
+        QStringLiteral("index"));
+    const QCommandLineOption top(QStringLiteral("top"),
+                                 QStringLiteral("How many top results to compare (default 10)."),
+                                 QStringLiteral("n"), QStringLiteral("10"));
+    const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Print JSON."));
+    parser.addOptions({phrase, term, page, results, resultsAddress, engine, top, json});
+    parser.addOptions(fetchOptions());
+    if (const auto exitCode = parseCommandLine(parser, arguments, QStringLiteral("serp-gap")))
+        return *exitCode;
+    const auto topCount =
+        readNumberOption(parser, QStringLiteral("serp-gap"), QStringLiteral("top"), {1, 100});
+    const auto politeness = readFetchOptions(parser, QStringLiteral("serp-gap"));
+    if (!topCount || !politeness)
+        return kExitRefused;
+    if (!parser.isSet(page) || (!parser.isSet(phrase) && !parser.isSet(term))) {
+        printErrorLine(QStringLiteral("serp-gap: give --page and --phrase or --term. See --help."));
+        return kExitRefused;
+    }
+    if (parser.isSet(engine) || !parser.isSet(results)) {
+        printErrorLine(QStringLiteral("serp-gap: the results come from --results FILE; reading "
+                                      "them from an engine here is not done yet."));
+        return kExitRefused;
+    }
+    const auto addresses = readResultsFile(parser.value(results), parser.value(resultsAddress));
+    if (!addresses)
+        return kExitRefused;
+    if (addresses->isEmpty()) {
+        printErrorLine(QStringLiteral("serp-gap: no result addresses in ") + parser.value(results));
+        return kExitFailure;
+    }
+
+    serp::GapRunSettings settings;
+    settings.terms = parser.isSet(term) ? parser.values(term) : QStringList{parser.value(phrase)};
+    settings.topAddresses = addresses->mid(0, *topCount);
+    settings.ownAddress = parser.value(page);
+    settings.politeness = *politeness;
+    serp::GapRun run;
+    QObject::connect(&run, &serp::GapRun::finished, &run, [] { QCoreApplication::exit(0); });
+    run.start(settings);
+    if (QCoreApplication::exec() != 0)
+        return kExitFailure;
+
+    const serp::GapReport &report = run.report();
+    const auto pages = serp::gapPageRows(report, settings.terms);
+    const auto terms = serp::gapTermRows(report);
+    const auto summary = serp::gapSummaryRows(report);
+    if (parser.isSet(json)) {
+        printJson(QJsonDocument(QJsonObject{{QStringLiteral("pages"), rowsJson(pages)},
+                                            {QStringLiteral("terms"), rowsJson(terms)},
+                                            {QStringLiteral("summary"), rowsJson(summary)}}));
+    } else {
+        printRows(QStringLiteral("Pages"), pages);
+        printRows(QStringLiteral("Terms"), terms);
+        printRows(QStringLiteral("Summary"), summary);
+    }
+    for (const serp::GapPageRow &row : report.topPages + QList{report.ownPage}) {
+        if (!row.page.failure.isEmpty())
+            printErrorLine(QStringLiteral("serp-gap: not read: ") + row.page.address +
+                           QStringLiteral(" (") + row.page.failure + u')');
+    }
+    // Without the user's page there is no gap to show.
+    return report.ownPage.page.failure.isEmpty() ? kExitOk : kExitFailure;
+}
+
+} // namespace
+
+Command serpGapCommand()
+{
+    return {QStringLiteral("serp-gap"),
+            QStringLiteral("Compare the top results of a search with your page."), false,
+            runSerpGap};
+}
+
+} // namespace qm::cli
