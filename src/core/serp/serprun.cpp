@@ -218,7 +218,7 @@ void SerpRun::stopForCheckPage(CheckPageKind kind, const QString &address)
     m_searchAborted = true;
     m_stoppedByCheck = true;
     m_source->stop();
-    show(checkPageMessage(kind, address), kCritical, [this] {
+    show(checkPageMessage(kind, address), text::MessageKind::Critical, [this] {
         setCaption(kAnalysisCaption);
         setStatus(QStringLiteral("Stopped: the search engine's check needs an answer"), true, true);
         emit rangeEnded(m_rangeIndex, true);

@@ -191,7 +191,7 @@ private slots:
         QVERIFY(shown.constFirst().endsWith(signs.address));
         QCOMPARE(phases.seen, (QStringList{u"start 0"_s, u"end 0 no results"_s}));
         QCOMPARE(run.grid(SerpGrid::Resume).size(), 1);
-        QCOMPARE(run.messagesShown().constFirst().buttons, kCritical);
+        QCOMPARE(run.messagesShown().constFirst().kind, qm::text::MessageKind::Critical);
     }
 
     // Results pages that look like results are not taken for checks.
