@@ -162,10 +162,21 @@ QStringList auditOverview(history::AuditStore &audit, qint64 run,
 
 qm::store::SaveResult saveAuditPages(const QString &path, history::AuditStore &audit, qint64 run)
 {
-    const QStringList heading{u"Address"_qs, u"Status"_qs, u"Indexability"_qs, u"Depth"_qs,
-                              u"Found on"_qs, u"Inlinks"_qs, u"Outlinks"_qs, u"Title"_qs,
-                              u"Title length"_qs, u"Description"_qs, u"Description length"_qs,
-                              u"H1"_qs, u"Words"_qs, u"Canonical"_qs, u"Bytes"_qs,
+    const QStringList heading{u"Address"_qs,
+                              u"Status"_qs,
+                              u"Indexability"_qs,
+                              u"Depth"_qs,
+                              u"Found on"_qs,
+                              u"Inlinks"_qs,
+                              u"Outlinks"_qs,
+                              u"Title"_qs,
+                              u"Title length"_qs,
+                              u"Description"_qs,
+                              u"Description length"_qs,
+                              u"H1"_qs,
+                              u"Words"_qs,
+                              u"Canonical"_qs,
+                              u"Bytes"_qs,
                               u"Time (ms)"_qs};
     QList<QStringList> cells;
     audit.forEachPage(run, [&](const PageFacts &f) {

@@ -35,7 +35,9 @@ bool PageAuditor::onSite(const QString &address) const
 void PageAuditor::read(const qm::web::FetchResult &result, const CrawledPage &page, int elapsedMs)
 {
     qm::audit::PageFacts facts;
-    facts.address = qm::web::resourceKey(page.finalAddress);
+    facts.redirectLoop = result.errorNumber == qm::web::kRedirectLoop;
+    // A loop has no final page: it is listed under the address the link asked for.
+    facts.address = qm::web::resourceKey(facts.redirectLoop ? page.address : page.finalAddress);
     facts.status = result.httpStatus;
     facts.failure = page.reason;
     facts.contentType = result.contentType;
@@ -43,8 +45,6 @@ void PageAuditor::read(const qm::web::FetchResult &result, const CrawledPage &pa
     facts.timeMs = elapsedMs;
     if (qm::web::resourceKey(page.address) != facts.address)
         facts.redirects.append({qm::web::resourceKey(page.address), 0});
-    facts.redirectLoop = result.errorNumber == qm::web::kTooManyRedirects &&
-                         result.errorText == u"Too many redirects";
     qm::audit::readPageFacts(facts, page.ok ? result.text : QString(), page.disallowed);
     // Only on-site links are kept; the others are counted.
     QList<qm::audit::PageLink> onSiteLinks;
@@ -63,7 +63,9 @@ void PageAuditor::used(const QString &address, const CrawledPage &page, int dept
                        const QString &foundOn)
 {
     const QString linked = qm::web::resourceKey(address);
-    const QString final = qm::web::resourceKey(page.finalAddress);
+    // A loop has no final page: it stands under the address the link asked for.
+    const QString final =
+        page.problem == qm::web::kRedirectLoop ? linked : qm::web::resourceKey(page.finalAddress);
     if (!m_targetsDone.contains(linked)) {
         m_targetsDone.insert(linked);
         m_batch.targets.append({linked, page.status, final, page.isProblem()});
