@@ -5,7 +5,6 @@
 #include "web/pagelinks.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -64,25 +63,16 @@ int runLinks(const QStringList &arguments)
         return kExitRefused;
     }
     const QString source = parser.positionalArguments().constFirst();
-    int exitCode = kExitOk;
-    readSource(
-        QStringLiteral("links"), source,
-        [&](const SourceText &read) {
-            QString page = parser.value(base);
-            if (page.isEmpty()) {
-                page = read.httpStatus != 0
-                           ? read.address
-                           : QUrl::fromLocalFile(QFileInfo(source).absoluteFilePath())
-                                 .toString(QUrl::FullyEncoded);
-            }
-            printLinks(page, qm::web::readPageLinks(read.text, page), parser.isSet(json));
-            QCoreApplication::exit(0);
-        },
-        [&](int code) {
-            exitCode = code;
-            QCoreApplication::exit(0);
-        });
-    return QCoreApplication::exec() == 0 ? exitCode : kExitFailure;
+    return withSource(QStringLiteral("links"), source, [&](const SourceText &read) {
+        QString page = parser.value(base);
+        if (page.isEmpty()) {
+            page = read.httpStatus != 0 ? read.address
+                                        : QUrl::fromLocalFile(QFileInfo(source).absoluteFilePath())
+                                              .toString(QUrl::FullyEncoded);
+        }
+        printLinks(page, qm::web::readPageLinks(read.text, page), parser.isSet(json));
+        return int(kExitOk);
+    });
 }
 
 } // namespace

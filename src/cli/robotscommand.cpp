@@ -6,7 +6,6 @@
 #include "web/whatwgurl.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
 
 namespace qm::cli {
 
@@ -94,18 +93,9 @@ int runRobots(const QStringList &arguments)
         return kExitRefused;
     }
     const QString source = positional.takeFirst();
-    int exitCode = kExitOk;
-    readSource(
-        QStringLiteral("robots"), source,
-        [&](const SourceText &read) {
-            exitCode = printDecisions(rulesOf(read, parser.value(agent)), positional);
-            QCoreApplication::exit(0);
-        },
-        [&](int code) {
-            exitCode = code;
-            QCoreApplication::exit(0);
-        });
-    return QCoreApplication::exec() == 0 ? exitCode : kExitFailure;
+    return withSource(QStringLiteral("robots"), source, [&](const SourceText &read) {
+        return printDecisions(rulesOf(read, parser.value(agent)), positional);
+    });
 }
 
 } // namespace

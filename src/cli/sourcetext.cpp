@@ -5,6 +5,7 @@
 #include "web/pagefetcher.h"
 #include "web/textdecoding.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTimer>
 
@@ -46,6 +47,23 @@ void readSource(const QString &command, const QString &source,
             }
             done({result.finalAddress, result.text, result.httpStatus});
         });
+}
+
+int withSource(const QString &command, const QString &source,
+               const std::function<int(const SourceText &)> &use)
+{
+    int exitCode = kExitOk;
+    readSource(
+        command, source,
+        [&](const SourceText &read) {
+            exitCode = use(read);
+            QCoreApplication::exit(0);
+        },
+        [&](int code) {
+            exitCode = code;
+            QCoreApplication::exit(0);
+        });
+    return QCoreApplication::exec() == 0 ? exitCode : kExitFailure;
 }
 
 } // namespace qm::cli

@@ -20,4 +20,9 @@ struct SourceText
 void readSource(const QString &command, const QString &source,
                 std::function<void(const SourceText &)> done, std::function<void(int)> failed);
 
+// Reads SOURCE as readSource does, in an event loop of its own, and hands the text to use;
+// returns use's exit code, or the failure's.
+int withSource(const QString &command, const QString &source,
+               const std::function<int(const SourceText &)> &use);
+
 } // namespace qm::cli
