@@ -22,14 +22,14 @@ bool isAsciiLetter(QChar c)
 }
 
 // Elements that sit inside a line of text: their tags do not part the words around them.
-bool isInline(QStringView name)
+bool isInline(const QString &name)
 {
     static const QSet<QString> names{
         u"a"_qs,    u"abbr"_qs, u"b"_qs,    u"bdi"_qs,   u"bdo"_qs,  u"cite"_qs,   u"code"_qs,
         u"data"_qs, u"dfn"_qs,  u"em"_qs,   u"font"_qs,  u"i"_qs,    u"kbd"_qs,    u"mark"_qs,
         u"q"_qs,    u"s"_qs,    u"samp"_qs, u"small"_qs, u"span"_qs, u"strong"_qs, u"sub"_qs,
         u"sup"_qs,  u"time"_qs, u"u"_qs,    u"var"_qs,   u"wbr"_qs,  u"ins"_qs,    u"del"_qs};
-    return names.contains(name.toString());
+    return names.contains(name);
 }
 
 // An href as the address parser reads it: blanks at either end and tabs and line breaks
@@ -91,6 +91,7 @@ private:
 
 HtmlFacts Reader::read()
 {
+    m_body.reserve(m_html.size() / 2); // the words take a part of the page; one growth at most
     qsizetype textFrom = 0;
     qsizetype at = m_html.indexOf(u'<');
     while (at >= 0 && at + 1 < m_html.size()) {
@@ -129,7 +130,10 @@ void Reader::text(QStringView raw)
 {
     if (raw.isEmpty() || m_hidden > 0)
         return;
-    const QString decoded = qm::web::decodeCharacterReferences(raw);
+    // Most runs of text hold no reference: they are taken as they are, without a copy.
+    const QString decodedText =
+        raw.contains(u'&') ? qm::web::decodeCharacterReferences(raw) : QString();
+    const QStringView decoded = decodedText.isNull() ? raw : QStringView(decodedText);
     if (!m_inHead)
         m_body.append(decoded);
     if (m_h1)
@@ -315,7 +319,7 @@ void Reader::finish()
                 m_facts.mixedContent.append(to);
         }
     }
-    const QStringList words = wordsOf(m_body);
+    const QList<QStringView> words = wordsOf(m_body);
     m_facts.wordCount = int(words.size());
     m_facts.contentHash = contentHashOf(words);
     m_facts.simhash = simhashOf(words);

@@ -210,10 +210,14 @@ private slots:
         QStringList other;
         for (int i = 0; i < 400; ++i)
             other.append(u"other%1"_qs.arg(i * 7 % 101));
-        QCOMPARE(contentHashOf(words), contentHashOf(QStringList(words)));
-        QVERIFY(contentHashOf(words) != contentHashOf(edited));
-        QVERIFY(simhashSimilarity(simhashOf(words), simhashOf(edited)) >= 0.9);
-        QVERIFY(simhashSimilarity(simhashOf(words), simhashOf(other)) < 0.9);
+        const auto views = [](const QStringList &list) {
+            return QList<QStringView>(list.cbegin(), list.cend());
+        };
+        const QStringList copy = words;
+        QCOMPARE(contentHashOf(views(words)), contentHashOf(views(copy)));
+        QVERIFY(contentHashOf(views(words)) != contentHashOf(views(edited)));
+        QVERIFY(simhashSimilarity(simhashOf(views(words)), simhashOf(views(edited))) >= 0.9);
+        QVERIFY(simhashSimilarity(simhashOf(views(words)), simhashOf(views(other))) < 0.9);
     }
 };
 
