@@ -6,9 +6,9 @@
 
 #include "web/characterreferences.h"
 #include "web/resourcekey.h"
+#include "web/whatwgurl.h"
 
 #include <QSet>
-#include <QUrl>
 
 #include <optional>
 
@@ -69,7 +69,9 @@ private:
     void link(const HtmlTag &tag);
     qsizetype rawTextEnd(qsizetype from, QStringView name, qsizetype *contentEnd) const;
     void breakWords();
-    QString resolve(const QUrl &base, const QString &href) const;
+    // The address a link's href leads to, as a browser resolves it, in its resource-key form;
+    // empty when it does not parse or is not http(s).
+    QString resolve(const qm::web::WhatwgUrl *base, const QString &href) const;
     void finish();
 
     QStringView m_html;
@@ -275,15 +277,12 @@ void Reader::link(const HtmlTag &tag)
         m_subresources.append(href);
 }
 
-QString Reader::resolve(const QUrl &base, const QString &href) const
+QString Reader::resolve(const qm::web::WhatwgUrl *base, const QString &href) const
 {
-    const QUrl resolved = base.resolved(QUrl(href, QUrl::TolerantMode));
-    if (!resolved.isValid())
+    const qm::web::UrlParse resolved = qm::web::parseWhatwgUrl(href, base);
+    if (!resolved.url || (resolved.url->scheme != "http" && resolved.url->scheme != "https"))
         return {};
-    const QString scheme = resolved.scheme();
-    if (scheme != u"http" && scheme != u"https")
-        return {};
-    return qm::web::resourceKey(resolved.toString(QUrl::FullyEncoded));
+    return qm::web::resourceKey(resolved.url->href());
 }
 
 void Reader::finish()
@@ -292,8 +291,14 @@ void Reader::finish()
         m_links.append(*m_anchor);
     if (m_h1)
         m_facts.h1.append(collapseWhitespace(*m_h1));
-    const QUrl page(m_pageAddress, QUrl::TolerantMode);
-    const QUrl base = m_base ? page.resolved(QUrl(*m_base, QUrl::TolerantMode)) : page;
+    // The first <base href> that parses against the page's address is the base of the rest.
+    const qm::web::UrlParse page = qm::web::parseWhatwgUrl(m_pageAddress);
+    std::optional<qm::web::WhatwgUrl> baseUrl = page.url;
+    if (m_base && page.url) {
+        if (auto parsed = qm::web::parseWhatwgUrl(*m_base, &*page.url).url)
+            baseUrl = std::move(parsed);
+    }
+    const qm::web::WhatwgUrl *base = baseUrl ? &*baseUrl : nullptr;
     if (m_canonical)
         m_facts.canonical = resolve(base, *m_canonical);
     for (const Hreflang &alternate : std::as_const(m_hreflang)) {
@@ -312,7 +317,7 @@ void Reader::finish()
             anchor = collapseWhitespace(raw.imageAlt);
         m_facts.links.append({to, anchor, collapseWhitespace(raw.rel)});
     }
-    if (page.scheme() == u"https") {
+    if (page.url && page.url->scheme == "https") {
         for (const QString &href : std::as_const(m_subresources)) {
             const QString to = resolve(base, href);
             if (to.startsWith(u"http:") && !m_facts.mixedContent.contains(to))

@@ -140,6 +140,42 @@ private slots:
         QCOMPARE(readHtmlFacts(html, kPage).links, expected);
     }
 
+    // Links, the canonical and the base are resolved as a browser resolves them, so the audit's
+    // links name the addresses the crawl fetched.
+    void addressesAsABrowserReadsThem_data()
+    {
+        QTest::addColumn<QString>("href");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("backslash")
+            << u"sub\\p.html"_qs << u"https://site.example/base/sub/p.html"_qs;
+        QTest::newRow("scheme-relative")
+            << u"//other.example/x"_qs << u"https://other.example/x"_qs;
+        QTest::newRow("same scheme, no slashes")
+            << u"https:q.html"_qs << u"https://site.example/base/q.html"_qs;
+        QTest::newRow("IPv4 in hex") << u"http://0x7f.1/"_qs << u"http://127.0.0.1/"_qs;
+        QTest::newRow("encoded dot segment")
+            << u"a/%2e%2E/b.html"_qs << u"https://site.example/base/b.html"_qs;
+        QTest::newRow("port out of range") << u"http://h.example:65536/"_qs << QString();
+        QTest::newRow("not http") << u"javascript:void(0)"_qs << QString();
+    }
+
+    void addressesAsABrowserReadsThem()
+    {
+        QFETCH(QString, href);
+        QFETCH(QString, expected);
+        const QString html = u"<head><base href=\"/base/\"><link rel=canonical href=\""_qs + href +
+                             u"\"></head><body><a href=\""_qs + href + u"\">x</a>"_qs;
+        const HtmlFacts facts = readHtmlFacts(html, kPage);
+        QCOMPARE(facts.canonical, expected);
+        if (expected.isEmpty())
+            QVERIFY(facts.links.isEmpty());
+        else
+            QCOMPARE(facts.links.value(0).to, expected);
+        QCOMPARE(canonicalFromLinkHeader(QString(u"<"_qs + href + u">; rel=canonical"_qs),
+                                         u"https://site.example/base/"_qs),
+                 expected);
+    }
+
     void indexability_data()
     {
         QTest::addColumn<int>("status");
