@@ -64,10 +64,14 @@ HtmlTag readHtmlTag(QStringView html, qsizetype at, bool endTag)
         ++pos;
     tag.name = html.sliced(at, pos - at).toString().toLower();
     while (pos < html.size()) {
+        const qsizetype gapFrom = pos;
         while (pos < html.size() && (isHtmlSpace(html.at(pos)) || html.at(pos) == u'/'))
             ++pos;
-        if (pos >= html.size() || html.at(pos) == u'>')
+        if (pos >= html.size() || html.at(pos) == u'>') {
+            // A "/" inside an unquoted value is part of the value, not of the tag's end.
+            tag.selfClosing = pos < html.size() && pos > gapFrom && html.at(pos - 1) == u'/';
             break;
+        }
         const qsizetype nameFrom = pos;
         while (pos < html.size() && !endsName(html.at(pos)) &&
                (html.at(pos) != u'=' || pos == nameFrom))
@@ -78,7 +82,8 @@ HtmlTag readHtmlTag(QStringView html, qsizetype at, bool endTag)
         QString value = QStringLiteral("");
         if (pos < html.size() && html.at(pos) == u'=') {
             ++pos;
-            value = qm::web::decodeCharacterReferences(readValue(html, pos));
+            value = qm::web::decodeCharacterReferences(readValue(html, pos),
+                                                       qm::web::ReferenceContext::Attribute);
         }
         if (!endTag && !tag.hasAttribute(name))
             tag.attributes.append({name, value});
