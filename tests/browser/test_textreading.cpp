@@ -119,6 +119,9 @@ const char *const kRealPages[] = {
     "library/urllib.parse.html",
     "library/html.parser.html",
     "reference/lexical_analysis.html",
+    "library/re.html",
+    "tutorial/introduction.html",
+    "whatsnew/3.11.html",
 };
 
 // For each frame: its address, document.title and each link's element, href attribute,
