@@ -14,7 +14,8 @@ QString HtmlTag::attribute(QStringView attributeName) const
     for (const Attribute &a : attributes) {
         if (a.name == attributeName)
             return a.rawValue.isEmpty() ? QStringLiteral("")
-                                        : qm::web::decodeCharacterReferences(a.rawValue);
+                                        : qm::web::decodeCharacterReferences(
+                                              a.rawValue, qm::web::ReferenceContext::Attribute);
     }
     return {};
 }
@@ -76,10 +77,14 @@ HtmlTag readHtmlTag(QStringView html, qsizetype at, bool endTag)
         ++pos;
     tag.name = lowerCaseName(html.sliced(at, pos - at));
     while (pos < html.size()) {
+        const qsizetype gapFrom = pos;
         while (pos < html.size() && (isHtmlSpace(html.at(pos)) || html.at(pos) == u'/'))
             ++pos;
-        if (pos >= html.size() || html.at(pos) == u'>')
+        if (pos >= html.size() || html.at(pos) == u'>') {
+            // A "/" inside an unquoted value is part of the value, not of the tag's end.
+            tag.selfClosing = pos < html.size() && pos > gapFrom && html.at(pos - 1) == u'/';
             break;
+        }
         const qsizetype nameFrom = pos;
         while (pos < html.size() && !endsName(html.at(pos)) &&
                (html.at(pos) != u'=' || pos == nameFrom))

@@ -20,6 +20,7 @@ struct HtmlTag
 
     QString name;
     bool endTag = false;
+    bool selfClosing = false; // ends in "/>"
     QList<Attribute> attributes;
     qsizetype end = 0; // just past its ">"
 

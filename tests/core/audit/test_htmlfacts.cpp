@@ -44,6 +44,25 @@ private slots:
         QTest::newRow("commented title is no title")
             << u"<!-- <title>Hidden</title> --><title>Shown</title>"_qs << u"Shown"_qs << QString()
             << QStringList();
+        // A title reads as a browser's document.title.
+        QTest::newRow("only ascii whitespace collapsed in a title")
+            << u"<title>\n&nbsp;a \t&#10;b&nbsp;\u2003</title>"_qs << u"\u00a0a b\u00a0\u2003"_qs
+            << QString() << QStringList();
+        QTest::newRow("nul in a title")
+            << u"<title>a\0b</title>"_qs << u"a\ufffdb"_qs << QString() << QStringList();
+        QTest::newRow("end tag look-alikes are title text")
+            << u"<title>a</titles>b</TITLE x>c"_qs << u"a</titles>b"_qs << QString()
+            << QStringList();
+        QTest::newRow("short comments end at once")
+            << u"<!--><!---><!-- x --!><title>Shown</title>"_qs << u"Shown"_qs << QString()
+            << QStringList();
+        QTest::newRow("raw text holds no title")
+            << u"<body><xmp><title>a</title></xmp><iframe><title>b</title></iframe>"
+               "<noembed><title>c</title></noembed><title>Shown</title>"_qs
+            << u"Shown"_qs << QString() << QStringList();
+        QTest::newRow("svg title is no page title")
+            << u"<body><svg/><svg><title>Icon</title></svg><title>Page</title>"_qs << u"Page"_qs
+            << QString() << QStringList();
     }
     void texts()
     {
@@ -174,6 +193,25 @@ private slots:
         QCOMPARE(canonicalFromLinkHeader(QString(u"<"_qs + href + u">; rel=canonical"_qs),
                                          u"https://site.example/base/"_qs),
                  expected);
+    }
+
+    // Links and their texts as a browser reads them.
+    void linksAsBrowsersRead()
+    {
+        const QString html =
+            u"<body><a href=\"/q?a=1&copy=2&amp;b\">attribute rule</a>"
+            "<a href=/open>left open<a href=/next>next</a>"
+            "<template><a href=/t>t</a></template><noscript><a href=/n>n</a></noscript>"
+            "<a href=/s>x<script>1</script>y<style>a{}</style>z</a>"
+            "<a href=\"http://h?a'b c\">query</a><a href=\"http://h:99999/\">bad port</a>"_qs;
+        const QList<PageLink> expected{
+            {u"https://site.example/q?a=1&copy=2&b"_qs, u"attribute rule"_qs, QString()},
+            {u"https://site.example/open"_qs, u"left open"_qs, QString()},
+            {u"https://site.example/next"_qs, u"next"_qs, QString()},
+            {u"https://site.example/s"_qs, u"xyz"_qs, QString()},
+            {u"http://h/?a%27b%20c"_qs, u"query"_qs, QString()},
+        };
+        QCOMPARE(readHtmlFacts(html, kPage).links, expected);
     }
 
     void indexability_data()
