@@ -28,7 +28,6 @@ void PageCache::reset(const Settings &settings, Reader reader, Expander expander
     m_reader = std::move(reader);
     m_expander = std::move(expander);
     m_observer = {};
-    m_clock.start();
     m_fetcher->setTimeoutSeconds(settings.timeoutSeconds);
     m_fetcher->setMaxParallel(settings.parallelRequests);
     m_pool.setSharing(!settings.packUsed); // packed pages share nothing
@@ -218,7 +217,6 @@ void PageCache::send(const QString &key)
 {
     Entry &entry = m_entries[key];
     entry.state = Entry::InFlight;
-    entry.sentAtMs = m_clock.elapsed();
     ++m_inFlight;
     ++m_fetchCount;
     const quint64 generation = m_generation;
@@ -321,7 +319,7 @@ void PageCache::arrive(Entry &entry, const qm::web::FetchResult &result)
     if (page.ok && m_reader)
         m_reader(result, page, m_pool);
     if (m_observer)
-        m_observer(result, page, int(m_clock.elapsed() - entry.sentAtMs));
+        m_observer(result, page);
 }
 
 void PageCache::expand(const QString &key)

@@ -41,6 +41,9 @@ struct FetchRequest
     qint64 timeLeftMs = -1;       // the time-out left while a redirect waits at the gate
     // Why the fetcher itself cut the request short: time-out, body too large, cancelled.
     FetchError cutShort = kNoError;
+    QElapsedTimer hopClock;   // since the hop on the wire was sent
+    qint64 hopHeadersMs = -1; // when that hop's headers came, on hopClock
+    qint64 earlierHopsMs = 0; // time on the wire of the redirects before it
 };
 
 } // namespace qm::web

@@ -303,7 +303,15 @@ void PageFetcher::request(FetchRequest *request, QNetworkAccessManager *manager)
     QNetworkReply *networkReply = (manager ? manager : nextManager())->get(networkRequest);
     networkReply->setParent(reply);
     request->wire = networkReply;
+    request->hopClock.start();
+    request->hopHeadersMs = -1;
     moveTo(*request, FetchRequest::State::InFlight);
+
+    connect(networkReply, &QNetworkReply::metaDataChanged, reply, [this, reply] {
+        FetchRequest *answered = requestOf(reply);
+        if (answered && answered->hopHeadersMs < 0)
+            answered->hopHeadersMs = answered->hopClock.elapsed();
+    });
 
     connect(networkReply, &QNetworkReply::downloadProgress, reply,
             [this, reply](qint64 received, qint64 total) {
@@ -328,6 +336,8 @@ void PageFetcher::onReplyFinished(FetchRequest *request)
     result.httpStatus = status.isValid() ? status.toInt() : 0;
     result.finalAddress = networkReply->url().toString();
     const QNetworkReply::NetworkError error = networkReply->error();
+    result.robotsTag = QString::fromLatin1(networkReply->rawHeader("X-Robots-Tag"));
+    result.linkHeader = QString::fromLatin1(networkReply->rawHeader("Link"));
 
     if (request->cutShort != kNoError) {
         setFailure(result, request->cutShort,
@@ -349,6 +359,10 @@ void PageFetcher::end(FetchRequest *request)
 {
     if (request->timer)
         request->timer->stop();
+    FetchResult &result = request->result;
+    result.timeMs = request->earlierHopsMs + request->hopClock.elapsed();
+    if (request->hopHeadersMs >= 0)
+        result.ttfbMs = request->earlierHopsMs + request->hopHeadersMs;
     request->wire->deleteLater();
     finish(request);
 }
@@ -377,6 +391,7 @@ bool PageFetcher::redirected(FetchRequest *request)
     const RedirectHop hop =
         nextRedirectHop(networkReply->url(), networkReply->rawHeader("Location"), hopsSoFar,
                         kMaxRedirects, request->chain);
+    request->result.redirects.append({networkReply->url().toString(), status});
     if (hop.ok() && request->reply->mayFollow(hop.target)) {
         followRedirect(request, hop.target);
         return true;
@@ -405,6 +420,7 @@ void PageFetcher::followRedirect(FetchRequest *request, const QUrl &target)
     networkReply->deleteLater();
     request->wire = nullptr;
     request->url = target;
+    request->earlierHopsMs += request->hopClock.elapsed();
     if (!m_gate || request->ownRequest) {
         this->request(request, networkReply->manager());
         return;

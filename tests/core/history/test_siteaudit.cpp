@@ -60,6 +60,16 @@ private slots:
         AuditStore audit(m_store);
         QVERIFY(audit.isAudited(m_run));
         QVERIFY(audit.forEachPage(m_run, [&](const PageFacts &f) { m_pages.append(f); }));
+
+        serveAnswerSite(m_answers);
+        const qint64 answers = auditSite(m_store, m_answers.url(u"/"_qs), 4);
+        QVERIFY(answers != 0);
+        QVERIFY(audit.forEachPage(answers, [&](const PageFacts &f) { m_answerPages.append(f); }));
+        const QString base = m_answers.baseUrl();
+        for (const qm::audit::SiteIssue &issue : audit.issues(answers)) {
+            for (const qm::audit::IssuePage &p : issue.pages)
+                m_answerIssues[p.page.mid(base.size())].append(issue.id);
+        }
     }
 
     // Every page the crawl used, once, in the order of use; the noindex page nothing links
@@ -153,7 +163,7 @@ private slots:
             return PageFacts();
         };
         const PageFacts target = page(u"/target.html"_qs);
-        QCOMPARE(target.redirects, (QList<qm::audit::RedirectStep>{{base + u"/moved"_qs, 0}}));
+        QCOMPARE(target.redirects, (QList<qm::audit::RedirectStep>{{base + u"/moved"_qs, 302}}));
         const PageFacts home = page(u"/"_qs);
         QCOMPARE(home.page.canonical, base + u"/"_qs);
         QCOMPARE(home.page.lang, u"en"_qs);
@@ -164,6 +174,51 @@ private slots:
         QVERIFY(page(u"/loop-a"_qs).redirectLoop);
         QCOMPARE(page(u"/image.html"_qs).page.imagesWithoutAlt, 1);
         QCOMPARE(page(u"/missing.html"_qs).failure.isEmpty(), false);
+    }
+
+    // What the answers' headers and a chain of redirects tell, on a site of its own: a page
+    // three hops away, a noindex sent as a header, a canonical named by a Link header (one
+    // to itself, which is no issue).
+    void answerFacts_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QStringList>("redirects"); // path and status of each hop
+        QTest::addColumn<QString>("indexability");
+        QTest::addColumn<QString>("canonical");
+        QTest::addColumn<QStringList>("issues"); // the ids of the issues that name the page
+        QTest::newRow("home") << u"/"_qs << QStringList() << u"indexable"_qs << u"/"_qs
+                              << QStringList{u"internal-redirect"_qs};
+        QTest::newRow("three hops away")
+            << u"/chain-end.html"_qs
+            << QStringList{u"/chain-1 301"_qs, u"/chain-2 302"_qs, u"/chain-3 308"_qs}
+            << u"indexable"_qs << QString() << QStringList{u"redirect-chain"_qs};
+        QTest::newRow("X-Robots-Tag noindex")
+            << u"/header-noindex.html"_qs << QStringList() << u"noindex"_qs << QString()
+            << QStringList{u"noindex"_qs};
+        QTest::newRow("Link header canonical")
+            << u"/link-canonical.html"_qs << QStringList() << u"canonicalised"_qs << u"/"_qs
+            << QStringList{u"canonicalised"_qs};
+    }
+    void answerFacts()
+    {
+        QFETCH(QString, path);
+        QFETCH(QStringList, redirects);
+        QFETCH(QString, indexability);
+        QFETCH(QString, canonical);
+        QFETCH(QStringList, issues);
+        const QString base = m_answers.baseUrl();
+        const auto found =
+            std::find_if(m_answerPages.cbegin(), m_answerPages.cend(),
+                         [&](const PageFacts &f) { return f.address == base + path; });
+        QVERIFY2(found != m_answerPages.cend(), qPrintable(path));
+        QStringList hops;
+        for (const qm::audit::RedirectStep &step : found->redirects)
+            hops.append(step.address.mid(base.size()) + u' ' + QString::number(step.status));
+        QCOMPARE(hops, redirects);
+        QCOMPARE(qm::audit::indexabilityName(found->indexability), indexability);
+        QCOMPARE(found->canonical().mid(base.size()), canonical);
+        QVERIFY(found->ttfbMs >= 0 && found->timeMs >= found->ttfbMs);
+        QCOMPARE(m_answerIssues.value(path), issues);
     }
 
     void links()
@@ -346,7 +401,39 @@ private:
         "PRAGMA user_version = 1",
     };
 
+    static void serveAnswerSite(LoopbackServer &server)
+    {
+        using qm::testing::fixtureHtml;
+        using qm::testing::FixturePage;
+        using qm::testing::ScriptedReply;
+        FixturePage home;
+        home.links = {u"chain-1"_qs, u"header-noindex.html"_qs, u"link-canonical.html"_qs};
+        ScriptedReply homeReply = ScriptedReply::html(fixtureHtml(u"home"_qs, home));
+        homeReply.headers = {{"Link", "</>; rel=\"canonical\""}};
+        server.route(u"/"_qs, homeReply);
+        const auto hop = [](int status, const QByteArray &location) {
+            ScriptedReply reply;
+            reply.status = status;
+            reply.headers = {{"Location", location}};
+            return reply;
+        };
+        server.route(u"/chain-1"_qs, hop(301, "/chain-2"));
+        server.route(u"/chain-2"_qs, hop(302, "/chain-3"));
+        server.route(u"/chain-3"_qs, hop(308, "/chain-end.html"));
+        server.routeHtml(u"/chain-end.html"_qs, fixtureHtml(u"chain"_qs, {}));
+        ScriptedReply noindex = ScriptedReply::html(fixtureHtml(u"noindex"_qs, {}));
+        noindex.headers = {{"X-Robots-Tag", "noindex, nofollow"}};
+        server.route(u"/header-noindex.html"_qs, noindex);
+        ScriptedReply canonicalised = ScriptedReply::html(fixtureHtml(u"canonical"_qs, {}));
+        canonicalised.headers = {{"Link", "<http://elsewhere.example/>; rel=preload, </>; "
+                                          "rel=\"canonical\""}};
+        server.route(u"/link-canonical.html"_qs, canonicalised);
+    }
+
     LoopbackServer m_server;
+    LoopbackServer m_answers; // the site of answerFacts
+    QList<PageFacts> m_answerPages;
+    QHash<QString, QStringList> m_answerIssues; // issue ids by page path
     QTemporaryDir m_dir;
     CrawlStore m_store;
     qint64 m_run = 0;
