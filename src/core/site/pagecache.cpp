@@ -75,7 +75,7 @@ void PageCache::pack(Entry &entry)
             entry.spilled = *slot;
         } else {
             entry.packed = bytes;
-            reportSpillFailure(QStringLiteral("Pages kept in memory: ") + m_spill.errorString());
+            reportSpillFailure(QStringLiteral("Pages kept in memory: ") + slot.errorText());
         }
     }
     entry.page = CrawledPage();
@@ -103,7 +103,7 @@ CrawledPage PageCache::pageOf(const Entry &entry)
 {
     if (!entry.packedAway)
         return entry.page;
-    std::optional<QByteArray> bytes = entry.packed;
+    SpillResult<QByteArray> bytes = entry.packed;
     if (entry.spilled.isValid())
         bytes = m_spill.read(entry.spilled);
     std::optional<CrawledPage> page;
@@ -112,7 +112,7 @@ CrawledPage PageCache::pageOf(const Entry &entry)
     if (!page) {
         reportSpillFailure(QStringLiteral("A page was lost: ") +
                            (bytes ? QStringLiteral("it came back damaged from the temporary file")
-                                  : m_spill.errorString()));
+                                  : bytes.errorText()));
         return {};
     }
     return *page;
