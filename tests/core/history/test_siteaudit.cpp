@@ -59,14 +59,17 @@ private slots:
         QVERIFY(m_run != 0);
         AuditStore audit(m_store);
         QVERIFY(audit.isAudited(m_run));
-        QVERIFY(audit.forEachPage(m_run, [&](const PageFacts &f) { m_pages.append(f); }));
+        QVERIFY(audit.forEachPage(m_run, [&](const PageFacts &f) { m_pages.append(f); }).ok());
 
         serveAnswerSite(m_answers);
         const qint64 answers = auditSite(m_store, m_answers.url(u"/"_qs), 4);
         QVERIFY(answers != 0);
-        QVERIFY(audit.forEachPage(answers, [&](const PageFacts &f) { m_answerPages.append(f); }));
+        QVERIFY(
+            audit.forEachPage(answers, [&](const PageFacts &f) { m_answerPages.append(f); }).ok());
         const QString base = m_answers.baseUrl();
-        for (const qm::audit::SiteIssue &issue : audit.issues(answers)) {
+        const auto answerIssues = audit.issues(answers);
+        QVERIFY2(answerIssues, qPrintable(answerIssues.errorText()));
+        for (const qm::audit::SiteIssue &issue : answerIssues.value()) {
             for (const qm::audit::IssuePage &p : issue.pages)
                 m_answerIssues[p.page.mid(base.size())].append(issue.id);
         }
@@ -246,7 +249,9 @@ private slots:
         AuditStore audit(m_store);
         QStringList found;
         const QString base = m_server.baseUrl();
-        for (const qm::audit::SiteIssue &issue : audit.issues(m_run)) {
+        const auto issues = audit.issues(m_run);
+        QVERIFY2(issues, qPrintable(issues.errorText()));
+        for (const qm::audit::SiteIssue &issue : issues.value()) {
             for (const qm::audit::IssuePage &p : issue.pages) {
                 found.append(QString(issue.id + u' ' + qm::audit::severityName(issue.severity) +
                                      u' ' + p.page.mid(base.size()) + u' ' +
@@ -295,16 +300,24 @@ private slots:
         QVERIFY(run != 0);
         AuditStore audit(m_store);
         QStringList one;
-        QVERIFY(audit.forEachPage(run, [&](const PageFacts &f) {
-            one.append(f.address + u' ' + f.page.contentHash + u' ' + f.foundOn);
-        }));
+        QVERIFY(audit
+                    .forEachPage(run,
+                                 [&](const PageFacts &f) {
+                                     one.append(f.address + u' ' + f.page.contentHash + u' ' +
+                                                f.foundOn);
+                                 })
+                    .ok());
         QStringList four;
         for (const PageFacts &f : std::as_const(m_pages))
             four.append(f.address + u' ' + f.page.contentHash + u' ' + f.foundOn);
         QCOMPARE(one, four);
         const auto flat = [&](qint64 id) {
             QStringList lines;
-            for (const qm::audit::SiteIssue &issue : audit.issues(id)) {
+            const auto issues = audit.issues(id);
+            if (!issues)
+                lines.append(issues.errorText());
+            for (const qm::audit::SiteIssue &issue :
+                 issues ? issues.value() : QList<qm::audit::SiteIssue>()) {
                 for (const qm::audit::IssuePage &p : issue.pages)
                     lines.append(issue.id + p.page + p.target + p.anchor);
             }
@@ -328,9 +341,9 @@ private slots:
         qm::testing::serveAuditSite(m_server);
         QVERIFY(newer != 0);
         AuditStore audit(m_store);
-        AuditComparison comparison;
-        QString error;
-        QVERIFY2(compareAudits(audit, m_run, newer, comparison, error), qPrintable(error));
+        const auto compared = compareAudits(audit, m_run, newer);
+        QVERIFY2(compared, qPrintable(compared.errorText()));
+        const AuditComparison &comparison = compared.value();
         const QString h = m_server.baseUrl();
         const QList<FactChange> pages{
             {h + u"/no-title.html"_qs, u"title"_qs, QString(), titled.title},
@@ -343,6 +356,18 @@ private slots:
             {u"thin-content"_qs, {}, {h + u"/thin.html"_qs}},
         };
         QCOMPARE(comparison.issues, issues);
+    }
+
+    // A store that is not open refuses each call by its kind, and nothing is taken as read.
+    void closedStoreFailsByKind()
+    {
+        CrawlStore closed;
+        AuditStore audit(closed);
+        QCOMPARE(audit.appendBatch(1, {}).kind(), StoreError::NotOpen);
+        QCOMPARE(audit.finishAudit(1, {}).kind(), StoreError::NotOpen);
+        QCOMPARE(audit.forEachPage(1, [](const PageFacts &) {}).kind(), StoreError::Unreadable);
+        QCOMPARE(audit.issues(1).kind(), StoreError::Unreadable);
+        QVERIFY(!audit.isAudited(1));
     }
 
     // A file of the first layout gains the audit tables in place; its runs stay readable.
@@ -369,12 +394,13 @@ private slots:
         QCOMPARE(old->rows.first().content, u"Old page"_qs);
         AuditStore audit(store);
         QVERIFY(!audit.isAudited(1));
-        QVERIFY(audit.issues(1).isEmpty());
-        QVERIFY(audit.errorText().isEmpty());
+        const auto none = audit.issues(1);
+        QVERIFY2(none, qPrintable(none.errorText()));
+        QVERIFY(none.value().isEmpty());
         const qint64 run = auditSite(store, m_server.url(u"/"_qs), 4);
         QVERIFY(run > 1);
         QVERIFY(audit.isAudited(run));
-        QCOMPARE(audit.issues(run).size(), 23);
+        QCOMPARE(audit.issues(run).value().size(), 23);
     }
 
 private:
