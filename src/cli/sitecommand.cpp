@@ -3,6 +3,7 @@
 #include "command.h"
 #include "fetchoptions.h"
 #include "output.h"
+#include "problemsjson.h"
 #include "rowsfile.h"
 #include "siterowstext.h"
 #include "sitestorage.h"
@@ -149,18 +150,11 @@ QString problemLine(const qm::site::SiteProblem &problem)
 
 void printJsonResult(const SiteCrawl &crawl, const QStringList &messages, SiteStorage &storage)
 {
-    QJsonArray problems;
-    for (const qm::site::SiteProblem &problem : crawl.problems()) {
-        problems.append(QJsonObject{{QStringLiteral("url"), problem.url},
-                                    {QStringLiteral("foundOn"), problem.foundOn},
-                                    {QStringLiteral("status"), problem.status},
-                                    {QStringLiteral("reason"), problem.reason}});
-    }
     QJsonObject result{
         {QStringLiteral("mode"), crawl.mode()},
         {QStringLiteral("rows"), siteRowsJson(crawl.rows())},
         {QStringLiteral("broken"), QJsonArray::fromStringList(crawl.brokenLinks())},
-        {QStringLiteral("problems"), problems},
+        {QStringLiteral("problems"), problemsJson(crawl.problems())},
         {QStringLiteral("messages"), QJsonArray::fromStringList(messages)},
         {QStringLiteral("stopped"), crawl.outcome() == SiteCrawl::Outcome::Stopped},
         {QStringLiteral("fetches"), crawl.fetchCount()},
