@@ -135,7 +135,7 @@ private slots:
             qm::testing::ScriptedReply reply = qm::testing::ScriptedReply::html(
                 n == 7 ? QByteArray("busy") : topPageHtml(n), n == 7 ? 404 : 200);
             if (n == 10) // noindex sent as a header, not written in the page
-                reply.headers.append({"X-Robots-Tag", "noindex"});
+                reply.headers.append(std::pair{QByteArray("X-Robots-Tag"), QByteArray("noindex")});
             site.route(path, reply);
             top.append(site.url(path));
         }
