@@ -1,5 +1,9 @@
 #include "gui/serp/gapwindow.h"
 #include "support/loopbackserver.h"
+#include "support/workbookreader.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -69,6 +73,21 @@ private slots:
         QCOMPARE(window.statusLabel()->text(),
                  QStringLiteral("2 top pages compared with yours; 1 could not be read"));
         QVERIFY(window.runButton()->isEnabled());
+
+        // Save writes the three tabs' rows as sheets.
+        QVERIFY(window.saveButton()->isEnabled());
+        QTemporaryDir out;
+        const QString workbook = out.filePath(QStringLiteral("gap.xlsx"));
+        QVERIFY(window.saveReport(workbook));
+        QVERIFY(window.statusLabel()->text().startsWith(QStringLiteral("Saved to ")));
+        const QJsonObject book = qm::testing::readWorkbook(workbook);
+        QCOMPARE(book.keys(), (QStringList{QStringLiteral("Pages"), QStringLiteral("Summary"),
+                                           QStringLiteral("Terms")}));
+        const QJsonArray savedPages = book.value(QStringLiteral("Pages")).toArray();
+        QCOMPARE(savedPages.size(), pages->rowCount() + 1);
+        QCOMPARE(savedPages.at(4).toArray().at(0).toString(), QStringLiteral("Yours"));
+        QVERIFY(!window.saveReport(out.filePath(QStringLiteral("no/such/folder/gap.xlsx"))));
+        QVERIFY(window.statusLabel()->text().startsWith(QStringLiteral("Could not save ")));
 
         const QString shot = qEnvironmentVariable("QUILLOMAT_GAP_SCREENSHOT");
         if (!shot.isEmpty())

@@ -3,8 +3,10 @@
 #include "gui/common/appsession.h"
 #include "serp/gaprows.h"
 #include "serp/gaprun.h"
+#include "serp/gapworkbook.h"
 #include "serp/resultlinks.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFormLayout>
@@ -76,6 +78,9 @@ GapWindow::GapWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     browse->setObjectName(QStringLiteral("cmdGapBrowse"));
     m_run = new QPushButton(QStringLiteral("Run"), this);
     m_run->setObjectName(QStringLiteral("cmdGapRun"));
+    m_save = new QPushButton(QStringLiteral("Save..."), this);
+    m_save->setObjectName(QStringLiteral("cmdGapSave"));
+    m_save->setEnabled(false);
 
     auto *resultsRow = new QHBoxLayout;
     resultsRow->addWidget(m_results, 1);
@@ -101,6 +106,7 @@ GapWindow::GapWindow(QWidget *parent) : QWidget(parent, Qt::Window)
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_status, 1);
+    buttons->addWidget(m_save);
     buttons->addWidget(m_run);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
@@ -110,6 +116,7 @@ GapWindow::GapWindow(QWidget *parent) : QWidget(parent, Qt::Window)
 
     connect(browse, &QPushButton::clicked, this, &GapWindow::chooseResultsFile);
     connect(m_run, &QPushButton::clicked, this, &GapWindow::run);
+    connect(m_save, &QPushButton::clicked, this, &GapWindow::chooseSaveFile);
 }
 
 QTableWidget *GapWindow::table(int index) const
@@ -124,6 +131,27 @@ void GapWindow::chooseResultsFile()
         QStringLiteral("Results (*.html *.htm *.csv *.txt);;All files (*)"));
     if (!path.isEmpty())
         m_results->setText(path);
+}
+
+void GapWindow::chooseSaveFile()
+{
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save gap analysis"),
+                                                      QStringLiteral("Gap analysis.xlsx"),
+                                                      QStringLiteral("Workbook (*.xlsx)"));
+    if (!path.isEmpty())
+        saveReport(path.endsWith(u".xlsx", Qt::CaseInsensitive) ? path
+                                                                : path + QStringLiteral(".xlsx"));
+}
+
+bool GapWindow::saveReport(const QString &path)
+{
+    if (!m_report)
+        return false;
+    const qm::store::SaveResult saved = serp::saveGapWorkbook(path, *m_report, m_reportTerms);
+    m_status->setText(saved ? QStringLiteral("Saved to %1").arg(QDir::toNativeSeparators(path))
+                            : QStringLiteral("Could not save %1: %2")
+                                  .arg(QDir::toNativeSeparators(path), saved.errorText()));
+    return saved.ok();
 }
 
 void GapWindow::run()
@@ -165,6 +193,9 @@ void GapWindow::run()
 
 void GapWindow::showReport(const serp::GapReport &report, const QStringList &terms)
 {
+    m_report = report;
+    m_reportTerms = terms;
+    m_save->setEnabled(true);
     fillTable(table(0), serp::gapPageRows(report, terms));
     fillTable(table(1), serp::gapTermRows(report));
     fillTable(table(2), serp::gapSummaryRows(report));

@@ -2,7 +2,10 @@
 
 #include "serp/gapanalysis.h"
 
+#include <QStringList>
 #include <QWidget>
+
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -31,17 +34,22 @@ public:
     QLineEdit *pageEdit() const { return m_page; }
     QLineEdit *resultsEdit() const { return m_results; }
     QPushButton *runButton() const { return m_run; }
+    QPushButton *saveButton() const { return m_save; }
     QTableWidget *table(int index) const;
     QLabel *statusLabel() const { return m_status; }
 
     // Starts the analysis with what the boxes hold; a refusal is shown in the status line.
     void run();
+    // Saves the last report as a workbook (sheets Pages, Terms, Summary); the status line says
+    // where it went or why it could not.
+    bool saveReport(const QString &path);
 
 signals:
     void finished();
 
 private:
     void chooseResultsFile();
+    void chooseSaveFile();
     void showReport(const serp::GapReport &report, const QStringList &terms);
 
     QLineEdit *m_phrase = nullptr;
@@ -49,9 +57,12 @@ private:
     QLineEdit *m_page = nullptr;
     QLineEdit *m_results = nullptr;
     QPushButton *m_run = nullptr;
+    QPushButton *m_save = nullptr;
     QTabWidget *m_tabs = nullptr;
     QLabel *m_status = nullptr;
     serp::GapRun *m_job = nullptr;
+    std::optional<serp::GapReport> m_report; // the last one shown
+    QStringList m_reportTerms;
 };
 
 } // namespace qm::gui
