@@ -11,6 +11,7 @@
 #include "gui/shell/logviewer.h"
 #include "gui/shell/mainactions.h"
 #include "gui/shell/mainwindow.h"
+#include "gui/shell/panelgrip.h"
 #include "gui/shell/rightpanel.h"
 #include "gui/shell/statuspanels.h"
 #include "sibling/lumbralink.h"
@@ -26,6 +27,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -100,6 +102,7 @@ private slots:
     void ctrlASelectsInATextBox_data();
     void ctrlASelectsInATextBox();
     void ctrlLGoesToTheAddressBox();
+    void leftPanelWidthComesBackAfterARestart();
 
 private:
     std::unique_ptr<MainWindow> startedWindow();
@@ -387,6 +390,44 @@ void TestMainWindow::panelToggleWidths()
     QVERIFY(!window.leftPanelCollapsed());
     QTRY_COMPARE(window.leftPanel()->width(), 3885 / 15);
     QTRY_COMPARE(window.browserPane()->width(), browserAtStart + (3930 - 3885) / 15);
+}
+
+// The grip between the left panel and the browser widens the panel; the width is there
+// again at the next start, and never below the designed width.
+void TestMainWindow::leftPanelWidthComesBackAfterARestart()
+{
+    const int designed = 3930 / 15;
+    const int dragged = 60;
+    {
+        MainWindow window(m_shell, *m_registry);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.leftPanel()->width(), designed);
+        const int browserBefore = window.browserPane()->width();
+        QWidget *grip = window.leftPanelGrip();
+        const QPoint at = grip->rect().center();
+        const QPoint globalAt = grip->mapToGlobal(at);
+        QMouseEvent press(QEvent::MouseButtonPress, at, globalAt, Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(grip, &press);
+        QMouseEvent move(QEvent::MouseMove, at + QPoint(dragged, 0), globalAt + QPoint(dragged, 0),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(grip, &move);
+        QMouseEvent release(QEvent::MouseButtonRelease, at + QPoint(dragged, 0),
+                            globalAt + QPoint(dragged, 0), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(grip, &release);
+        QTRY_COMPARE(window.leftPanel()->width(), designed + dragged);
+        QTRY_COMPARE(window.browserPane()->width(), browserBefore - dragged);
+        window.setLeftPanelWidth(10);
+        QCOMPARE(window.leftPanel()->width(), designed);
+        window.setLeftPanelWidth(designed + dragged);
+        window.close();
+    }
+    MainWindow restarted(m_shell, *m_registry);
+    restarted.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&restarted));
+    QCOMPARE(restarted.leftPanel()->width(), designed + dragged);
 }
 
 void TestMainWindow::statusPanelClicks_data()
