@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -458,14 +459,16 @@ void TestMainWindow::statusPanelClicks()
     QCOMPARE(m_shell.requests().at(0).showMode, showMode);
 }
 
+// Help > Contents opens the manual the build made, offline, in the main window's browser.
 void TestMainWindow::helpContentsOpensTheHelpPage()
 {
-    MainWindow window(m_shell, *m_registry);
-    window.actions()->contentsAction->trigger();
-    QCOMPARE(m_shell.requests().size(), 1);
-    QCOMPARE(m_shell.requests().at(0).kind, RecordingShell::Request::Kind::OpenDocument);
-    QCOMPARE(m_shell.requests().at(0).target, qm::gui::WebLinks::helpPage());
-    QVERIFY(m_shell.requests().at(0).target.endsWith(QStringLiteral("/help.htm")));
+    QVERIFY2(QFileInfo::exists(MainWindow::manualPath()), qPrintable(MainWindow::manualPath()));
+    auto window = startedWindow();
+    QVERIFY(window);
+    window->actions()->contentsAction->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(window->browserView()->title(), u"Quillomat manual"_qs, 30000);
+    QCOMPARE(window->browserView()->url(), QUrl::fromLocalFile(MainWindow::manualPath()));
+    QVERIFY(m_shell.requests().isEmpty()); // nothing goes to the system's browser
 }
 
 void TestMainWindow::logViewerAndClear()

@@ -27,6 +27,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -40,6 +41,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <QWebEngineView>
 #include <QWindow>
@@ -384,9 +386,23 @@ void MainWindow::showLogViewer()
     m_logViewer->show();
 }
 
+QString MainWindow::manualPath()
+{
+    return store::programDataFolder(QStringLiteral("manual")) +
+           QStringLiteral("quillomat-manual.html");
+}
+
 void MainWindow::openHelpContents()
 {
-    m_shell.openDocument(winId(), WebLinks::helpPage());
+    // The manual comes with the program, so it opens offline, in the program's own browser.
+    const QString manual = manualPath();
+    if (!QFileInfo::exists(manual)) {
+        m_status->setPanelText(QStringLiteral("ESTADO"),
+                               tr("The manual is not installed (%1)").arg(manual));
+        return;
+    }
+    m_browser->showBrowser();
+    m_browser->navigateTo(QUrl::fromLocalFile(manual).toString());
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

@@ -98,7 +98,9 @@ public:
     void showOptions();
     void showAbout();
     void showLogViewer();
+    // Help > Contents: the manual, in the browser.
     void openHelpContents();
+    static QString manualPath();
 
 signals:
     void startActionRequested(qm::store::StartAction action);
