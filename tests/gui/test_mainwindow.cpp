@@ -23,6 +23,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -34,6 +35,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
@@ -104,6 +106,7 @@ private slots:
     void ctrlASelectsInATextBox();
     void ctrlLGoesToTheAddressBox();
     void leftPanelWidthComesBackAfterARestart();
+    void harvestListsCopyTheirRows();
 
 private:
     std::unique_ptr<MainWindow> startedWindow();
@@ -429,6 +432,27 @@ void TestMainWindow::leftPanelWidthComesBackAfterARestart()
     restarted.show();
     QVERIFY(QTest::qWaitForWindowExposed(&restarted));
     QCOMPARE(restarted.leftPanel()->width(), designed + dragged);
+}
+
+// Ctrl+C on a harvest list copies its selected rows as tab-separated text.
+void TestMainWindow::harvestListsCopyTheirRows()
+{
+    MainWindow window(m_shell, *m_registry);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    for (QTreeView *view : {window.metaTagView(), window.keywordView()}) {
+        QStandardItemModel rows;
+        rows.appendRow({new QStandardItem(u"seo"_qs), new QStandardItem(u"12"_qs)});
+        rows.appendRow({new QStandardItem(u"crawl"_qs), new QStandardItem(u"3"_qs)});
+        view->setModel(&rows);
+        view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        view->selectAll();
+        view->setFocus();
+        QApplication::clipboard()->clear();
+        QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), u"seo\t12\ncrawl\t3\n"_qs);
+        view->setModel(nullptr);
+    }
 }
 
 void TestMainWindow::statusPanelClicks_data()

@@ -3,6 +3,7 @@
 #include "gui/common/appsession.h"
 #include "gui/common/flatcombobox.h"
 #include "gui/common/pictures.h"
+#include "gui/common/resultlistmenu.h"
 #include "gui/common/userprompts.h"
 #include "gui/common/weblinks.h"
 #include "gui/shell/aboutbox.h"
@@ -41,6 +42,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeView>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWebEngineView>
@@ -64,6 +66,13 @@ MainWindow::MainWindow(store::ShellPort &shell, const store::RegistryStore &regi
     connectCommands();
     addBrowsingKeys();
     restoreLeftPanelWidth();
+    // The harvest's lists copy their rows (Ctrl+C, context menu) as every result list does;
+    // they hold no addresses, so their menus offer no browser entries.
+    const auto openInBrowser = [this](const QString &address) {
+        m_browser->navigateTo(address);
+    };
+    new ResultListMenu(*metaTagView(), 0, m_shell, openInBrowser);
+    new ResultListMenu(*keywordView(), 0, m_shell, openInBrowser);
 }
 
 MainWindow::~MainWindow() = default;
