@@ -36,6 +36,7 @@ helper=/usr/libexec/quillomat/quillomat-cli-browser
 ! grep -q WebEngine <<<"$(ldd /usr/bin/quillomat-cli)" || fail "quillomat-cli links the browser engine"
 grep -q 'browser engine' <<<"$(/usr/bin/quillomat-cli elements --help)" || fail "quillomat-cli elements does not reach its helper"
 [[ -f /usr/share/quillomat/images/quillomat.png ]] || fail "pictures not installed"
+[[ -f /usr/share/quillomat/manual/quillomat-manual.html ]] || fail "manual not installed"
 
 work=$(mktemp -d)
 server_pid=

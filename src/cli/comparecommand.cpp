@@ -6,6 +6,7 @@
 #include "history/auditcomparison.h"
 #include "history/changelist.h"
 #include "history/crawlcomparison.h"
+#include "history/partialrun.h"
 
 #include <QCommandLineParser>
 #include <QJsonArray>
@@ -57,8 +58,47 @@ void printTextAudit(const history::AuditComparison &audit)
     }
 }
 
+// The sides that did not crawl the whole site, oldest first.
+QList<history::CrawlRun> partialSides(const history::CrawlRun &older,
+                                      const history::CrawlRun &newer)
+{
+    QList<history::CrawlRun> partial;
+    for (const history::CrawlRun *run : {&older, &newer}) {
+        if (history::isPartialRun(*run))
+            partial.append(*run);
+    }
+    return partial;
+}
+
+// Before any count: partial<TAB>RUN<TAB>HOW IT ENDED for each partial side, and the sentence
+// that says what that means on standard error.
+void printTextPartial(const history::CrawlRun &older, const history::CrawlRun &newer)
+{
+    for (const history::CrawlRun &run : partialSides(older, newer))
+        printLine(QStringLiteral("partial\t%1\t%2").arg(run.id).arg(history::runEndText(run)));
+    const QString note = history::partialComparisonNote(older, newer);
+    if (!note.isEmpty())
+        printErrorLine(kName + QStringLiteral(": ") + note);
+}
+
+// "partial": the sides that did not crawl the whole site; "partialNote" says what that means.
+void addJsonPartial(QJsonObject &result, const history::CrawlRun &older,
+                    const history::CrawlRun &newer)
+{
+    QJsonArray sides;
+    for (const history::CrawlRun &run : partialSides(older, newer)) {
+        sides.append(QJsonObject{{QStringLiteral("run"), run.id},
+                                 {QStringLiteral("ended"), history::runEndText(run)}});
+    }
+    result.insert(QStringLiteral("partial"), sides);
+    const QString note = history::partialComparisonNote(older, newer);
+    if (!note.isEmpty())
+        result.insert(QStringLiteral("partialNote"), note);
+}
+
 void printJsonComparison(const history::CrawlComparison &comparison,
-                         const std::optional<history::AuditComparison> &audit)
+                         const std::optional<history::AuditComparison> &audit,
+                         const history::CrawlRun &older, const history::CrawlRun &newer)
 {
     QJsonArray changed;
     for (const history::ContentChange &change : comparison.changed) {
@@ -74,6 +114,7 @@ void printJsonComparison(const history::CrawlComparison &comparison,
         {QStringLiteral("mended"), QJsonArray::fromStringList(comparison.mended)},
         {QStringLiteral("changed"), changed},
     };
+    addJsonPartial(result, older, newer);
     if (audit) {
         const QJsonObject added = auditJson(*audit);
         for (auto it = added.begin(); it != added.end(); ++it)
@@ -100,7 +141,9 @@ int runCompare(const QStringList &arguments)
     parser.setApplicationDescription(QStringLiteral(
         "Compares two stored crawls page by page: pages added, removed, newly broken and "
         "mended (KIND<TAB>URL), and per tag name the contents that changed "
-        "(changed<TAB>URL<TAB>NAME<TAB>OLD<TAB>NEW)."));
+        "(changed<TAB>URL<TAB>NAME<TAB>OLD<TAB>NEW). A run that was stopped or never ended comes "
+        "first as partial<TAB>RUN<TAB>HOW IT ENDED: its pages may only be unreached, not "
+        "removed."));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("run-a"), QStringLiteral("The older run."));
     parser.addPositionalArgument(QStringLiteral("run-b"), QStringLiteral("The newer run."));
@@ -144,8 +187,9 @@ int runCompare(const QStringList &arguments)
         audit = compared.value();
     }
     if (parser.isSet(json)) {
-        printJsonComparison(comparison, audit);
+        printJsonComparison(comparison, audit, a.value().run, b.value().run);
     } else {
+        printTextPartial(a.value().run, b.value().run);
         printTextComparison(comparison);
         if (audit)
             printTextAudit(*audit);

@@ -3,6 +3,8 @@
 #include "output.h"
 #include "storedcrawls.h"
 
+#include "history/partialrun.h"
+
 #include <QCommandLineParser>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -18,7 +20,7 @@ QString runLine(const history::CrawlRun &run)
                        run.mode,
                        QString::number(run.pages),
                        QString::number(run.rows),
-                       run.finished ? run.outcome : QStringLiteral("unfinished"),
+                       history::runEndText(run),
                        escapeControlCharacters(run.address)}
         .join(u'\t');
 }
@@ -28,7 +30,8 @@ int runCrawls(const QStringList &arguments)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Lists the stored site crawls, oldest first: number, start time (UTC), mode, pages, "
-        "rows, how the run ended (\"unfinished\" when it never did) and start address, "
+        "rows, how the run ended (\"unfinished\" when it never did, \"stopped (REASON)\" when it "
+        "was stopped: Stop, SIGINT, SIGTERM, page limit, store lost) and start address, "
         "tab-separated."));
     parser.addHelpOption();
     const QCommandLineOption db = crawlStoreOption();

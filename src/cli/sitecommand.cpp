@@ -279,7 +279,10 @@ int runCrawl(const QStringList &arguments, bool auditCommand)
     QObject::connect(&crawl, &SiteCrawl::finished, &crawl, [] { QCoreApplication::exit(0); });
     // Ctrl+C or a polite kill ends the crawl as the Stop button does; the result still comes.
     StopSignals stopSignals;
-    QObject::connect(&stopSignals, &StopSignals::stopRequested, &crawl, &SiteCrawl::stop);
+    QObject::connect(&stopSignals, &StopSignals::stopRequested, &crawl, [&] {
+        storage.noteStopSignal(stopSignals.lastSignal());
+        crawl.stop();
+    });
     crawl.start(parsed.siteUrl);
     QCoreApplication::exec();
     if (progressShown)

@@ -8,6 +8,8 @@
 
 #include <QDateTime>
 
+#include <csignal>
+
 namespace qm::cli {
 
 SiteStorage::SiteStorage(const QString &path, qm::site::SiteCrawl &crawl, bool audited)
@@ -42,6 +44,13 @@ void SiteStorage::begin(const QString &address, const qm::site::SiteCrawlOptions
         history::runStart(address, options, QDateTime::currentDateTimeUtc());
     if (!m_recorder->begin(start))
         report(m_recorder->failure());
+}
+
+void SiteStorage::noteStopSignal(int signalNumber)
+{
+    if (m_recorder)
+        m_recorder->setStopReason(signalNumber == SIGINT ? history::StopReason::Interrupt
+                                                         : history::StopReason::Terminate);
 }
 
 qint64 SiteStorage::runId() const

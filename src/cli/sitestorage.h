@@ -34,6 +34,10 @@ public:
     // Starts the run record, before the crawl starts.
     void begin(const QString &address, const qm::site::SiteCrawlOptions &options);
 
+    // The crawl is about to stop because of this signal (SIGINT or SIGTERM): the stored run
+    // says so.
+    void noteStopSignal(int signalNumber);
+
     qint64 runId() const;
     history::CrawlStore &store() { return m_store; }
     // The stored rows of the run read one at a time, for saving a file when the crawl kept none.

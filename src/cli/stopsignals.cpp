@@ -15,9 +15,9 @@ int g_pipe[2] = {-1, -1};
 struct sigaction g_previousInt;
 struct sigaction g_previousTerm;
 
-void onSignal(int)
+void onSignal(int number)
 {
-    const char byte = 1;
+    const char byte = char(number);
     [[maybe_unused]] const ssize_t written = ::write(g_pipe[0], &byte, 1);
 }
 
@@ -55,6 +55,7 @@ void StopSignals::onReadable()
     char byte = 0;
     [[maybe_unused]] const ssize_t read = ::read(g_pipe[1], &byte, 1);
     m_received = true;
+    m_lastSignal = byte;
     emit stopRequested();
 }
 

@@ -19,6 +19,8 @@ public:
     bool isActive() const { return m_notifier != nullptr; }
     // Whether a signal came.
     bool received() const { return m_received; }
+    // The last signal that came (SIGINT or SIGTERM); 0 before any.
+    int lastSignal() const { return m_lastSignal; }
 
 signals:
     void stopRequested();
@@ -28,6 +30,7 @@ private:
 
     QSocketNotifier *m_notifier = nullptr;
     bool m_received = false;
+    int m_lastSignal = 0;
 };
 
 } // namespace qm::cli

@@ -4,6 +4,8 @@
 #include "command.h"
 #include "output.h"
 
+#include "history/partialrun.h"
+
 #include <limits>
 
 #include <QJsonValue>
@@ -77,6 +79,9 @@ QJsonObject runJson(const history::CrawlRun &run)
         {QStringLiteral("finished"), run.finished},
         {QStringLiteral("pages"), run.pages},
         {QStringLiteral("rows"), run.rows},
+        {QStringLiteral("stopped"), history::isStoppedRun(run)},
+        {QStringLiteral("stopReason"),
+         run.stopReason.isEmpty() ? QJsonValue() : QJsonValue(run.stopReason)},
     };
 }
 

@@ -149,9 +149,12 @@ private slots:
         const QJsonArray runs = jsonOf(listed).value(QStringLiteral("runs")).toArray();
         QCOMPARE(runs.size(), 2);
         const QJsonObject run = runs.at(0).toObject();
-        QCOMPARE(QStringList(run.keys()),
-                 (QStringList{u"address"_qs, u"ended"_qs, u"finished"_qs, u"id"_qs, u"mode"_qs,
-                              u"pages"_qs, u"rows"_qs, u"started"_qs}));
+        QCOMPARE(
+            QStringList(run.keys()),
+            (QStringList{u"address"_qs, u"ended"_qs, u"finished"_qs, u"id"_qs, u"mode"_qs,
+                         u"pages"_qs, u"rows"_qs, u"started"_qs, u"stopReason"_qs, u"stopped"_qs}));
+        QCOMPARE(run.value(QStringLiteral("stopped")), QJsonValue(false));
+        QVERIFY(run.value(QStringLiteral("stopReason")).isNull());
         QCOMPARE(run.value(QStringLiteral("address")).toString(), h + QStringLiteral("/"));
         QCOMPARE(run.value(QStringLiteral("mode")).toString(), u"classic"_qs);
         QVERIFY(run.value(QStringLiteral("finished")).toBool());
@@ -303,6 +306,83 @@ private slots:
                  server.url(QStringLiteral("/")));
         for (qsizetype i = 0; i < kept.size(); ++i)
             QVERIFY(!kept.at(i).toObject().value(QStringLiteral("content")).toString().isNull());
+    }
+
+    // A crawl ended by a signal is stored as stopped with the signal's name, and a comparison
+    // with it says first that its side is partial.
+    void aRunStoppedByASignalIsListedAndComparedAsPartial_data()
+    {
+        QTest::addColumn<int>("signalNumber");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("SIGINT") << int(SIGINT) << u"SIGINT"_qs;
+        QTest::newRow("SIGTERM") << int(SIGTERM) << u"SIGTERM"_qs;
+    }
+    void aRunStoppedByASignalIsListedAndComparedAsPartial()
+    {
+        QFETCH(int, signalNumber);
+        QFETCH(QString, reason);
+        // Forty pages, slow while the first run is interrupted, quick for the whole second run.
+        LoopbackServer server;
+        auto delayMs = std::make_shared<std::atomic<int>>(300);
+        server.setFallback([delayMs](const std::string &path, ScriptedReply &reply) {
+            const QString p = QString::fromStdString(path);
+            const int index = p == u"/" ? 0 : p.mid(2).section(u'.', 0, 0).toInt();
+            if (p != u"/" && (index < 1 || index > 40))
+                return false;
+            QStringList links;
+            for (int child = index * 4 + 1; child <= qMin(40, index * 4 + 4); ++child)
+                links.append(QStringLiteral("p%1.html").arg(child));
+            reply = ScriptedReply::html(page(QStringLiteral("Page %1").arg(index), links));
+            reply.delayMs = delayMs->load();
+            return true;
+        });
+        const QString store = db(reason + QStringLiteral(".sqlite"));
+        QProcess child;
+        child.setProgram(QStringLiteral(QUILLOMAT_CLI));
+        child.setArguments({u"site"_qs, u"--db"_qs, store, u"--parallel"_qs, u"1"_qs,
+                            server.url(QStringLiteral("/"))});
+        child.start();
+        QVERIFY(child.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(server.totalHits() >= 3, 20000);
+        ::kill(pid_t(child.processId()), signalNumber);
+        QVERIFY(child.waitForFinished(20000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 130);
+        delayMs->store(0);
+        QCOMPARE(runCli({u"site"_qs, u"--db"_qs, store, server.url(QStringLiteral("/"))}).exitCode,
+                 0);
+
+        const CliRun listed = runCli({u"crawls"_qs, u"--db"_qs, store, u"--json"_qs});
+        QCOMPARE(listed.exitCode, 0);
+        const QJsonArray runs = jsonOf(listed).value(QStringLiteral("runs")).toArray();
+        QCOMPARE(runs.size(), 2);
+        const QJsonObject stopped = runs.at(0).toObject();
+        QCOMPARE(stopped.value(QStringLiteral("stopped")), QJsonValue(true));
+        QCOMPARE(stopped.value(QStringLiteral("stopReason")).toString(), reason);
+        QVERIFY(stopped.value(QStringLiteral("finished")).toBool()); // its end was written
+        QCOMPARE(runs.at(1).toObject().value(QStringLiteral("stopped")), QJsonValue(false));
+        const CliRun text = runCli({u"crawls"_qs, u"--db"_qs, store});
+        const QStringList lines = text.out.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines.at(0).section(u'\t', 5, 5), QStringLiteral("stopped (%1)").arg(reason));
+        QCOMPARE(lines.at(1).section(u'\t', 5, 5), u"finished"_qs);
+
+        // The stopped run's unreached pages come out as "removed": the partial side is said first.
+        const CliRun compared = runCli({u"compare"_qs, u"1"_qs, u"2"_qs, u"--db"_qs, store});
+        QCOMPARE(compared.exitCode, 0);
+        QVERIFY2(compared.out.startsWith(QStringLiteral("partial\t1\tstopped (%1)\n").arg(reason)),
+                 qPrintable(compared.out));
+        QCOMPARE(compared.out.count(u"partial\t"_qs), 1);
+        QVERIFY(compared.out.contains(u"\nadded\t"_qs)); // the pages the stopped run missed
+        QVERIFY2(compared.err.contains(u"may only be unreached"_qs), qPrintable(compared.err));
+        const CliRun json =
+            runCli({u"compare"_qs, u"2"_qs, u"1"_qs, u"--db"_qs, store, u"--json"_qs});
+        const QJsonArray partial = jsonOf(json).value(QStringLiteral("partial")).toArray();
+        QCOMPARE(partial.size(), 1);
+        QCOMPARE(partial.at(0).toObject().value(QStringLiteral("run")).toInt(), 1);
+        QVERIFY(
+            jsonOf(json).value(QStringLiteral("partialNote")).toString().contains(u"removed"_qs));
+        QVERIFY(!strings(jsonOf(json).value(QStringLiteral("removed"))).isEmpty());
     }
 
     void anUnusableStoreDoesNotStopTheCrawl_data()

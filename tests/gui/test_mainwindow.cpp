@@ -11,6 +11,7 @@
 #include "gui/shell/logviewer.h"
 #include "gui/shell/mainactions.h"
 #include "gui/shell/mainwindow.h"
+#include "gui/shell/panelgrip.h"
 #include "gui/shell/rightpanel.h"
 #include "gui/shell/statuspanels.h"
 #include "sibling/lumbralink.h"
@@ -22,15 +23,19 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
@@ -100,6 +105,8 @@ private slots:
     void ctrlASelectsInATextBox_data();
     void ctrlASelectsInATextBox();
     void ctrlLGoesToTheAddressBox();
+    void leftPanelWidthComesBackAfterARestart();
+    void harvestListsCopyTheirRows();
 
 private:
     std::unique_ptr<MainWindow> startedWindow();
@@ -389,6 +396,65 @@ void TestMainWindow::panelToggleWidths()
     QTRY_COMPARE(window.browserPane()->width(), browserAtStart + (3930 - 3885) / 15);
 }
 
+// The grip between the left panel and the browser widens the panel; the width is there
+// again at the next start, and never below the designed width.
+void TestMainWindow::leftPanelWidthComesBackAfterARestart()
+{
+    const int designed = 3930 / 15;
+    const int dragged = 60;
+    {
+        MainWindow window(m_shell, *m_registry);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.leftPanel()->width(), designed);
+        const int browserBefore = window.browserPane()->width();
+        QWidget *grip = window.leftPanelGrip();
+        const QPoint at = grip->rect().center();
+        const QPoint globalAt = grip->mapToGlobal(at);
+        QMouseEvent press(QEvent::MouseButtonPress, at, globalAt, Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(grip, &press);
+        QMouseEvent move(QEvent::MouseMove, at + QPoint(dragged, 0), globalAt + QPoint(dragged, 0),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(grip, &move);
+        QMouseEvent release(QEvent::MouseButtonRelease, at + QPoint(dragged, 0),
+                            globalAt + QPoint(dragged, 0), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(grip, &release);
+        QTRY_COMPARE(window.leftPanel()->width(), designed + dragged);
+        QTRY_COMPARE(window.browserPane()->width(), browserBefore - dragged);
+        window.setLeftPanelWidth(10);
+        QCOMPARE(window.leftPanel()->width(), designed);
+        window.setLeftPanelWidth(designed + dragged);
+        window.close();
+    }
+    MainWindow restarted(m_shell, *m_registry);
+    restarted.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&restarted));
+    QCOMPARE(restarted.leftPanel()->width(), designed + dragged);
+}
+
+// Ctrl+C on a harvest list copies its selected rows as tab-separated text.
+void TestMainWindow::harvestListsCopyTheirRows()
+{
+    MainWindow window(m_shell, *m_registry);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    for (QTreeView *view : {window.metaTagView(), window.keywordView()}) {
+        QStandardItemModel rows;
+        rows.appendRow({new QStandardItem(u"seo"_qs), new QStandardItem(u"12"_qs)});
+        rows.appendRow({new QStandardItem(u"crawl"_qs), new QStandardItem(u"3"_qs)});
+        view->setModel(&rows);
+        view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        view->selectAll();
+        view->setFocus();
+        QApplication::clipboard()->clear();
+        QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), u"seo\t12\ncrawl\t3\n"_qs);
+        view->setModel(nullptr);
+    }
+}
+
 void TestMainWindow::statusPanelClicks_data()
 {
     QTest::addColumn<QString>("panel");
@@ -417,14 +483,16 @@ void TestMainWindow::statusPanelClicks()
     QCOMPARE(m_shell.requests().at(0).showMode, showMode);
 }
 
+// Help > Contents opens the manual the build made, offline, in the main window's browser.
 void TestMainWindow::helpContentsOpensTheHelpPage()
 {
-    MainWindow window(m_shell, *m_registry);
-    window.actions()->contentsAction->trigger();
-    QCOMPARE(m_shell.requests().size(), 1);
-    QCOMPARE(m_shell.requests().at(0).kind, RecordingShell::Request::Kind::OpenDocument);
-    QCOMPARE(m_shell.requests().at(0).target, qm::gui::WebLinks::helpPage());
-    QVERIFY(m_shell.requests().at(0).target.endsWith(QStringLiteral("/help.htm")));
+    QVERIFY2(QFileInfo::exists(MainWindow::manualPath()), qPrintable(MainWindow::manualPath()));
+    auto window = startedWindow();
+    QVERIFY(window);
+    window->actions()->contentsAction->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(window->browserView()->title(), u"Quillomat manual"_qs, 30000);
+    QCOMPARE(window->browserView()->url(), QUrl::fromLocalFile(MainWindow::manualPath()));
+    QVERIFY(m_shell.requests().isEmpty()); // nothing goes to the system's browser
 }
 
 void TestMainWindow::logViewerAndClear()

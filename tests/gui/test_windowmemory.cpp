@@ -1,3 +1,4 @@
+#include "gui/common/savefolders.h"
 #include "gui/common/windowmemory.h"
 #include "store/registrystore.h"
 
@@ -98,6 +99,28 @@ private slots:
         auto widget = window();
         new WindowMemory(*widget, RegistryStore(m_dir.path()));
         QVERIFY(widget->windowState().testFlag(Qt::WindowMaximized));
+    }
+
+    // A save dialog opens in the folder it last saved to, each dialog its own; a folder that
+    // is gone leaves the proposal as it was.
+    void aSaveDialogOpensWhereItLastSaved()
+    {
+        using qm::gui::keepSaveFolder;
+        using qm::gui::proposedInKeptFolder;
+        const RegistryStore registry(m_dir.path());
+        const QString caption = QStringLiteral("Save SERP Data");
+        QCOMPARE(proposedInKeptFolder(registry, caption, u"serp.xls"_qs), u"serp.xls"_qs);
+        QTemporaryDir chosen;
+        keepSaveFolder(registry, caption, chosen.filePath(QStringLiteral("first.xls")));
+        QCOMPARE(proposedInKeptFolder(registry, caption, u"/elsewhere/serp.xls"_qs),
+                 chosen.filePath(QStringLiteral("serp.xls")));
+        QCOMPARE(proposedInKeptFolder(registry, u"Save Keywords"_qs, u"keys.txt"_qs),
+                 u"keys.txt"_qs);
+        keepSaveFolder(registry, caption, QString()); // a cancelled dialog keeps nothing
+        QCOMPARE(proposedInKeptFolder(registry, caption, u"serp.xls"_qs),
+                 chosen.filePath(QStringLiteral("serp.xls")));
+        chosen.remove();
+        QCOMPARE(proposedInKeptFolder(registry, caption, u"serp.xls"_qs), u"serp.xls"_qs);
     }
 };
 

@@ -43,6 +43,7 @@ bool CrawlRecorder::begin(const RunStart &start)
     m_pages.clear();
     m_ended = false;
     m_audited = false;
+    m_stopReason = StopReason::None;
     const StoreResult<qint64> begun = m_store.beginRun(start);
     if (!begun) {
         m_failure = begun.errorText();
@@ -71,11 +72,8 @@ void CrawlRecorder::onAudit(const qm::site::AuditBatch &batch)
     if (!isRecording() || m_ended)
         return;
     m_audited = true;
-    if (const StoreStatus written = m_audit.appendBatch(m_run, batch); !written) {
-        m_failure = written.errorText();
-        m_pending = {};
-        emit storeFailed(m_failure);
-    }
+    if (const StoreStatus written = m_audit.appendBatch(m_run, batch); !written)
+        giveUp(written.errorText());
 }
 
 void CrawlRecorder::onBrokenLinks(const QStringList &addresses)
@@ -123,17 +121,37 @@ void CrawlRecorder::endRun()
             emit storeFailed(m_failure);
         }
     }
-    const StoreStatus ended = m_store.finishRun(m_run, outcomeText(int(m_crawl.outcome())),
-                                                QDateTime::currentDateTimeUtc(), m_pages.pages());
+    const StoreStatus ended =
+        m_store.finishRun(m_run, outcomeText(int(m_crawl.outcome())),
+                          QDateTime::currentDateTimeUtc(), m_pages.pages(), stopReasonOfEnd());
     if (!ended)
         giveUp(ended.errorText());
     emit recorded(m_run);
+}
+
+QString CrawlRecorder::stopReasonOfEnd() const
+{
+    if (m_crawl.outcome() != SiteCrawl::Outcome::Stopped)
+        return {};
+    if (m_stopReason != StopReason::None)
+        return stopReasonText(m_stopReason);
+    const int limit = m_crawl.options().maxPages;
+    const bool limited = limit > 0 && m_crawl.pagesListed() >= limit;
+    return stopReasonText(limited ? StopReason::PageLimit : StopReason::User);
 }
 
 void CrawlRecorder::giveUp(const QString &reason)
 {
     m_failure = reason;
     m_pending = {};
+    // The run goes on without the store, so what the store holds ends here: marked stopped
+    // when the store still takes that much, left unfinished when it does not.
+    if (!m_ended) {
+        m_ended = true;
+        (void)m_store.finishRun(m_run, outcomeText(int(SiteCrawl::Outcome::Stopped)),
+                                QDateTime::currentDateTimeUtc(), m_pages.pages(),
+                                stopReasonText(StopReason::StoreLost));
+    }
     emit storeFailed(m_failure);
 }
 

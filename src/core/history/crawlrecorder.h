@@ -4,6 +4,7 @@
 #include "crawlrecords.h"
 #include "crawlstore.h"
 #include "pagecount.h"
+#include "partialrun.h"
 
 #include <QObject>
 
@@ -33,6 +34,9 @@ public:
     qint64 pagesListed() const { return m_pages.pages(); }
     // The limits an audited run's issues are judged by when it ends.
     void setThresholds(const qm::audit::AuditThresholds &thresholds) { m_thresholds = thresholds; }
+    // Why the crawl is being stopped, said before its stop(); a stop with no reason given is
+    // the page limit when the run reached it, the user's otherwise.
+    void setStopReason(StopReason reason) { m_stopReason = reason; }
 
 public slots:
     void addProblems(const qm::site::SiteProblems &problems);
@@ -51,6 +55,7 @@ private:
     void onFinished(bool stopped);
     void endRun();
     void giveUp(const QString &reason);
+    QString stopReasonOfEnd() const;
 
     CrawlStore &m_store;
     AuditStore m_audit;
@@ -62,6 +67,7 @@ private:
     RunBatch m_pending;
     PageCount m_pages;
     bool m_ended = false; // the run's end is written (or could not be)
+    StopReason m_stopReason = StopReason::None;
 };
 
 // The text a stored run keeps for how the crawl ended.

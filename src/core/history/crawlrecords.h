@@ -30,7 +30,8 @@ struct CrawlRun
     QDateTime started;
     QDateTime ended;
     bool finished = false;
-    QString outcome; // how it ended: "finished", "stopped", "site not found", ...
+    QString outcome;    // how it ended: "finished", "stopped", "site not found", ...
+    QString stopReason; // why a stopped run stopped ("Stop", "SIGINT", ...); empty otherwise
     qint64 pages = 0;
     qint64 rows = 0;
     qint64 broken = 0;

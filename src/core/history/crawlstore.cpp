@@ -68,6 +68,7 @@ CrawlRun runFrom(const QSqlQuery &query)
     run.rows = query.value(9).toLongLong();
     run.broken = query.value(10).toLongLong();
     run.problems = query.value(11).toLongLong();
+    run.stopReason = query.value(12).toString();
     return run;
 }
 
@@ -78,7 +79,7 @@ qm::text::Failure<StoreError> failure(StoreError kind, const QString &what, cons
 
 const QString kRunColumns = QStringLiteral(
     "id, address, mode, settings, started, ended, finished, outcome, page_count, row_count, "
-    "broken_count, problem_count");
+    "broken_count, problem_count, stop_reason");
 
 } // namespace
 
@@ -268,16 +269,18 @@ StoreStatus CrawlStore::appendBatch(qint64 run, const RunBatch &batch)
 }
 
 StoreStatus CrawlStore::finishRun(qint64 run, const QString &outcome, const QDateTime &ended,
-                                  qint64 pages)
+                                  qint64 pages, const QString &stopReason)
 {
     if (!m_open)
         return notOpen();
     QSqlQuery query(database());
     query.prepare(QStringLiteral("UPDATE crawl_runs SET ended = ?, finished = 1, outcome = ?, "
-                                 "page_count = ? WHERE id = ?"));
+                                 "page_count = ?, stop_reason = ? WHERE id = ?"));
     query.addBindValue(timeText(ended));
     query.addBindValue(outcome);
     query.addBindValue(pages);
+    query.addBindValue(stopReason.isEmpty() ? QVariant(QMetaType::fromType<QString>())
+                                            : QVariant(stopReason));
     query.addBindValue(run);
     if (!query.exec())
         return failure(StoreError::WriteFailed, QStringLiteral("cannot end the stored run"),

@@ -45,7 +45,9 @@ public:
     // A new run, unfinished until finishRun(); its number.
     StoreResult<qint64> beginRun(const RunStart &start);
     StoreStatus appendBatch(qint64 run, const RunBatch &batch);
-    StoreStatus finishRun(qint64 run, const QString &outcome, const QDateTime &ended, qint64 pages);
+    // stopReason: why a stopped run stopped, empty for any other end.
+    StoreStatus finishRun(qint64 run, const QString &outcome, const QDateTime &ended, qint64 pages,
+                          const QString &stopReason = {});
 
     // Oldest first.
     StoreResult<QList<CrawlRun>> runs();

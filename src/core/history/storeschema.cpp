@@ -99,6 +99,9 @@ QStringList migrationTo(int version)
                            " PRIMARY KEY (run, position)) WITHOUT ROWID"),
             QStringLiteral("ALTER TABLE crawl_runs ADD COLUMN audited INTEGER NOT NULL DEFAULT 0"),
         };
+    case 4:
+        // Why a stopped run stopped; NULL for the runs stored before and for whole runs.
+        return {QStringLiteral("ALTER TABLE crawl_runs ADD COLUMN stop_reason TEXT")};
     default:
         return {};
     }

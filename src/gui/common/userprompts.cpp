@@ -1,6 +1,7 @@
 #include "gui/common/userprompts.h"
 
 #include "gui/common/appsession.h"
+#include "gui/common/savefolders.h"
 #include "text/messagebox.h"
 
 #include <QApplication>
@@ -67,7 +68,13 @@ QString askSaveFileName(QWidget *parent, const QString &caption, const QString &
             PromptRecord{{}, 0, caption, proposedPath, filter, confirmOverwrite});
     const QFileDialog::Options options =
         confirmOverwrite ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite;
-    return QFileDialog::getSaveFileName(parent, caption, proposedPath, filter, nullptr, options);
+    // Each dialog opens where it last saved.
+    const store::RegistryStore registry;
+    const QString chosen = QFileDialog::getSaveFileName(
+        parent, caption, proposedInKeptFolder(registry, caption, proposedPath), filter, nullptr,
+        options);
+    keepSaveFolder(registry, caption, chosen);
+    return chosen;
 }
 
 QString askOpenFileName(QWidget *parent, const QString &caption, const QString &proposedPath,

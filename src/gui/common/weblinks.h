@@ -13,7 +13,6 @@ struct WebLinks
 {
     static QString makerSite() { return store::makerWebAddress(); }
     static QString makerSiteText() { return QStringLiteral("www.vandrel.example"); }
-    static QString helpPage() { return makerSite() + QStringLiteral("help.htm"); }
     static QString supportAddress() { return QStringLiteral("support@vandrel.example"); }
     static QString supportMailTarget() { return QStringLiteral("mailto:") + supportAddress(); }
 };

@@ -78,7 +78,8 @@ StatsWindow *StatsWindow::open(harvest::HarvestSession &session, store::ShellPor
 }
 
 StatsWindow::StatsWindow(harvest::HarvestSession &session, store::ShellPort &shell, QWidget *owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowMaximizeButtonHint),
       m_session(session), m_shell(shell),
       m_statistics(std::make_unique<harvest::KeywordStatistics>(
           session.harvestTags(), session.keywordTally().entries(), session.pagesFetched(),

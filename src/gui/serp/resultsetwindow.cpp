@@ -1,8 +1,10 @@
 #include "gui/serp/resultsetwindow.h"
 
+#include "gui/common/windowmemory.h"
 #include "gui/serp/serpgridmodel.h"
 #include "gui/serp/serpsave.h"
 #include "gui/shell/twips.h"
+#include "store/registrystore.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -100,6 +102,7 @@ ResultSetWindow::ResultSetWindow(store::ShellPort &shell, std::function<QString(
     m_area->installEventFilter(this);
     buildMenus();
     resize(twips(12000), twips(8000));
+    new WindowMemory(*this, store::RegistryStore());
 }
 
 void ResultSetWindow::buildMenus()

@@ -1,10 +1,12 @@
 #include "gui/serp/resumewindow.h"
 
 #include "gui/common/gridcolumnfit.h"
+#include "gui/common/windowmemory.h"
 #include "gui/serp/resumechart.h"
 #include "gui/serp/serpgridmodel.h"
 #include "gui/serp/serpsave.h"
 #include "gui/shell/twips.h"
+#include "store/registrystore.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -37,7 +39,7 @@ QListWidget *disabledList(QWidget *parent, const QString &name)
 
 ResumeWindow::ResumeWindow(store::ShellPort &shell, const serp::GridRows &rows, QWidget *parent)
     : QMainWindow(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                              Qt::WindowCloseButtonHint),
+                              Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
       m_shell(shell), m_model(new SerpGridModel(serp::kResumeColumns, 1, this))
 {
     setObjectName(QStringLiteral("frmresume"));
@@ -80,7 +82,9 @@ ResumeWindow::ResumeWindow(store::ShellPort &shell, const serp::GridRows &rows, 
     m_saveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     file->addSeparator();
     m_close = file->addAction(QStringLiteral("Close"), this, &QWidget::close);
-    setFixedSize(twips(14400), twips(10200));
+    // The designed size is the first; the grid and the chart grow with the window.
+    resize(twips(14400), twips(10200));
+    new WindowMemory(*this, store::RegistryStore());
 }
 
 QWidget *ResumeWindow::buildInputCopies()

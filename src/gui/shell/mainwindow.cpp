@@ -3,6 +3,7 @@
 #include "gui/common/appsession.h"
 #include "gui/common/flatcombobox.h"
 #include "gui/common/pictures.h"
+#include "gui/common/resultlistmenu.h"
 #include "gui/common/userprompts.h"
 #include "gui/common/weblinks.h"
 #include "gui/shell/aboutbox.h"
@@ -11,6 +12,7 @@
 #include "gui/shell/logviewer.h"
 #include "gui/shell/mainactions.h"
 #include "gui/shell/optionsdialog.h"
+#include "gui/shell/panelgrip.h"
 #include "gui/shell/rightpanel.h"
 #include "gui/shell/startpage.h"
 #include "gui/shell/statuspanels.h"
@@ -18,11 +20,15 @@
 #include "sibling/lumbralink.h"
 #include "store/installrecord.h"
 #include "store/programinfo.h"
+#include "store/registrystore.h"
 #include "store/shellport.h"
+
+#include <algorithm>
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -31,10 +37,13 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeView>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <QWebEngineView>
 #include <QWindow>
@@ -56,6 +65,14 @@ MainWindow::MainWindow(store::ShellPort &shell, const store::RegistryStore &regi
     m_status->setPanelText(QStringLiteral("WEB"), WebLinks::makerSiteText());
     connectCommands();
     addBrowsingKeys();
+    restoreLeftPanelWidth();
+    // The harvest's lists copy their rows (Ctrl+C, context menu) as every result list does;
+    // they hold no addresses, so their menus offer no browser entries.
+    const auto openInBrowser = [this](const QString &address) {
+        m_browser->navigateTo(address);
+    };
+    new ResultListMenu(*metaTagView(), 0, m_shell, openInBrowser);
+    new ResultListMenu(*keywordView(), 0, m_shell, openInBrowser);
 }
 
 MainWindow::~MainWindow() = default;
@@ -98,7 +115,8 @@ QWidget *MainWindow::buildCentre()
     row->setSpacing(0);
 
     m_left = new LeftPanel(centre);
-    m_left->setFixedWidth(twips(LeftPanel::kDesignWidth));
+    m_leftWidth = twips(LeftPanel::kDesignWidth);
+    m_left->setFixedWidth(m_leftWidth);
     m_right = new RightPanel(centre);
     m_right->setFixedWidth(twips(RightPanel::kDesignWidth));
     m_browser = new BrowserPane(centre);
@@ -118,8 +136,13 @@ QWidget *MainWindow::buildCentre()
     toggleColumn->addWidget(m_toggle);
     toggleColumn->addStretch(1);
 
+    m_grip = new PanelGrip(centre);
+    connect(m_grip, &PanelGrip::dragged, this,
+            [this](int pixels) { setLeftPanelWidth(m_left->width() + pixels); });
+
     row->addWidget(m_left);
     row->addLayout(toggleColumn);
+    row->addWidget(m_grip);
     row->addWidget(m_browser, 1);
     row->addSpacing(twips(50));
     row->addWidget(m_right);
@@ -304,10 +327,47 @@ void MainWindow::toggleLeftPanel()
         m_left->setFixedWidth(twips(40));
     } else {
         m_toggle->setIcon(loadPicture(QStringLiteral("panel-collapse.png")));
-        m_left->setFixedWidth(twips(3885));
+        // kept: the panel comes back 45 twips narrower than designed, as users know it; a
+        // panel the user widened comes back at its width.
+        m_leftWidth = m_leftWidth > twips(LeftPanel::kDesignWidth) ? m_leftWidth : twips(3885);
+        m_left->setFixedWidth(m_leftWidth);
     }
     m_left->setHidden(false);
     m_leftCollapsed = !m_leftCollapsed;
+}
+
+namespace {
+
+const QString kMainWindowKey = QStringLiteral("Software\\Vandrel\\Quillomat\\Windows\\frmPrinci");
+const QString kLeftPanelWidth = QStringLiteral("LeftPanelWidth");
+
+} // namespace
+
+void MainWindow::setLeftPanelWidth(int pixels)
+{
+    if (m_leftCollapsed)
+        return;
+    // Never narrower than designed, and the browser keeps at least its own minimum.
+    const QScreen *where = screen();
+    const int room = where ? where->availableGeometry().width() : 1600;
+    const int widest = qMax(twips(LeftPanel::kDesignWidth),
+                            room - twips(RightPanel::kDesignWidth) - m_browser->minimumWidth());
+    m_leftWidth = std::clamp(pixels, twips(LeftPanel::kDesignWidth), widest);
+    m_left->setFixedWidth(m_leftWidth);
+}
+
+void MainWindow::restoreLeftPanelWidth()
+{
+    const QVariant kept =
+        m_registry.readValue(store::RegistryHive::CurrentUser, kMainWindowKey, kLeftPanelWidth);
+    if (kept.typeId() == QMetaType::Int)
+        setLeftPanelWidth(kept.toInt());
+}
+
+void MainWindow::saveLeftPanelWidth() const
+{
+    m_registry.writeValue(store::RegistryHive::CurrentUser, kMainWindowKey, kLeftPanelWidth,
+                          m_leftWidth);
 }
 
 void MainWindow::showOptions()
@@ -335,9 +395,23 @@ void MainWindow::showLogViewer()
     m_logViewer->show();
 }
 
+QString MainWindow::manualPath()
+{
+    return store::programDataFolder(QStringLiteral("manual")) +
+           QStringLiteral("quillomat-manual.html");
+}
+
 void MainWindow::openHelpContents()
 {
-    m_shell.openDocument(winId(), WebLinks::helpPage());
+    // The manual comes with the program, so it opens offline, in the program's own browser.
+    const QString manual = manualPath();
+    if (!QFileInfo::exists(manual)) {
+        m_status->setPanelText(QStringLiteral("ESTADO"),
+                               tr("The manual is not installed (%1)").arg(manual));
+        return;
+    }
+    m_browser->showBrowser();
+    m_browser->navigateTo(QUrl::fromLocalFile(manual).toString());
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
@@ -351,6 +425,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
         m_logViewer->close();
     if (m_options)
         m_options->cancel();
+    saveLeftPanelWidth();
     emit closing();
     event->accept();
 }

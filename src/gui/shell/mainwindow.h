@@ -28,6 +28,7 @@ class LeftPanel;
 class LogViewer;
 class MainActions;
 class OptionsDialog;
+class PanelGrip;
 class RightPanel;
 class StatusPanels;
 
@@ -84,6 +85,10 @@ public:
 
     bool leftPanelCollapsed() const { return m_leftCollapsed; }
     void toggleLeftPanel();
+    // Widens (or narrows, down to its designed width) the left panel, as dragging the grip
+    // between it and the browser does; the width is kept for the next start.
+    void setLeftPanelWidth(int pixels);
+    PanelGrip *leftPanelGrip() const { return m_grip; }
 
     // The open dialogs, or nullptr.
     OptionsDialog *optionsDialog() const;
@@ -93,7 +98,9 @@ public:
     void showOptions();
     void showAbout();
     void showLogViewer();
+    // Help > Contents: the manual, in the browser.
     void openHelpContents();
+    static QString manualPath();
 
 signals:
     void startActionRequested(qm::store::StartAction action);
@@ -118,6 +125,8 @@ private:
     void onAddressEntered();
     void onPanelClicked(const QString &key);
     void finishStartUp();
+    void restoreLeftPanelWidth();
+    void saveLeftPanelWidth() const;
 
     store::ShellPort &m_shell;
     const store::RegistryStore &m_registry;
@@ -128,6 +137,8 @@ private:
     RightPanel *m_right = nullptr;
     StatusPanels *m_status = nullptr;
     QToolButton *m_toggle = nullptr;
+    PanelGrip *m_grip = nullptr;
+    int m_leftWidth = 0; // the open panel's width: designed, or as the user dragged it
     QPointer<OptionsDialog> m_options;
     QPointer<AboutBox> m_about;
     QPointer<LogViewer> m_logViewer;

@@ -1,11 +1,13 @@
 #include "gui/site/crawlcomparewindow.h"
 
 #include "gui/common/userprompts.h"
+#include "gui/common/windowmemory.h"
 #include "gui/site/crawlchangemodel.h"
 #include "gui/site/listcolumnfit.h"
 #include "gui/site/siteanalysiswindow.h"
 #include "gui/site/storedruntext.h"
 #include "history/changesfile.h"
+#include "store/registrystore.h"
 #include "store/workbookwriter.h"
 #include "text/messagebox.h"
 
@@ -124,6 +126,8 @@ CrawlCompareWindow::CrawlCompareWindow(const history::CrawlRun &older,
         placed.moveTop(std::clamp(placed.top(), room.top(), room.bottom() - placed.height()));
         move(placed.topLeft());
     }
+    // A size and place the user gave it last time win over the above.
+    new WindowMemory(*this, store::RegistryStore());
 }
 
 // The columns are fitted once the list has its width.

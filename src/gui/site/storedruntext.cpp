@@ -7,30 +7,6 @@ QString runDateText(const history::CrawlRun &run)
     return run.started.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
 }
 
-QString runEndText(const history::CrawlRun &run)
-{
-    return run.finished ? run.outcome : QStringLiteral("unfinished");
-}
-
-bool isPartialRun(const history::CrawlRun &run)
-{
-    return !run.finished || run.outcome == u"stopped";
-}
-
-QString partialComparisonNote(const history::CrawlRun &older, const history::CrawlRun &newer)
-{
-    QStringList partial;
-    for (const history::CrawlRun *run : {&older, &newer}) {
-        if (isPartialRun(*run))
-            partial << QStringLiteral("run %1 (%2)").arg(run->id).arg(runEndText(*run));
-    }
-    if (partial.isEmpty())
-        return {};
-    return QStringLiteral("Partial: ") + partial.join(QStringLiteral(" and ")) +
-           QStringLiteral(" did not crawl the whole site, so pages counted as removed or added "
-                          "may only be unreached.");
-}
-
 QString storedRunNote(const history::CrawlRun &run)
 {
     QString note = QStringLiteral("stored %1 run of %2").arg(run.mode, runDateText(run));

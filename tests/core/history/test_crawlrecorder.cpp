@@ -142,6 +142,76 @@ private slots:
         QCOMPARE(recorded.size(), 1); // once, not again at finished()
     }
 
+    // A run that ends early is stored as stopped with why; a store that fails in the middle
+    // of the run marks what it holds as stopped there, while the crawl itself goes on.
+    void aStoppedRunKeepsWhyItStopped_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("outcome");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("Stop") << u"stop"_qs << u"stopped"_qs << u"Stop"_qs;
+        QTest::newRow("signal") << u"signal"_qs << u"stopped"_qs << u"SIGINT"_qs;
+        QTest::newRow("page limit") << u"limit"_qs << u"stopped"_qs << u"page limit"_qs;
+        QTest::newRow("store lost") << u"store"_qs << u"stopped"_qs << u"store lost"_qs;
+        QTest::newRow("whole run") << u"none"_qs << u"finished"_qs << QString();
+    }
+    void aStoppedRunKeepsWhyItStopped()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, outcome);
+        QFETCH(QString, reason);
+        LoopbackServer server;
+        serveSite(server);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("crawls.sqlite"));
+        CrawlStore store;
+        QVERIFY(store.open(path));
+        if (how == u"store") {
+            // Another program's rule refuses every row, as a full disk would.
+            const QString name = QStringLiteral("refuser");
+            {
+                QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+                other.setDatabaseName(path);
+                QVERIFY(other.open());
+                QVERIFY(QSqlQuery(other).exec(
+                    QStringLiteral("CREATE TRIGGER refuse_rows BEFORE INSERT ON crawl_rows "
+                                   "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END")));
+                other.close();
+            }
+            QSqlDatabase::removeDatabase(name);
+        }
+        qm::web::MetaTagStore tags;
+        SiteCrawl crawl(tags);
+        qm::site::SiteCrawlOptions options;
+        options.parallelRequests = 1;
+        if (how == u"limit")
+            options.maxPages = 2;
+        crawl.setOptions(options);
+        CrawlRecorder recorder(store, crawl);
+        QObject::connect(&crawl, &SiteCrawl::rowsAdded, &crawl, [&] {
+            if (how == u"signal")
+                recorder.setStopReason(qm::history::StopReason::Interrupt);
+            if (how == u"stop" || how == u"signal")
+                crawl.stop();
+        });
+        QSignalSpy finished(&crawl, &SiteCrawl::finished);
+        crawl.start(server.url(QStringLiteral("/")));
+        QVERIFY(recorder.begin(startOf(server.url(QStringLiteral("/")))));
+        QVERIFY(finished.wait(60000));
+        QCOMPARE(recorder.failure().isEmpty(), how != u"store");
+        if (how == u"store")
+            QCOMPARE(crawl.outcome(), SiteCrawl::Outcome::Finished); // the crawl went on
+
+        const auto stored = store.run(recorder.runId());
+        QVERIFY(stored);
+        QVERIFY(stored->finished);
+        QCOMPARE(stored->outcome, outcome);
+        QCOMPARE(stored->stopReason, reason);
+        QCOMPARE(qm::history::isPartialRun(stored.value()), !reason.isEmpty());
+        QCOMPARE(qm::history::runEndText(stored.value()),
+                 reason.isEmpty() ? outcome : outcome + QStringLiteral(" (") + reason + u')');
+    }
+
     void aStoreThatCannotWriteLeavesTheCrawlWhole()
     {
         LoopbackServer server;

@@ -252,6 +252,11 @@ private slots:
                                   u"connection refused"_qs, qm::web::kConnectionFailed};
         QVERIFY(store.appendBatch(run, {{}, {}, {refused}, 1}));
         QCOMPARE(store.load(run)->problems.constFirst().error, qm::web::kConnectionFailed);
+        // A run stored before stop reasons were kept has none; a new stopped run keeps its own.
+        QVERIFY(old->run.stopReason.isEmpty());
+        QVERIFY(
+            store.finishRun(run, u"stopped"_qs, QDateTime::currentDateTimeUtc(), 1, u"SIGTERM"_qs));
+        QCOMPARE(store.run(run)->stopReason, u"SIGTERM"_qs);
         RawConnection raw(path);
         QCOMPARE(raw.value(QStringLiteral("PRAGMA user_version")).toInt(),
                  qm::history::kSchemaVersion);
