@@ -14,7 +14,9 @@ namespace {
 
 constexpr int kFirstPagesShown = 5;
 
-QJsonObject pageJson(const PageFacts &f)
+} // namespace
+
+QJsonObject auditPageJson(const PageFacts &f)
 {
     QJsonArray redirects;
     for (const qm::audit::RedirectStep &step : f.redirects)
@@ -63,6 +65,8 @@ QJsonObject pageJson(const PageFacts &f)
     return page;
 }
 
+namespace {
+
 QString statusClass(int status)
 {
     return status <= 0 ? u"no answer"_qs : QString::number(status / 100) + u"xx"_qs;
@@ -81,7 +85,7 @@ void addAuditTo(QJsonObject &result, history::AuditStore &audit, qint64 run,
                 const qm::audit::AuditThresholds &thresholds)
 {
     QJsonArray pages;
-    audit.forEachPage(run, [&](const PageFacts &f) { pages.append(pageJson(f)); });
+    audit.forEachPage(run, [&](const PageFacts &f) { pages.append(auditPageJson(f)); });
     QJsonArray links;
     audit.forEachLink(run, [&](const history::StoredLink &link) {
         links.append(
