@@ -43,6 +43,7 @@ Command serpGapCommand();
 Command lumbraCommand();
 Command crawlsCommand();
 Command crawlRowsCommand();
+Command crawlReportCommand();
 Command compareCommand();
 Command linksCommand();
 Command robotsCommand();

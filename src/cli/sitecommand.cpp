@@ -6,6 +6,7 @@
 #include "ndjsonstream.h"
 #include "output.h"
 #include "progressline.h"
+#include "reportfile.h"
 #include "rowsfile.h"
 #include "siterowstext.h"
 #include "sitestorage.h"
@@ -40,6 +41,7 @@ struct SiteArguments
     bool noRows = false;
     bool auditCommand = false; // `audit`: the overview in place of the rows
     bool quiet = false;        // no progress line
+    QString reportFile;        // `audit --report`
     CiOutputs ci;
     qm::site::SiteCrawlOptions options;
     qm::web::PolitenessSettings politeness;
@@ -93,8 +95,13 @@ std::optional<int> parseArguments(const QStringList &arguments, SiteArguments *p
                                    QStringLiteral("No progress line on a terminal."));
     parser.addOptions({json, out, parallel, timeout, db, noRows, maxPages, quiet});
     parser.addOptions(ciOptions());
+    const QCommandLineOption report(QStringLiteral("report"),
+                                    QStringLiteral("Also save the audit as an HTML report."),
+                                    QStringLiteral("file.html"));
     if (!parsed->auditCommand)
         parser.addOption(standard);
+    else
+        parser.addOption(report);
     parser.addOptions(fetchOptions());
     if (const auto exitCode = parseCommandLine(parser, arguments, name))
         return exitCode;
@@ -130,6 +137,8 @@ std::optional<int> parseArguments(const QStringList &arguments, SiteArguments *p
     parsed->dbFile = parser.value(db);
     parsed->noRows = parser.isSet(noRows);
     parsed->quiet = parser.isSet(quiet);
+    if (parsed->auditCommand)
+        parsed->reportFile = parser.value(report);
     const auto ci = readCiOptions(parser, name);
     if (!ci)
         return kExitRefused;
@@ -150,7 +159,7 @@ std::optional<int> parseArguments(const QStringList &arguments, SiteArguments *p
     parsed->options.audit = parsed->auditCommand || parsed->ci.any() ||
                             (parsed->json && parsed->options.mode == qm::site::LinkMode::Standard);
     // A bad destination is found now, not after the whole crawl.
-    if (!destinationsWritable(name, {parsed->outFile, parsed->ci.junitFile}))
+    if (!destinationsWritable(name, {parsed->outFile, parsed->ci.junitFile, parsed->reportFile}))
         return kExitRefused;
     return std::nullopt;
 }
@@ -336,6 +345,10 @@ int runCrawl(const QStringList &arguments, bool auditCommand)
         if (!saved)
             return kExitFailure;
     }
+    const QString name = auditCommand ? QStringLiteral("audit") : QStringLiteral("site");
+    if (!parsed.reportFile.isEmpty() &&
+        !saveReportFile(name, parsed.reportFile, storage.store(), storage.runId()))
+        return kExitFailure;
     int exitCode = exitCodeFor(crawl);
     if (stopSignals.received())
         exitCode = kExitInterrupted;
@@ -343,7 +356,6 @@ int runCrawl(const QStringList &arguments, bool auditCommand)
         exitCode = kExitOk;
     if (!parsed.ci.needIssues())
         return exitCode;
-    const QString name = auditCommand ? QStringLiteral("audit") : QStringLiteral("site");
     return finishCiOutputs(parsed.ci, name, parsed.siteUrl, issues, exitCode);
 }
 
