@@ -1,7 +1,6 @@
 #include "auditresult.h"
 
 #include "audit/textmeasure.h"
-#include "store/rowsfile.h"
 
 #include <QJsonArray>
 #include <QMap>
@@ -162,39 +161,6 @@ QStringList auditOverview(history::AuditStore &audit, qint64 run,
     for (const auto &[name, value] : thresholds.named())
         lines.append(u"  "_qs + name + u": "_qs + value);
     return lines;
-}
-
-qm::store::SaveResult saveAuditPages(const QString &path, history::AuditStore &audit, qint64 run)
-{
-    const QStringList heading{u"Address"_qs,
-                              u"Status"_qs,
-                              u"Indexability"_qs,
-                              u"Depth"_qs,
-                              u"Found on"_qs,
-                              u"Inlinks"_qs,
-                              u"Outlinks"_qs,
-                              u"Title"_qs,
-                              u"Title length"_qs,
-                              u"Description"_qs,
-                              u"Description length"_qs,
-                              u"H1"_qs,
-                              u"Words"_qs,
-                              u"Canonical"_qs,
-                              u"Bytes"_qs,
-                              u"Time (ms)"_qs};
-    QList<QStringList> cells;
-    audit.forEachPage(run, [&](const PageFacts &f) {
-        cells.append({f.address, QString::number(f.status),
-                      qm::audit::indexabilityName(f.indexability), QString::number(f.depth),
-                      f.foundOn, QString::number(f.inlinks), QString::number(f.outlinks),
-                      f.page.title, QString::number(qm::audit::codePointLength(f.page.title)),
-                      f.page.description,
-                      QString::number(qm::audit::codePointLength(f.page.description)),
-                      f.page.h1.join(u" | "), QString::number(f.page.wordCount), f.canonical(),
-                      QString::number(f.bytes), QString::number(f.timeMs)});
-    });
-    const qm::store::RowsLayout layout{heading, true, int(heading.size())};
-    return qm::store::saveRowsFile(path, layout, cells);
 }
 
 } // namespace qm::cli

@@ -2,7 +2,6 @@
 
 #include "audit/auditissue.h"
 #include "history/auditstore.h"
-#include "store/saveresult.h"
 
 #include <QJsonObject>
 #include <QStringList>
@@ -20,9 +19,5 @@ void addAuditTo(QJsonObject &result, history::AuditStore &audit, qint64 run,
 // with its severity, page count and first pages.
 QStringList auditOverview(history::AuditStore &audit, qint64 run,
                           const qm::audit::AuditThresholds &thresholds);
-
-// The pages table as a workbook (.xlsx) or CSV with a heading row (.csv); an empty text when
-// saved, else why not.
-qm::store::SaveResult saveAuditPages(const QString &path, history::AuditStore &audit, qint64 run);
 
 } // namespace qm::cli

@@ -4,7 +4,9 @@
 #include "output.h"
 #include "serp/gaprows.h"
 #include "serp/gaprun.h"
+#include "serp/gapworkbook.h"
 #include "serp/resultlinks.h"
+#include "store/workbookwriter.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -90,7 +92,11 @@ int runSerpGap(const QStringList &arguments)
                                  QStringLiteral("How many top results to compare (default 10)."),
                                  QStringLiteral("n"), QStringLiteral("10"));
     const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Print JSON."));
-    parser.addOptions({phrase, term, page, results, resultsAddress, engine, top, json});
+    const QCommandLineOption out(
+        QStringLiteral("out"),
+        QStringLiteral("Also save a workbook (.xlsx) with the sheets Pages, Terms and Summary."),
+        QStringLiteral("file"));
+    parser.addOptions({phrase, term, page, results, resultsAddress, engine, top, json, out});
     parser.addOptions(fetchOptions());
     if (const auto exitCode = parseCommandLine(parser, arguments, QStringLiteral("serp-gap")))
         return *exitCode;
@@ -106,6 +112,11 @@ int runSerpGap(const QStringList &arguments)
     if (parser.isSet(engine) || !parser.isSet(results)) {
         printErrorLine(QStringLiteral("serp-gap: the results come from --results FILE; reading "
                                       "them from an engine here is not done yet."));
+        return kExitRefused;
+    }
+    const QString outFile = parser.value(out);
+    if (parser.isSet(out) && !outFile.endsWith(u".xlsx", Qt::CaseInsensitive)) {
+        printErrorLine(QStringLiteral("serp-gap: --out takes a file ending in .xlsx."));
         return kExitRefused;
     }
     const auto addresses = readResultsFile(parser.value(results), parser.value(resultsAddress));
@@ -144,6 +155,17 @@ int runSerpGap(const QStringList &arguments)
         if (!row.page.failure.isEmpty())
             printErrorLine(QStringLiteral("serp-gap: not read: ") + row.page.address +
                            QStringLiteral(" (") + row.page.failure + u')');
+    }
+    if (!outFile.isEmpty()) {
+        const qm::store::SaveResult saved = serp::saveGapWorkbook(outFile, report, settings.terms);
+        if (!saved) {
+            printErrorLine(QStringLiteral("serp-gap: could not save ") + outFile +
+                           QStringLiteral(": ") + saved.errorText());
+            return kExitFailure;
+        }
+        if (saved.value().cutCells > 0)
+            printErrorLine(QStringLiteral("serp-gap: ") +
+                           qm::store::cutCellsWarning(saved.value().cutCells));
     }
     // Without the user's page there is no gap to show.
     return report.ownPage.page.failure.isEmpty() ? kExitOk : kExitFailure;

@@ -12,6 +12,7 @@
 #include "sitestorage.h"
 #include "stopsignals.h"
 
+#include "history/auditworkbook.h"
 #include "site/sitecrawl.h"
 #include "site/siteproblem.h"
 #include "web/fetchresult.h"
@@ -57,7 +58,8 @@ std::optional<int> parseArguments(const QStringList &arguments, SiteArguments *p
             ? QStringLiteral("Crawls a site four levels deep from URL as a browser reads links "
                              "and prints an audit: pages by status, indexability and depth, "
                              "then each issue with its pages. --json prints the pages, links "
-                             "and issues; --out saves the pages table.")
+                             "and issues; --out saves a workbook of pages, issues, links and meta "
+                             "tags (a .csv name: the pages table).")
             : QStringLiteral(
                   "Crawls a site four levels deep from URL and lists every meta tag of every "
                   "page (Name, Content, Url, tab-separated; a separator row before levels 2 to "
@@ -330,8 +332,8 @@ int runCrawl(const QStringList &arguments, bool auditCommand)
     }
     std::fflush(stdout);
     if (auditCommand && !parsed.outFile.isEmpty()) {
-        history::AuditStore audit(storage.store());
-        const qm::store::SaveResult saved = saveAuditPages(parsed.outFile, audit, storage.runId());
+        const qm::store::SaveResult saved =
+            history::saveAuditWorkbook(parsed.outFile, storage.store(), storage.runId());
         if (!saved) {
             printErrorLine(QStringLiteral("audit: could not save ") + parsed.outFile +
                            QStringLiteral(": ") + saved.errorText());

@@ -1,5 +1,6 @@
 #include "core/history/auditfixture.h"
 #include "support/clirunner.h"
+#include "support/workbookreader.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -81,6 +82,45 @@ private slots:
         QVERIFY(lines.first().startsWith(u"Address,Status,Indexability,Depth"_qs));
         QVERIFY2(lines.at(1).startsWith(m_server.url(u"/,200,indexable,0,,0,28,"_qs)),
                  qPrintable(lines.at(1)));
+    }
+
+    // The workbook has the pages, every issue's pages, the links with their targets' answers
+    // and the meta tags, each on its own sheet.
+    void workbookSheets()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"audit.xlsx"_qs);
+        const CliRun run = runCli({u"audit"_qs, u"--out"_qs, path, m_server.url(u"/"_qs)});
+        QCOMPARE(run.exitCode, 0);
+        QString error;
+        const QJsonObject book = qm::testing::readWorkbook(path, &error);
+        QVERIFY2(!book.isEmpty(), qPrintable(error));
+        QCOMPARE(book.keys(),
+                 (QStringList{u"Issues"_qs, u"Links"_qs, u"Meta tags"_qs, u"Pages"_qs}));
+        const QString h = m_server.baseUrl();
+        const QJsonArray pages = book.value(u"Pages"_qs).toArray();
+        QCOMPARE(pages.size(), 31);
+        QCOMPARE(pages.at(1).toArray().at(0).toString(), h + u"/"_qs);
+
+        const QJsonArray issues = book.value(u"Issues"_qs).toArray();
+        QCOMPARE(issues.first().toArray(),
+                 (QJsonArray{u"Severity"_qs, u"Issue"_qs, u"Page"_qs, u"Target"_qs, u"Anchor"_qs}));
+        const QJsonArray brokenLink{u"error"_qs, u"broken-link"_qs, QString(h + u"/"_qs),
+                                    QString(h + u"/missing.html"_qs), u"Go to missing.html"_qs};
+        QVERIFY(issues.contains(brokenLink));
+
+        bool brokenLinkListed = false;
+        for (const QJsonValue &row : book.value(u"Links"_qs).toArray()) {
+            const QJsonArray cells = row.toArray();
+            if (cells.at(0).toString() == h + u"/"_qs &&
+                cells.at(1).toString() == h + u"/missing.html"_qs)
+                brokenLinkListed = cells.at(4).toVariant().toInt() == 404;
+        }
+        QVERIFY(brokenLinkListed);
+
+        const QJsonArray metaTags = book.value(u"Meta tags"_qs).toArray();
+        QCOMPARE(metaTags.first().toArray(), (QJsonArray{u"Name"_qs, u"Content"_qs, u"Url"_qs}));
+        QVERIFY(metaTags.size() > 1);
     }
 
 private:

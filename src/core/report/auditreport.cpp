@@ -132,11 +132,11 @@ bool isLinkIssue(const QString &id)
     return id == u"broken-link" || id == u"internal-redirect";
 }
 
-QString morePages(qsizetype rest)
+// The count of what is not listed, and where all of it is.
+QString morePages(qsizetype rest, const QString &whereAll)
 {
     return QStringLiteral("<p class=\"more\">and ") + QString::number(rest) +
-           QStringLiteral(" more, not listed here: the run's workbook (audit --out FILE.xlsx) "
-                          "and JSON (audit --json) hold them all.</p>");
+           QStringLiteral(" more, not listed here: ") + whereAll + QStringLiteral(".</p>");
 }
 
 QString issueSection(const SiteIssue &issue)
@@ -162,7 +162,9 @@ QString issueSection(const SiteIssue &issue)
     }
     html += QStringLiteral("</table>");
     if (issue.pages.size() > shown)
-        html += morePages(issue.pages.size() - shown);
+        html += morePages(issue.pages.size() - shown,
+                          QStringLiteral("the Issues sheet of the run's workbook (audit --out "
+                                         "FILE.xlsx) and its JSON (audit --json) hold them all"));
     return html + QStringLiteral("</section>");
 }
 
@@ -240,7 +242,8 @@ QString changesSection(const AuditReportData &data)
     }
     html += QStringLiteral("</table>");
     if (data.changes.pages.size() > shown)
-        html += morePages(data.changes.pages.size() - shown);
+        html += morePages(data.changes.pages.size() - shown,
+                          QStringLiteral("compare RUN_A RUN_B --json lists them all"));
     return html + QStringLiteral("</section>");
 }
 

@@ -89,10 +89,10 @@ struct WriteEnd
     bool sourceFailed = false;
 };
 
-WriteEnd writeRows(lxw_workbook *workbook, const RowSource &rows, int columnCount,
-                   SheetWriter &writer)
+WriteEnd writeRows(lxw_workbook *workbook, const char *sheetName, const RowSource &rows,
+                   int columnCount, SheetWriter &writer)
 {
-    writer.sheet = workbook_add_worksheet(workbook, nullptr);
+    writer.sheet = workbook_add_worksheet(workbook, sheetName);
     if (!writer.sheet)
         return {LXW_ERROR_MEMORY_MALLOC_FAILED};
     if (const lxw_error error = prepareFormats(workbook, writer))
@@ -113,6 +113,15 @@ WriteEnd writeRows(lxw_workbook *workbook, const RowSource &rows, int columnCoun
     return end;
 }
 
+// One worksheet to write: its tab's name (none: the library's default), rows and writer.
+struct SheetPlan
+{
+    QByteArray name;
+    RowSource rows;
+    int columnCount = 0;
+    SheetWriter writer;
+};
+
 // Keeps the permissions of the file being replaced; a new file gets the usual ones.
 void setFinalPermissions(const QString &temporary, const QString &path)
 {
@@ -125,7 +134,7 @@ void setFinalPermissions(const QString &temporary, const QString &path)
     QFile::setPermissions(temporary, permissions);
 }
 
-SaveResult saveRows(const QString &path, const RowSource &rows, int columnCount, SheetWriter writer)
+SaveResult saveSheets(const QString &path, QList<SheetPlan> sheets)
 {
     if (path.isEmpty())
         return qm::text::fail(SaveError::NoFileName, missingWorkbookPathMessage());
@@ -149,7 +158,12 @@ SaveResult saveRows(const QString &path, const RowSource &rows, int columnCount,
         if (!workbook)
             return failure(SaveError::Workbook, LXW_ERROR_MEMORY_MALLOC_FAILED,
                            QString::fromUtf8(lxw_strerror(LXW_ERROR_MEMORY_MALLOC_FAILED)));
-        end = writeRows(workbook.get(), rows, columnCount, writer);
+        for (SheetPlan &plan : sheets) {
+            end = writeRows(workbook.get(), plan.name.isEmpty() ? nullptr : plan.name.constData(),
+                            plan.rows, plan.columnCount, plan.writer);
+            if (end.error != LXW_NO_ERROR || end.sourceFailed)
+                break;
+        }
         if (end.error == LXW_NO_ERROR && !end.sourceFailed)
             end.error = workbook_close(workbook.release());
     }
@@ -167,7 +181,10 @@ SaveResult saveRows(const QString &path, const RowSource &rows, int columnCount,
                        QStringLiteral("cannot replace %1").arg(QDir::toNativeSeparators(path)));
     }
     temporary.setAutoRemove(false);
-    return SavedFile{writer.cutCells};
+    int cutCells = 0;
+    for (const SheetPlan &plan : sheets)
+        cutCells += plan.writer.cutCells;
+    return SavedFile{cutCells};
 }
 
 } // namespace
@@ -186,17 +203,35 @@ SaveResult saveGridAsWorkbook(const QString &path, const QList<QStringList> &row
     SheetWriter writer;
     writer.kind = CellKind::Grid;
     writer.columns = columns;
-    return saveRows(path, rowsOf(rows), 0, writer);
+    return saveSheets(path, {SheetPlan{{}, rowsOf(rows), 0, writer}});
 }
 
 SaveResult saveListAsWorkbook(const QString &path, const QList<QStringList> &rows, int columnCount)
 {
-    return saveRows(path, rowsOf(rows), columnCount, SheetWriter{});
+    return saveSheets(path, {SheetPlan{{}, rowsOf(rows), columnCount, SheetWriter{}}});
 }
 
 SaveResult saveListAsWorkbook(const QString &path, const RowSource &rows, int columnCount)
 {
-    return saveRows(path, rows, columnCount, SheetWriter{});
+    return saveSheets(path, {SheetPlan{{}, rows, columnCount, SheetWriter{}}});
+}
+
+SaveResult saveSheetsAsWorkbook(const QString &path, const QList<WorkbookSheet> &sheets)
+{
+    QList<SheetPlan> plans;
+    for (const WorkbookSheet &sheet : sheets) {
+        const QStringList &heading = sheet.heading;
+        const RowSource &rows = sheet.rows;
+        // The heading row first, then the sheet's own rows.
+        RowSource withHeading = [&heading, &rows](const RowVisitor &visit) {
+            if (!heading.isEmpty())
+                visit(heading);
+            return rows(visit);
+        };
+        plans.append(SheetPlan{sheet.name.left(kSheetNameLimit).toUtf8(), withHeading,
+                               int(heading.size()), SheetWriter{}});
+    }
+    return saveSheets(path, plans);
 }
 
 } // namespace qm::store

@@ -45,4 +45,20 @@ SaveResult saveListAsWorkbook(const QString &path, const QList<QStringList> &row
 // own cells only).
 SaveResult saveListAsWorkbook(const QString &path, const RowSource &rows, int columnCount);
 
+// A worksheet of a workbook with several: its tab's name (at most 31 characters are kept;
+// names must differ), a heading row (none when empty) and the rows under it, kept as text.
+struct WorkbookSheet
+{
+    QString name;
+    QStringList heading;
+    RowSource rows;
+};
+
+inline constexpr int kSheetNameLimit = 31;
+
+// Writes the sheets, in order, to a new .xlsx workbook: list cells (texts stay texts), each row
+// as wide as the heading, the same atomic write and messages as above. A source that fails
+// fails the save and leaves an existing file untouched.
+SaveResult saveSheetsAsWorkbook(const QString &path, const QList<WorkbookSheet> &sheets);
+
 } // namespace qm::store

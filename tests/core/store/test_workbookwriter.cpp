@@ -312,6 +312,57 @@ private slots:
         QCOMPARE(leftovers(dir, QStringLiteral("keep.xlsx")), QStringList());
     }
 
+    // Each sheet under its name with its heading; a formula-like text stays a text.
+    void severalSheets()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("audit.xlsx"));
+        const Rows pages{{QStringLiteral("=HYPERLINK(\"x\")"), QStringLiteral("200")}};
+        const Rows none;
+        const SaveResult result = saveSheetsAsWorkbook(
+            path, {{QStringLiteral("Pages"),
+                    {QStringLiteral("Address"), QStringLiteral("Status")},
+                    rowsOf(pages)},
+                   {QStringLiteral("Issues"), {QStringLiteral("Issue")}, rowsOf(none)}});
+        QVERIFY2(result.ok(), qPrintable(result.errorText()));
+        QString error;
+        const QJsonObject book = qm::testing::readWorkbook(path, &error);
+        QCOMPARE(book.keys(), (QStringList{QStringLiteral("Issues"), QStringLiteral("Pages")}));
+        QCOMPARE(
+            book.value(QStringLiteral("Pages")).toArray(),
+            (QJsonArray{QJsonArray{QStringLiteral("Address"), QStringLiteral("Status")},
+                        QJsonArray{QStringLiteral("=HYPERLINK(\"x\")"), QStringLiteral("200")}}));
+        QCOMPARE(book.value(QStringLiteral("Issues")).toArray(),
+                 (QJsonArray{QJsonArray{QStringLiteral("Issue")}}));
+    }
+
+    // A sheet whose rows cannot be read fails the save, and the old file stays.
+    void failingSheetLeavesTheOldFileIntact()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("keep.xlsx"));
+        QVERIFY(saveListAsWorkbook(path, Rows{{QStringLiteral("old")}}).ok());
+        QFile before(path);
+        QVERIFY(before.open(QIODevice::ReadOnly));
+        const QByteArray oldBytes = before.readAll();
+        before.close();
+
+        const Rows pages{{QStringLiteral("new")}};
+        const RowSource broken = [](const RowVisitor &visit) {
+            visit({QStringLiteral("half")});
+            return false;
+        };
+        const SaveResult result =
+            saveSheetsAsWorkbook(path, {{QStringLiteral("Pages"), {}, rowsOf(pages)},
+                                        {QStringLiteral("Links"), {}, broken}});
+        QVERIFY(!result.ok());
+        QCOMPARE(result.kind(), qm::store::SaveError::Source);
+        QFile after(path);
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(after.readAll(), oldBytes);
+        QCOMPARE(leftovers(dir, QStringLiteral("keep.xlsx")), QStringList());
+    }
+
     void missingFolderFails()
     {
         QTemporaryDir dir;
