@@ -5,7 +5,10 @@
 // own, each also per page. With --in-memory the same crawl also runs without the
 // store (rows kept in memory), for comparison.
 //
-//   bench_crawlmemory [--sizes 10000,50000] [--parallel 8] [--delay 0] [--in-memory]
+//   bench_crawlmemory [--sizes 10000,50000] [--parallel 8] [--delay 0] [--in-memory] [--audit]
+//
+// With --audit the stored crawl is an audit (`quillomat-cli audit --db --no-rows`): page facts,
+// links and issues go to the store as well.
 //
 // The site links each page to `fanout` children, the fan-out chosen so that the crawl's four
 // levels reach every page of the size asked.
@@ -41,6 +44,7 @@ struct Settings
     int parallel = 8;
     int delayMs = 0;
     bool inMemory = false;
+    bool audit = false;
 };
 
 Settings readSettings(const QStringList &arguments)
@@ -49,8 +53,8 @@ Settings readSettings(const QStringList &arguments)
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString &name = arguments.at(i);
         const QString value = arguments.value(i + 1);
-        if (name == u"--in-memory") {
-            settings.inMemory = true;
+        if (name == u"--in-memory" || name == u"--audit") {
+            (name == u"--audit" ? settings.audit : settings.inMemory) = true;
             continue;
         }
         ++i;
@@ -142,9 +146,10 @@ long privateResidentKiB(pid_t pid)
 }
 
 // Runs quillomat-cli with its output thrown away and reads its own peak resident memory.
-CrawlFigures runCrawl(const QString &program, const std::vector<std::string> &options)
+CrawlFigures runCrawl(const QString &program, const std::string &command,
+                      const std::vector<std::string> &options)
 {
-    std::vector<std::string> arguments{program.toStdString(), "site"};
+    std::vector<std::string> arguments{program.toStdString(), command};
     arguments.insert(arguments.end(), options.begin(), options.end());
     QElapsedTimer timer;
     timer.start();
@@ -224,8 +229,13 @@ int main(int argc, char **argv)
                     site->second.c_str());
         const QString db = work.filePath(QStringLiteral("crawls-%1.sqlite").arg(size));
         const CrawlFigures stored =
-            runCrawl(cli, {"--db", db.toStdString(), "--no-rows", "--json", "--parallel",
-                           std::to_string(settings.parallel), site->second});
+            settings.audit
+                ? runCrawl(cli, "audit",
+                           {"--db", db.toStdString(), "--no-rows", "--parallel",
+                            std::to_string(settings.parallel), site->second})
+                : runCrawl(cli, "site",
+                           {"--db", db.toStdString(), "--no-rows", "--json", "--parallel",
+                            std::to_string(settings.parallel), site->second});
         qm::history::CrawlStore store;
         qint64 pages = 0;
         qint64 rows = 0;
@@ -235,11 +245,12 @@ int main(int argc, char **argv)
                 rows = runs->constLast().rows;
             }
         }
-        printFigures("stored", pages, rows, stored);
+        printFigures(settings.audit ? "audited" : "stored", pages, rows, stored);
         points.push_back({pages, stored.peakKiB});
         if (settings.inMemory) {
-            const CrawlFigures kept = runCrawl(
-                cli, {"--json", "--parallel", std::to_string(settings.parallel), site->second});
+            const CrawlFigures kept =
+                runCrawl(cli, "site",
+                         {"--json", "--parallel", std::to_string(settings.parallel), site->second});
             printFigures("in memory", pages, rows, kept);
         }
         ::kill(site->first, SIGTERM);

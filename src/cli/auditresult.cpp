@@ -83,10 +83,15 @@ void appendCounts(QStringList &lines, const QString &heading, const QMap<QString
 void addAuditTo(QJsonObject &result, history::AuditStore &audit, qint64 run,
                 const qm::audit::AuditThresholds &thresholds)
 {
+    QString failure; // the first read that failed
+    const auto note = [&failure](const history::StoreStatus &read) {
+        if (!read && failure.isEmpty())
+            failure = read.errorText();
+    };
     QJsonArray pages;
-    audit.forEachPage(run, [&](const PageFacts &f) { pages.append(auditPageJson(f)); });
+    note(audit.forEachPage(run, [&](const PageFacts &f) { pages.append(auditPageJson(f)); }));
     QJsonArray links;
-    audit.forEachLink(run, [&](const history::StoredLink &link) {
+    note(audit.forEachLink(run, [&](const history::StoredLink &link) {
         links.append(
             QJsonObject{{u"from"_qs, link.from},
                         {u"to"_qs, link.to},
@@ -94,9 +99,13 @@ void addAuditTo(QJsonObject &result, history::AuditStore &audit, qint64 run,
                         {u"rel"_qs, link.rel},
                         {u"status"_qs, link.status >= 0 ? QJsonValue(link.status) : QJsonValue()},
                         {u"finalAddress"_qs, link.finalAddress}});
-    });
+    }));
     QJsonArray issues;
-    for (const qm::audit::SiteIssue &issue : audit.issues(run)) {
+    const auto found = audit.issues(run);
+    if (!found && failure.isEmpty())
+        failure = found.errorText();
+    for (const qm::audit::SiteIssue &issue :
+         found ? found.value() : QList<qm::audit::SiteIssue>()) {
         QJsonArray touched;
         for (const qm::audit::IssuePage &p : issue.pages) {
             QJsonObject page{{u"page"_qs, p.page}};
@@ -117,8 +126,8 @@ void addAuditTo(QJsonObject &result, history::AuditStore &audit, qint64 run,
     result.insert(u"links"_qs, links);
     result.insert(u"issues"_qs, issues);
     result.insert(u"thresholds"_qs, named);
-    if (!audit.errorText().isEmpty())
-        result.insert(u"auditError"_qs, audit.errorText());
+    if (!failure.isEmpty())
+        result.insert(u"auditError"_qs, failure);
 }
 
 QStringList auditOverview(history::AuditStore &audit, qint64 run,
@@ -128,7 +137,7 @@ QStringList auditOverview(history::AuditStore &audit, qint64 run,
     QMap<QString, int> byIndexability;
     QMap<QString, int> byDepth;
     int total = 0;
-    audit.forEachPage(run, [&](const PageFacts &f) {
+    const history::StoreStatus read = audit.forEachPage(run, [&](const PageFacts &f) {
         ++total;
         ++byStatus[statusClass(f.status)];
         ++byIndexability[qm::audit::indexabilityName(f.indexability)];
@@ -138,7 +147,9 @@ QStringList auditOverview(history::AuditStore &audit, qint64 run,
     appendCounts(lines, u"By status:"_qs, byStatus);
     appendCounts(lines, u"By indexability:"_qs, byIndexability);
     appendCounts(lines, u"By depth:"_qs, byDepth);
-    const QList<qm::audit::SiteIssue> issues = audit.issues(run);
+    const auto found = audit.issues(run);
+    const QList<qm::audit::SiteIssue> issues =
+        found ? found.value() : QList<qm::audit::SiteIssue>();
     lines.append(u"Issues: "_qs + QString::number(issues.size()));
     for (const qm::audit::SiteIssue &issue : issues) {
         lines.append(QStringLiteral("  %1 %2: %3 page(s)")
@@ -160,6 +171,9 @@ QStringList auditOverview(history::AuditStore &audit, qint64 run,
     lines.append(u"Thresholds:"_qs);
     for (const auto &[name, value] : thresholds.named())
         lines.append(u"  "_qs + name + u": "_qs + value);
+    if (!read || !found)
+        lines.append(u"The audit could not be read whole: "_qs +
+                     (read ? found.errorText() : read.errorText()));
     return lines;
 }
 

@@ -135,12 +135,13 @@ int runCompare(const QStringList &arguments)
     std::optional<history::AuditComparison> audit;
     history::AuditStore auditStore(store);
     if (auditStore.isAudited(*older) && auditStore.isAudited(*newer)) {
-        audit.emplace();
-        QString error;
-        if (!history::compareAudits(auditStore, *older, *newer, *audit, error)) {
-            printErrorLine(kName + QStringLiteral(": cannot compare the audits: ") + error);
+        const auto compared = history::compareAudits(auditStore, *older, *newer);
+        if (!compared) {
+            printErrorLine(kName + QStringLiteral(": cannot compare the audits: ") +
+                           compared.errorText());
             return kExitFailure;
         }
+        audit = compared.value();
     }
     if (parser.isSet(json)) {
         printJsonComparison(comparison, audit);

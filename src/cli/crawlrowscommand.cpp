@@ -1,6 +1,7 @@
 #include "arguments.h"
 #include "command.h"
 #include "output.h"
+#include "problemsjson.h"
 #include "rowsfile.h"
 #include "siterowstext.h"
 #include "storedcrawls.h"
@@ -19,20 +20,13 @@ const QString kName = QStringLiteral("crawl-rows");
 
 void printJsonCrawl(const history::StoredCrawl &crawl)
 {
-    QJsonArray problems;
-    for (const qm::site::SiteProblem &problem : crawl.problems) {
-        problems.append(QJsonObject{{QStringLiteral("url"), problem.url},
-                                    {QStringLiteral("foundOn"), problem.foundOn},
-                                    {QStringLiteral("status"), problem.status},
-                                    {QStringLiteral("reason"), problem.reason}});
-    }
     QJsonObject run = runJson(crawl.run);
     run.insert(QStringLiteral("outcome"), crawl.run.outcome);
     printJson(QJsonDocument(QJsonObject{
         {QStringLiteral("run"), run},
         {QStringLiteral("rows"), siteRowsJson(crawl.rows)},
         {QStringLiteral("broken"), QJsonArray::fromStringList(crawl.brokenLinks)},
-        {QStringLiteral("problems"), problems},
+        {QStringLiteral("problems"), problemsJson(crawl.problems)},
     }));
 }
 

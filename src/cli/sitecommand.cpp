@@ -5,6 +5,7 @@
 #include "fetchoptions.h"
 #include "ndjsonstream.h"
 #include "output.h"
+#include "problemsjson.h"
 #include "progressline.h"
 #include "reportfile.h"
 #include "rowsfile.h"
@@ -179,18 +180,11 @@ QString problemLine(const qm::site::SiteProblem &problem)
 
 void printJsonResult(const SiteCrawl &crawl, const QStringList &messages, SiteStorage &storage)
 {
-    QJsonArray problems;
-    for (const qm::site::SiteProblem &problem : crawl.problems()) {
-        problems.append(QJsonObject{{QStringLiteral("url"), problem.url},
-                                    {QStringLiteral("foundOn"), problem.foundOn},
-                                    {QStringLiteral("status"), problem.status},
-                                    {QStringLiteral("reason"), problem.reason}});
-    }
     QJsonObject result{
         {QStringLiteral("mode"), crawl.mode()},
         {QStringLiteral("rows"), siteRowsJson(crawl.rows())},
         {QStringLiteral("broken"), QJsonArray::fromStringList(crawl.brokenLinks())},
-        {QStringLiteral("problems"), problems},
+        {QStringLiteral("problems"), problemsJson(crawl.problems())},
         {QStringLiteral("messages"), QJsonArray::fromStringList(messages)},
         {QStringLiteral("stopped"), crawl.outcome() == SiteCrawl::Outcome::Stopped},
         {QStringLiteral("fetches"), crawl.fetchCount()},
@@ -306,10 +300,19 @@ int runCrawl(const QStringList &arguments, bool auditCommand)
     progress.finish();
     reportEndingFailure(crawl, parsed.options.timeoutSeconds);
 
+    const QString name = auditCommand ? QStringLiteral("audit") : QStringLiteral("site");
     QList<qm::audit::SiteIssue> issues;
+    bool issuesRead = true; // a CI gate that could not read them must not pass
     if (parsed.ci.any()) {
         history::AuditStore audit(storage.store());
-        issues = audit.issues(storage.runId());
+        const history::StoreResult<QList<qm::audit::SiteIssue>> found =
+            audit.issues(storage.runId());
+        issuesRead = found.ok();
+        if (found)
+            issues = found.value();
+        else
+            printErrorLine(name + QStringLiteral(": the issues could not be read: ") +
+                           found.errorText());
     }
     if (ndjson) {
         QJsonObject summary{
@@ -347,7 +350,6 @@ int runCrawl(const QStringList &arguments, bool auditCommand)
         if (!saved)
             return kExitFailure;
     }
-    const QString name = auditCommand ? QStringLiteral("audit") : QStringLiteral("site");
     if (!parsed.reportFile.isEmpty() &&
         !saveReportFile(name, parsed.reportFile, storage.store(), storage.runId()))
         return kExitFailure;
@@ -358,6 +360,8 @@ int runCrawl(const QStringList &arguments, bool auditCommand)
         exitCode = kExitOk;
     if (!parsed.ci.needIssues())
         return exitCode;
+    if (!issuesRead && exitCode == kExitOk)
+        exitCode = kExitFailure;
     return finishCiOutputs(parsed.ci, name, parsed.siteUrl, issues, exitCode);
 }
 

@@ -62,8 +62,11 @@ const FaultCase kCases[] = {
     {"200,000 links", "/links", 0, "Title\tMany links", 0, "analyze finished", "%1 downloaded"},
     {"accept and close", "/close", 1, "meta: could not fetch %1: ", 1,
      "site: could not fetch %1: ", "Failed: %1 ("},
-    // The network layer takes a chunk size that is not a number for the last chunk: an empty
-    // page, with nothing in it to list.
+    // The network layer takes a chunk size that is not a number for the last chunk and reports
+    // no error: its reply (status, headers, signals, attributes, an empty body) is the same as
+    // for a page sent as an empty chunked body, so nothing tells the two apart and the page is
+    // read as empty, with nothing in it to list. kMalformedBody waits for a network layer that
+    // reports the fault.
     {"bad chunk size", "/bad-chunk", 0, "", 1, "Site URL does not exist", "%1 downloaded"},
 };
 

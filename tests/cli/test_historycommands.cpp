@@ -203,6 +203,8 @@ private slots:
                  jsonOf(second).value(QStringLiteral("rows")));
         QCOMPARE(jsonOf(rows).value(QStringLiteral("broken")),
                  jsonOf(second).value(QStringLiteral("broken")));
+        QCOMPARE(jsonOf(second).value(u"problems"_qs).toArray().size(), 1); // the broken a.html
+        QCOMPARE(jsonOf(rows).value(u"problems"_qs), jsonOf(second).value(u"problems"_qs));
     }
 
     void savesStoredRowsAsFiles()

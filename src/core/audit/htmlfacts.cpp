@@ -5,12 +5,14 @@
 #include "textmeasure.h"
 
 #include "web/characterreferences.h"
+#include "web/htmlcomment.h"
 #include "web/resourcekey.h"
+#include "web/whatwgurl.h"
 
 #include <QSet>
-#include <QUrl>
 
 #include <optional>
+#include <utility>
 
 namespace qm::audit {
 
@@ -22,25 +24,55 @@ bool isAsciiLetter(QChar c)
 }
 
 // Elements that sit inside a line of text: their tags do not part the words around them.
-bool isInline(QStringView name)
+bool isInline(const QString &name)
 {
     static const QSet<QString> names{
         u"a"_qs,    u"abbr"_qs, u"b"_qs,    u"bdi"_qs,   u"bdo"_qs,  u"cite"_qs,   u"code"_qs,
         u"data"_qs, u"dfn"_qs,  u"em"_qs,   u"font"_qs,  u"i"_qs,    u"kbd"_qs,    u"mark"_qs,
         u"q"_qs,    u"s"_qs,    u"samp"_qs, u"small"_qs, u"span"_qs, u"strong"_qs, u"sub"_qs,
         u"sup"_qs,  u"time"_qs, u"u"_qs,    u"var"_qs,   u"wbr"_qs,  u"ins"_qs,    u"del"_qs};
-    return names.contains(name.toString());
+    return names.contains(name);
 }
 
-// An href as the address parser reads it: blanks at either end and tabs and line breaks
-// inside are not part of it.
-QString cleanHref(const QString &href)
+// Elements a page shows nothing of: their tags do not part the words around them either.
+bool isUnrendered(const QString &name)
 {
-    QString value = href.trimmed();
-    value.remove(u'\t');
-    value.remove(u'\n');
-    value.remove(u'\r');
-    return value;
+    static const QSet<QString> names{u"script"_qs,   u"style"_qs,   u"title"_qs,   u"template"_qs,
+                                     u"noscript"_qs, u"noembed"_qs, u"noframes"_qs};
+    return names.contains(name);
+}
+
+// Elements whose text the tokenizer reads as plain text up to their end tag.
+bool hasRawText(const QString &name)
+{
+    static const QSet<QString> names{u"script"_qs, u"style"_qs,  u"title"_qs,   u"textarea"_qs,
+                                     u"xmp"_qs,    u"iframe"_qs, u"noembed"_qs, u"noframes"_qs};
+    return names.contains(name);
+}
+
+bool isAsciiWhitespace(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\f' || c == u'\r';
+}
+
+// A title as a browser shows it: runs of ASCII whitespace made one space, none at either
+// end; other spaces (no-break, em) are kept as written.
+QString stripAndCollapseAsciiWhitespace(QStringView text)
+{
+    QString out;
+    out.reserve(text.size());
+    bool space = false;
+    for (const QChar c : text) {
+        if (isAsciiWhitespace(c)) {
+            space = !out.isEmpty();
+            continue;
+        }
+        if (space)
+            out.append(u' ');
+        space = false;
+        out.append(c);
+    }
+    return out;
 }
 
 struct RawLink
@@ -69,7 +101,11 @@ private:
     void link(const HtmlTag &tag);
     qsizetype rawTextEnd(qsizetype from, QStringView name, qsizetype *contentEnd) const;
     void breakWords();
-    QString resolve(const QUrl &base, const QString &href) const;
+    void readTitle(QStringView content);
+    void foreignTag(const HtmlTag &tag);
+    // The address a link's href leads to, as a browser resolves it, in its resource-key form;
+    // empty when it does not parse or is not http(s).
+    QString resolve(const qm::web::WhatwgUrl *base, const QString &href) const;
     void finish();
 
     QStringView m_html;
@@ -78,8 +114,9 @@ private:
     bool m_titleSeen = false;
     bool m_descriptionSeen = false;
     bool m_inHead = false;
-    int m_hidden = 0; // open template and noscript elements
-    QString m_body;   // the words' text
+    int m_hidden = 0;  // open template and noscript elements
+    int m_foreign = 0; // open svg and math elements: a title there is no page title
+    QString m_body;    // the words' text
     std::optional<QString> m_h1;
     std::optional<RawLink> m_anchor;
     std::optional<QString> m_base;
@@ -91,14 +128,14 @@ private:
 
 HtmlFacts Reader::read()
 {
+    m_body.reserve(m_html.size() / 2); // the words take a part of the page; one growth at most
     qsizetype textFrom = 0;
     qsizetype at = m_html.indexOf(u'<');
     while (at >= 0 && at + 1 < m_html.size()) {
         const QStringView rest = m_html.sliced(at);
         qsizetype next = -1;
         if (rest.startsWith(u"<!--")) {
-            const qsizetype close = m_html.indexOf(u"-->", at + 4);
-            next = close < 0 ? m_html.size() : close + 3;
+            next = qm::web::skipHtmlComment(m_html, at);
         } else if (rest.at(1) == u'!' || rest.at(1) == u'?') {
             const qsizetype close = m_html.indexOf(u'>', at + 2);
             next = close < 0 ? m_html.size() : close + 1;
@@ -129,7 +166,10 @@ void Reader::text(QStringView raw)
 {
     if (raw.isEmpty() || m_hidden > 0)
         return;
-    const QString decoded = qm::web::decodeCharacterReferences(raw);
+    // Most runs of text hold no reference: they are taken as they are, without a copy.
+    const QString decodedText =
+        raw.contains(u'&') ? qm::web::decodeCharacterReferences(raw) : QString();
+    const QStringView decoded = decodedText.isNull() ? raw : QStringView(decodedText);
     if (!m_inHead)
         m_body.append(decoded);
     if (m_h1)
@@ -149,8 +189,16 @@ void Reader::breakWords()
 
 qsizetype Reader::rawTextEnd(qsizetype from, QStringView name, qsizetype *contentEnd) const
 {
+    // Only "</name" followed by a blank, "/" or ">" ends the text: "</titles>" is text.
     const QString endTag = QStringLiteral("</") + name;
-    const qsizetype close = m_html.indexOf(endTag, from, Qt::CaseInsensitive);
+    qsizetype close = m_html.indexOf(endTag, from, Qt::CaseInsensitive);
+    while (close >= 0) {
+        const qsizetype after = close + endTag.size();
+        if (after >= m_html.size() || isHtmlSpace(m_html.at(after)) || m_html.at(after) == u'/' ||
+            m_html.at(after) == u'>')
+            break;
+        close = m_html.indexOf(endTag, after, Qt::CaseInsensitive);
+    }
     *contentEnd = close < 0 ? m_html.size() : close;
     if (close < 0)
         return m_html.size();
@@ -158,27 +206,46 @@ qsizetype Reader::rawTextEnd(qsizetype from, QStringView name, qsizetype *conten
     return gt < 0 ? m_html.size() : gt + 1;
 }
 
+void Reader::readTitle(QStringView content)
+{
+    m_titleSeen = true;
+    QString text = content.toString();
+    text.replace(QChar(0), QChar(QChar::ReplacementCharacter)); // as the tokenizer does
+    m_facts.title = stripAndCollapseAsciiWhitespace(qm::web::decodeCharacterReferences(text));
+}
+
+void Reader::foreignTag(const HtmlTag &tag)
+{
+    if (tag.name != u"svg" && tag.name != u"math")
+        return;
+    if (tag.endTag && m_foreign > 0)
+        --m_foreign;
+    else if (!tag.endTag && !tag.selfClosing)
+        ++m_foreign;
+}
+
 qsizetype Reader::startTag(const HtmlTag &tag)
 {
     const QString &name = tag.name;
-    if (name == u"script" || name == u"style" || name == u"title" || name == u"textarea") {
+    foreignTag(tag);
+    if (hasRawText(name) && !(name == u"title" && m_foreign > 0)) {
         qsizetype contentEnd = 0;
         const qsizetype end = rawTextEnd(tag.end, name, &contentEnd);
         const QStringView content = m_html.sliced(tag.end, contentEnd - tag.end);
         if (name == u"title" && !m_titleSeen && m_hidden == 0) {
-            m_titleSeen = true;
-            m_facts.title = collapseWhitespace(qm::web::decodeCharacterReferences(content));
+            readTitle(content);
         } else if (name == u"script") {
             if (tag.attribute(u"type").trimmed().compare(u"application/ld+json",
                                                          Qt::CaseInsensitive) == 0)
                 addStructuredDataTypes(content, m_facts.structuredData);
             else if (tag.hasAttribute(u"src"))
-                m_subresources.append(cleanHref(tag.attribute(u"src")));
+                m_subresources.append(tag.attribute(u"src"));
         }
-        breakWords();
+        if (!isUnrendered(name))
+            breakWords();
         return end;
     }
-    if (!isInline(name))
+    if (!isInline(name) && !isUnrendered(name))
         breakWords();
     if (name == u"template" || name == u"noscript") {
         ++m_hidden;
@@ -195,9 +262,11 @@ qsizetype Reader::startTag(const HtmlTag &tag)
         link(tag);
     } else if (name == u"base") {
         if (!m_base && tag.hasAttribute(u"href"))
-            m_base = cleanHref(tag.attribute(u"href"));
-    } else if ((name == u"a" || name == u"area") && tag.hasAttribute(u"href")) {
-        RawLink raw{cleanHref(tag.attribute(u"href")), {}, {}, tag.attribute(u"rel")};
+            m_base = tag.attribute(u"href");
+    } else if ((name == u"a" || name == u"area") && tag.hasAttribute(u"href") && m_hidden == 0) {
+        RawLink raw{tag.attribute(u"href"), {}, {}, tag.attribute(u"rel")};
+        if (name == u"a" && m_anchor) // a new link closes one left open
+            m_links.append(*std::exchange(m_anchor, std::nullopt));
         if (name == u"area")
             m_links.append({raw.href, tag.attribute(u"alt"), {}, raw.rel});
         else
@@ -208,7 +277,7 @@ qsizetype Reader::startTag(const HtmlTag &tag)
         if (m_anchor && m_anchor->imageAlt.isEmpty())
             m_anchor->imageAlt = tag.attribute(u"alt");
         if (tag.hasAttribute(u"src"))
-            m_subresources.append(cleanHref(tag.attribute(u"src")));
+            m_subresources.append(tag.attribute(u"src"));
     } else if (name == u"h1") {
         if (m_hidden == 0)
             m_h1 = QString();
@@ -222,7 +291,8 @@ qsizetype Reader::startTag(const HtmlTag &tag)
 void Reader::endTag(const HtmlTag &tag)
 {
     const QString &name = tag.name;
-    if (!isInline(name))
+    foreignTag(tag);
+    if (!isInline(name) && !isUnrendered(name))
         breakWords();
     if ((name == u"template" || name == u"noscript") && m_hidden > 0) {
         --m_hidden;
@@ -262,7 +332,7 @@ void Reader::link(const HtmlTag &tag)
     if (m_hidden > 0 || !tag.hasAttribute(u"href"))
         return;
     const QString rel = tag.attribute(u"rel");
-    const QString href = cleanHref(tag.attribute(u"href"));
+    const QString href = tag.attribute(u"href");
     if (hasToken(rel, u"canonical") && !m_canonical)
         m_canonical = href;
     if (hasToken(rel, u"alternate") && tag.hasAttribute(u"hreflang"))
@@ -271,15 +341,12 @@ void Reader::link(const HtmlTag &tag)
         m_subresources.append(href);
 }
 
-QString Reader::resolve(const QUrl &base, const QString &href) const
+QString Reader::resolve(const qm::web::WhatwgUrl *base, const QString &href) const
 {
-    const QUrl resolved = base.resolved(QUrl(href, QUrl::TolerantMode));
-    if (!resolved.isValid())
+    const qm::web::UrlParse resolved = qm::web::parseWhatwgUrl(href, base);
+    if (!resolved.url || (resolved.url->scheme != "http" && resolved.url->scheme != "https"))
         return {};
-    const QString scheme = resolved.scheme();
-    if (scheme != u"http" && scheme != u"https")
-        return {};
-    return qm::web::resourceKey(resolved.toString(QUrl::FullyEncoded));
+    return qm::web::resourceKey(resolved.url->href());
 }
 
 void Reader::finish()
@@ -288,8 +355,14 @@ void Reader::finish()
         m_links.append(*m_anchor);
     if (m_h1)
         m_facts.h1.append(collapseWhitespace(*m_h1));
-    const QUrl page(m_pageAddress, QUrl::TolerantMode);
-    const QUrl base = m_base ? page.resolved(QUrl(*m_base, QUrl::TolerantMode)) : page;
+    // Addresses are read as a browser reads them; a base that does not parse leaves the page's.
+    const std::optional<qm::web::WhatwgUrl> page = qm::web::parseWhatwgUrl(m_pageAddress).url;
+    std::optional<qm::web::WhatwgUrl> baseUrl = page;
+    if (m_base && page) {
+        if (auto parsed = qm::web::parseWhatwgUrl(*m_base, &*page).url)
+            baseUrl = std::move(parsed);
+    }
+    const qm::web::WhatwgUrl *base = baseUrl ? &*baseUrl : nullptr;
     if (m_canonical)
         m_facts.canonical = resolve(base, *m_canonical);
     for (const Hreflang &alternate : std::as_const(m_hreflang)) {
@@ -308,14 +381,14 @@ void Reader::finish()
             anchor = collapseWhitespace(raw.imageAlt);
         m_facts.links.append({to, anchor, collapseWhitespace(raw.rel)});
     }
-    if (page.scheme() == u"https") {
+    if (page && page->scheme == "https") {
         for (const QString &href : std::as_const(m_subresources)) {
             const QString to = resolve(base, href);
             if (to.startsWith(u"http:") && !m_facts.mixedContent.contains(to))
                 m_facts.mixedContent.append(to);
         }
     }
-    const QStringList words = wordsOf(m_body);
+    const QList<QStringView> words = wordsOf(m_body);
     m_facts.wordCount = int(words.size());
     m_facts.contentHash = contentHashOf(words);
     m_facts.simhash = simhashOf(words);

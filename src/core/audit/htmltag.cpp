@@ -13,7 +13,9 @@ QString HtmlTag::attribute(QStringView attributeName) const
 {
     for (const Attribute &a : attributes) {
         if (a.name == attributeName)
-            return a.value.isNull() ? QStringLiteral("") : a.value;
+            return a.rawValue.isEmpty() ? QStringLiteral("")
+                                        : qm::web::decodeCharacterReferences(
+                                              a.rawValue, qm::web::ReferenceContext::Attribute);
     }
     return {};
 }
@@ -32,6 +34,17 @@ namespace {
 bool endsName(QChar c)
 {
     return isHtmlSpace(c) || c == u'>' || c == u'/';
+}
+
+// A name in lower case. Most are written so already: those are not copied but point into
+// the page's text.
+QString lowerCaseName(QStringView name)
+{
+    for (const QChar c : name) {
+        if (c.unicode() >= 0x80 || (c >= u'A' && c <= u'Z'))
+            return name.toString().toLower();
+    }
+    return QString::fromRawData(name.data(), name.size());
 }
 
 // A value after "=": quoted by " or ', else up to a space or ">". `pos` ends past it.
@@ -62,23 +75,27 @@ HtmlTag readHtmlTag(QStringView html, qsizetype at, bool endTag)
     qsizetype pos = at;
     while (pos < html.size() && !endsName(html.at(pos)))
         ++pos;
-    tag.name = html.sliced(at, pos - at).toString().toLower();
+    tag.name = lowerCaseName(html.sliced(at, pos - at));
     while (pos < html.size()) {
+        const qsizetype gapFrom = pos;
         while (pos < html.size() && (isHtmlSpace(html.at(pos)) || html.at(pos) == u'/'))
             ++pos;
-        if (pos >= html.size() || html.at(pos) == u'>')
+        if (pos >= html.size() || html.at(pos) == u'>') {
+            // A "/" inside an unquoted value is part of the value, not of the tag's end.
+            tag.selfClosing = pos < html.size() && pos > gapFrom && html.at(pos - 1) == u'/';
             break;
+        }
         const qsizetype nameFrom = pos;
         while (pos < html.size() && !endsName(html.at(pos)) &&
                (html.at(pos) != u'=' || pos == nameFrom))
             ++pos;
-        const QString name = html.sliced(nameFrom, pos - nameFrom).toString().toLower();
+        const QString name = lowerCaseName(html.sliced(nameFrom, pos - nameFrom));
         while (pos < html.size() && isHtmlSpace(html.at(pos)))
             ++pos;
-        QString value = QStringLiteral("");
+        QStringView value;
         if (pos < html.size() && html.at(pos) == u'=') {
             ++pos;
-            value = qm::web::decodeCharacterReferences(readValue(html, pos));
+            value = readValue(html, pos);
         }
         if (!endTag && !tag.hasAttribute(name))
             tag.attributes.append({name, value});

@@ -8,16 +8,19 @@ namespace qm::audit {
 
 // One start or end tag as the HTML tokenizer reads it: the name in lower case, attributes in
 // the order written (the first of a repeated name wins), values with character references read.
+// Names and raw values point into the page's text, which must outlive the tag; a value is
+// decoded only when asked for.
 struct HtmlTag
 {
     struct Attribute
     {
-        QString name; // lower case
-        QString value;
+        QString name;         // lower case
+        QStringView rawValue; // as written, references not read; null without "="
     };
 
     QString name;
     bool endTag = false;
+    bool selfClosing = false; // ends in "/>"
     QList<Attribute> attributes;
     qsizetype end = 0; // just past its ">"
 

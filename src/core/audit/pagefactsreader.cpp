@@ -5,8 +5,7 @@
 
 #include "web/resourcekey.h"
 #include "web/standardlinks.h"
-
-#include <QUrl>
+#include "web/whatwgurl.h"
 
 namespace qm::audit {
 
@@ -76,11 +75,12 @@ QString canonicalFromLinkHeader(QStringView header, const QString &pageAddress)
             if (value.endsWith(u'"'))
                 value.chop(1);
             if (hasToken(value, u"canonical")) {
-                const QUrl resolved = QUrl(pageAddress, QUrl::TolerantMode)
-                                          .resolved(QUrl(target.toString(), QUrl::TolerantMode));
-                return resolved.isValid()
-                           ? qm::web::resourceKey(resolved.toString(QUrl::FullyEncoded))
-                           : QString();
+                const qm::web::UrlParse page = qm::web::parseWhatwgUrl(pageAddress);
+                const qm::web::UrlParse resolved =
+                    qm::web::parseWhatwgUrl(target, page.url ? &*page.url : nullptr);
+                const bool web = resolved.url && (resolved.url->scheme == "http" ||
+                                                  resolved.url->scheme == "https");
+                return web ? qm::web::resourceKey(resolved.url->href()) : QString();
             }
         }
         at = next < 0 ? header.size() : next;

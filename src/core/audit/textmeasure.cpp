@@ -4,6 +4,7 @@
 
 #include <array>
 #include <bit>
+#include <vector>
 
 namespace qm::audit {
 
@@ -51,14 +52,14 @@ int codePointLength(QStringView text)
     return count;
 }
 
-QStringList wordsOf(QStringView text)
+QList<QStringView> wordsOf(QStringView text)
 {
-    QStringList words;
+    QList<QStringView> words;
     qsizetype from = -1;
     bool wordy = false;
     auto close = [&](qsizetype end) {
         if (from >= 0 && wordy)
-            words.append(text.sliced(from, end - from).toString());
+            words.append(text.sliced(from, end - from));
         from = -1;
         wordy = false;
     };
@@ -76,28 +77,30 @@ QStringList wordsOf(QStringView text)
     return words;
 }
 
-QString contentHashOf(const QStringList &words)
+QString contentHashOf(const QList<QStringView> &words)
 {
-    QCryptographicHash hash(QCryptographicHash::Sha1);
-    for (const QString &word : words) {
-        hash.addData(word.toUtf8());
-        hash.addData(QByteArrayView(" "));
+    // One SHA-1 over "word word ... " in UTF-8.
+    qsizetype size = 0;
+    for (const QStringView word : words)
+        size += word.size() + 1;
+    QString joined;
+    joined.reserve(size);
+    for (const QStringView word : words) {
+        joined += word;
+        joined += u' ';
     }
-    return QString::fromLatin1(hash.result().toHex());
+    return QString::fromLatin1(
+        QCryptographicHash::hash(joined.toUtf8(), QCryptographicHash::Sha1).toHex());
 }
 
 namespace {
 
-// FNV-1a over the shingle's UTF-16 units: stable across runs and machines.
-quint64 shingleHash(const QStringList &words, qsizetype from, qsizetype count)
+// FNV-1a over UTF-16 units: stable across runs and machines.
+quint64 fnv1a(const char16_t *units, qsizetype count)
 {
     quint64 h = 14695981039346656037ULL;
-    for (qsizetype i = from; i < from + count; ++i) {
-        for (const QChar c : words.at(i)) {
-            h ^= c.toLower().unicode();
-            h *= 1099511628211ULL;
-        }
-        h ^= 0x20;
+    for (qsizetype i = 0; i < count; ++i) {
+        h ^= units[i];
         h *= 1099511628211ULL;
     }
     // Spread the bits: FNV's low bits alone are weak for a bit vote.
@@ -109,21 +112,51 @@ quint64 shingleHash(const QStringList &words, qsizetype from, qsizetype count)
 
 } // namespace
 
-quint64 simhashOf(const QStringList &words)
+quint64 simhashOf(const QList<QStringView> &words)
 {
     if (words.isEmpty())
         return 0;
+    // The words lower-cased once, each followed by a space; a shingle is the run of units
+    // from its first word's start to the start of the word after its last.
+    std::vector<char16_t> lowered;
+    std::vector<qsizetype> starts;
+    starts.reserve(words.size() + 1);
+    for (const QStringView word : words) {
+        starts.push_back(qsizetype(lowered.size()));
+        for (const QChar c : word)
+            lowered.push_back(c.toLower().unicode());
+        lowered.push_back(u' ');
+    }
+    starts.push_back(qsizetype(lowered.size()));
+
     constexpr qsizetype kShingle = 5;
     const qsizetype width = std::min(kShingle, words.size());
-    std::array<qint64, 64> votes{};
-    for (qsizetype from = 0; from + width <= words.size(); ++from) {
-        const quint64 h = shingleHash(words, from, width);
-        for (int bit = 0; bit < 64; ++bit)
-            votes[bit] += (h >> bit) & 1 ? 1 : -1;
+    // A bit is set when more shingles have it set than not. The bits are counted eight at a
+    // time in byte-wide counters (byte k of lanes[j] counts bit 8k + j), emptied into `ones`
+    // before a byte can overflow.
+    std::array<qint64, 64> ones{};
+    std::array<quint64, 8> lanes{};
+    qint64 shingles = 0;
+    int inLanes = 0;
+    auto emptyLanes = [&] {
+        for (int j = 0; j < 8; ++j) {
+            for (int k = 0; k < 8; ++k)
+                ones[8 * k + j] += qint64((lanes[j] >> (8 * k)) & 0xff);
+            lanes[j] = 0;
+        }
+        inLanes = 0;
+    };
+    for (qsizetype from = 0; from + width <= words.size(); ++from, ++shingles) {
+        const quint64 h = fnv1a(lowered.data() + starts[from], starts[from + width] - starts[from]);
+        for (int j = 0; j < 8; ++j)
+            lanes[j] += (h >> j) & 0x0101010101010101ULL;
+        if (++inLanes == 255)
+            emptyLanes();
     }
+    emptyLanes();
     quint64 result = 0;
     for (int bit = 0; bit < 64; ++bit) {
-        if (votes[bit] > 0)
+        if (2 * ones[bit] > shingles)
             result |= quint64(1) << bit;
     }
     return result;

@@ -13,14 +13,14 @@ QString collapseWhitespace(QStringView text);
 int codePointLength(QStringView text);
 
 // The words of a text: runs of non-whitespace characters that hold at least one letter or
-// digit.
-QStringList wordsOf(QStringView text);
+// digit, as views into the text.
+QList<QStringView> wordsOf(QStringView text);
 
 // A hash of the words, equal for texts with the same words in the same order.
-QString contentHashOf(const QStringList &words);
+QString contentHashOf(const QList<QStringView> &words);
 
 // A 64-bit SimHash of the words' 5-shingles (lower case); a text of fewer words is one shingle.
-quint64 simhashOf(const QStringList &words);
+quint64 simhashOf(const QList<QStringView> &words);
 
 // The share of equal bits of two SimHashes, from 0 to 1.
 double simhashSimilarity(quint64 a, quint64 b);

@@ -27,9 +27,9 @@ QString shown(const QString &fact, const QVariant &value)
 
 } // namespace
 
-bool compareAudits(AuditStore &audit, qint64 older, qint64 newer, AuditComparison &comparison,
-                   QString &error)
+StoreResult<AuditComparison> compareAudits(AuditStore &audit, qint64 older, qint64 newer)
 {
+    AuditComparison comparison;
     QSqlDatabase db = audit.database();
     QString columns;
     for (const QString &fact : kFacts)
@@ -40,10 +40,8 @@ bool compareAudits(AuditStore &audit, qint64 older, qint64 newer, AuditCompariso
                     QStringLiteral(" FROM pages b JOIN pages a ON a.run = %1 AND "
                                    "a.address = b.address WHERE b.run = %2 ORDER BY b.position")
                         .arg(older)
-                        .arg(newer))) {
-        error = pages.lastError().text();
-        return false;
-    }
+                        .arg(newer)))
+        return qm::text::fail(StoreError::Unreadable, pages.lastError().text());
     while (pages.next()) {
         for (int i = 0; i < kFacts.size(); ++i) {
             const QVariant before = pages.value(1 + 2 * i);
@@ -53,6 +51,7 @@ bool compareAudits(AuditStore &audit, qint64 older, qint64 newer, AuditCompariso
                                          shown(kFacts.at(i), before), shown(kFacts.at(i), after)});
         }
     }
+    QString error;
     const auto pagesOnlyIn = [&](const QString &id, qint64 in, qint64 notIn, QStringList &out) {
         QSqlQuery query(db);
         query.setForwardOnly(true);
@@ -75,11 +74,11 @@ bool compareAudits(AuditStore &audit, qint64 older, qint64 newer, AuditCompariso
         IssueChange change{kind.id, {}, {}};
         if (!pagesOnlyIn(kind.id, newer, older, change.newPages) ||
             !pagesOnlyIn(kind.id, older, newer, change.mendedPages))
-            return false;
+            return qm::text::fail(StoreError::Unreadable, error);
         if (!change.newPages.isEmpty() || !change.mendedPages.isEmpty())
             comparison.issues.append(change);
     }
-    return true;
+    return comparison;
 }
 
 } // namespace qm::history

@@ -37,8 +37,7 @@ struct AuditComparison
 };
 
 // How an audited run differs from an older one, for the pages both runs hold and every
-// issue. False (with the reason in error) when the store cannot be read.
-bool compareAudits(AuditStore &audit, qint64 older, qint64 newer, AuditComparison &comparison,
-                   QString &error);
+// issue; a failure when the store cannot be read.
+StoreResult<AuditComparison> compareAudits(AuditStore &audit, qint64 older, qint64 newer);
 
 } // namespace qm::history

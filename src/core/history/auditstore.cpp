@@ -144,6 +144,21 @@ PageFacts pageFrom(const QSqlQuery &q)
     return f;
 }
 
+qm::text::Failure<StoreError> notOpen()
+{
+    return qm::text::fail(StoreError::NotOpen, QStringLiteral("no crawl store: it is not open"));
+}
+
+qm::text::Failure<StoreError> writeFailure(const QString &what, const QString &why)
+{
+    return qm::text::fail(StoreError::WriteFailed, what + QStringLiteral(": ") + why);
+}
+
+qm::text::Failure<StoreError> readFailure(const QString &what, const QString &why)
+{
+    return qm::text::fail(StoreError::Unreadable, what + QStringLiteral(": ") + why);
+}
+
 } // namespace
 
 QSqlDatabase AuditStore::database() const
@@ -151,25 +166,19 @@ QSqlDatabase AuditStore::database() const
     return m_store.database();
 }
 
-bool AuditStore::fail(const QString &what, const QString &why)
-{
-    m_error = what + QStringLiteral(": ") + why;
-    return false;
-}
-
-bool AuditStore::appendBatch(qint64 run, const qm::site::AuditBatch &batch)
+StoreStatus AuditStore::appendBatch(qint64 run, const qm::site::AuditBatch &batch)
 {
     if (!m_store.isOpen())
-        return fail(QStringLiteral("no crawl store"), QStringLiteral("it is not open"));
+        return notOpen();
     QSqlDatabase db = m_store.database();
     if (!db.transaction())
-        return fail(QStringLiteral("cannot store the page facts"), db.lastError().text());
-    const auto abandon = [&](const QSqlQuery &query) {
+        return writeFailure(QStringLiteral("cannot store the page facts"), db.lastError().text());
+    const auto abandon = [&](const QSqlQuery &query) -> StoreStatus {
         const QString why = query.lastError().text();
         db.rollback();
-        return fail(QStringLiteral("cannot store the page facts"), why);
+        return writeFailure(QStringLiteral("cannot store the page facts"), why);
     };
-    const auto nextPosition = [&](const QString &table, qint64 &position) {
+    const auto nextPosition = [&](const QString &table, qint64 &position) -> StoreStatus {
         QSqlQuery query(db);
         query.prepare(QStringLiteral("SELECT COALESCE(MAX(position) + 1, 0) FROM ") + table +
                       QStringLiteral(" WHERE run = ?"));
@@ -177,13 +186,14 @@ bool AuditStore::appendBatch(qint64 run, const qm::site::AuditBatch &batch)
         if (!query.exec() || !query.next())
             return abandon(query);
         position = query.value(0).toLongLong();
-        return true;
+        return StoreStatus();
     };
     qint64 pageAt = 0;
     qint64 linkAt = 0;
-    if (!nextPosition(QStringLiteral("pages"), pageAt) ||
-        !nextPosition(QStringLiteral("links"), linkAt))
-        return false;
+    if (StoreStatus found = nextPosition(QStringLiteral("pages"), pageAt); !found)
+        return found;
+    if (StoreStatus found = nextPosition(QStringLiteral("links"), linkAt); !found)
+        return found;
 
     QSqlQuery pages(db);
     pages.prepare(QStringLiteral("INSERT OR IGNORE INTO pages (run, position, ") + kPageColumns +
@@ -224,17 +234,17 @@ bool AuditStore::appendBatch(qint64 run, const qm::site::AuditBatch &batch)
             return abandon(targets);
     }
     if (!db.commit())
-        return fail(QStringLiteral("cannot store the page facts"), db.lastError().text());
-    return true;
+        return writeFailure(QStringLiteral("cannot store the page facts"), db.lastError().text());
+    return {};
 }
 
-bool AuditStore::finishAudit(qint64 run, const qm::audit::AuditThresholds &thresholds)
+StoreStatus AuditStore::finishAudit(qint64 run, const qm::audit::AuditThresholds &thresholds)
 {
     if (!m_store.isOpen())
-        return fail(QStringLiteral("no crawl store"), QStringLiteral("it is not open"));
+        return notOpen();
     QSqlDatabase db = m_store.database();
     if (!db.transaction())
-        return fail(QStringLiteral("cannot work out the issues"), db.lastError().text());
+        return writeFailure(QStringLiteral("cannot work out the issues"), db.lastError().text());
     QSqlQuery query(db);
     // Distinct other pages linking each page, a link to an address that redirects counting
     // for the page it leads to.
@@ -243,26 +253,29 @@ bool AuditStore::finishAudit(qint64 run, const qm::audit::AuditThresholds &thres
         " COUNT(DISTINCT l.from_page) AS n FROM links l LEFT JOIN targets t ON t.run = l.run AND"
         " t.address = l.to_page WHERE l.run = %1 AND l.from_page <> COALESCE(t.final_address,"
         " l.to_page) GROUP BY a) AS c WHERE pages.run = %1 AND pages.address = c.a");
-    if (!query.exec(inlinks.arg(run)) || !writeIssues(run, thresholds) ||
-        !query.exec(QStringLiteral("UPDATE crawl_runs SET audited = 1 WHERE id = %1").arg(run))) {
-        const QString why = m_error.isEmpty() ? query.lastError().text() : m_error;
+    StoreStatus written;
+    if (query.exec(inlinks.arg(run)))
+        written = writeIssues(run, thresholds);
+    else
+        written = qm::text::fail(StoreError::WriteFailed, query.lastError().text());
+    if (written &&
+        !query.exec(QStringLiteral("UPDATE crawl_runs SET audited = 1 WHERE id = %1").arg(run)))
+        written = qm::text::fail(StoreError::WriteFailed, query.lastError().text());
+    if (!written) {
         db.rollback();
-        m_error.clear();
-        return fail(QStringLiteral("cannot work out the issues"), why);
+        return writeFailure(QStringLiteral("cannot work out the issues"), written.errorText());
     }
     if (!db.commit())
-        return fail(QStringLiteral("cannot work out the issues"), db.lastError().text());
-    return true;
+        return writeFailure(QStringLiteral("cannot work out the issues"), db.lastError().text());
+    return {};
 }
 
-bool AuditStore::writeIssues(qint64 run, const qm::audit::AuditThresholds &thresholds)
+StoreStatus AuditStore::writeIssues(qint64 run, const qm::audit::AuditThresholds &thresholds)
 {
     QSqlDatabase db = m_store.database();
     QSqlQuery clear(db);
-    if (!clear.exec(QStringLiteral("DELETE FROM issues WHERE run = %1").arg(run))) {
-        m_error = clear.lastError().text();
-        return false;
-    }
+    if (!clear.exec(QStringLiteral("DELETE FROM issues WHERE run = %1").arg(run)))
+        return qm::text::fail(StoreError::WriteFailed, clear.lastError().text());
     QSqlQuery insert(db);
     insert.prepare(QStringLiteral("INSERT INTO issues (run, position, issue, severity, page, "
                                   "target, anchor) VALUES (?, ?, ?, ?, ?, ?, ?)"));
@@ -270,15 +283,16 @@ bool AuditStore::writeIssues(qint64 run, const qm::audit::AuditThresholds &thres
     for (const qm::audit::IssueKind &kind : qm::audit::issueKinds()) {
         QList<qm::audit::IssuePage> pages;
         if (kind.id == u"near-duplicate") {
-            if (!findNearDuplicates(db, run, thresholds.nearDuplicateSimilarity, pages, m_error))
-                return false;
+            auto near = findNearDuplicates(db, run, thresholds.nearDuplicateSimilarity);
+            if (!near)
+                return near.failure();
+            pages = std::move(near.value());
         } else {
             QSqlQuery select(db);
             select.setForwardOnly(true);
-            if (!select.exec(issueQuery(kind.id, run, thresholds))) {
-                m_error = kind.id + QStringLiteral(": ") + select.lastError().text();
-                return false;
-            }
+            if (!select.exec(issueQuery(kind.id, run, thresholds)))
+                return qm::text::fail(StoreError::Unreadable,
+                                      kind.id + QStringLiteral(": ") + select.lastError().text());
             while (select.next())
                 pages.append({select.value(0).toString(), select.value(1).toString(),
                               select.value(2).toString()});
@@ -291,13 +305,11 @@ bool AuditStore::writeIssues(qint64 run, const qm::audit::AuditThresholds &thres
             insert.bindValue(4, notNull(page.page));
             insert.bindValue(5, notNull(page.target));
             insert.bindValue(6, notNull(page.anchor));
-            if (!insert.exec()) {
-                m_error = insert.lastError().text();
-                return false;
-            }
+            if (!insert.exec())
+                return qm::text::fail(StoreError::WriteFailed, insert.lastError().text());
         }
     }
-    return true;
+    return {};
 }
 
 bool AuditStore::isAudited(qint64 run)
@@ -308,7 +320,7 @@ bool AuditStore::isAudited(qint64 run)
     return query.exec() && query.next() && query.value(0).toBool();
 }
 
-bool AuditStore::forEachPage(qint64 run, const std::function<void(const PageFacts &)> &visit)
+StoreStatus AuditStore::forEachPage(qint64 run, const std::function<void(const PageFacts &)> &visit)
 {
     QSqlQuery query(m_store.database());
     query.setForwardOnly(true);
@@ -316,13 +328,14 @@ bool AuditStore::forEachPage(qint64 run, const std::function<void(const PageFact
                   QStringLiteral(" FROM pages WHERE run = ? ORDER BY position"));
     query.addBindValue(run);
     if (!query.exec())
-        return fail(QStringLiteral("cannot read the page facts"), query.lastError().text());
+        return readFailure(QStringLiteral("cannot read the page facts"), query.lastError().text());
     while (query.next())
         visit(pageFrom(query));
-    return true;
+    return {};
 }
 
-bool AuditStore::forEachLink(qint64 run, const std::function<void(const StoredLink &)> &visit)
+StoreStatus AuditStore::forEachLink(qint64 run,
+                                    const std::function<void(const StoredLink &)> &visit)
 {
     QSqlQuery query(m_store.database());
     query.setForwardOnly(true);
@@ -333,14 +346,14 @@ bool AuditStore::forEachLink(qint64 run, const std::function<void(const StoredLi
         "ORDER BY l.position"));
     query.addBindValue(run);
     if (!query.exec())
-        return fail(QStringLiteral("cannot read the links"), query.lastError().text());
+        return readFailure(QStringLiteral("cannot read the links"), query.lastError().text());
     while (query.next())
         visit({query.value(0).toString(), query.value(1).toString(), query.value(2).toString(),
                query.value(3).toString(), query.value(4).toInt(), query.value(5).toString()});
-    return true;
+    return {};
 }
 
-QList<qm::audit::SiteIssue> AuditStore::issues(qint64 run)
+StoreResult<QList<qm::audit::SiteIssue>> AuditStore::issues(qint64 run)
 {
     QList<qm::audit::SiteIssue> found;
     QSqlQuery query(m_store.database());
@@ -348,10 +361,8 @@ QList<qm::audit::SiteIssue> AuditStore::issues(qint64 run)
     query.prepare(QStringLiteral(
         "SELECT issue, page, target, anchor FROM issues WHERE run = ? ORDER BY position"));
     query.addBindValue(run);
-    if (!query.exec()) {
-        fail(QStringLiteral("cannot read the issues"), query.lastError().text());
-        return found;
-    }
+    if (!query.exec())
+        return readFailure(QStringLiteral("cannot read the issues"), query.lastError().text());
     while (query.next()) {
         const QString id = query.value(0).toString();
         if (found.isEmpty() || found.last().id != id) {

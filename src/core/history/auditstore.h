@@ -30,35 +30,34 @@ struct StoredLink
 
 // The audit part of a crawl store: page facts and links written as an audited run goes, the
 // issues over the site worked out from them with SQL when it ends, so memory does not grow
-// with the site. Every call that fails says why in errorText(); nothing throws.
+// with the site. A call that fails says why in its result; nothing throws.
 class AuditStore
 {
 public:
     explicit AuditStore(CrawlStore &store) : m_store(store) {}
 
     // One transaction: the pages (with their on-site links) and the answers of addresses taken.
-    bool appendBatch(qint64 run, const qm::site::AuditBatch &batch);
+    StoreStatus appendBatch(qint64 run, const qm::site::AuditBatch &batch);
     // Counts each page's inlinks and writes the run's issues; the run is audited from then on.
-    bool finishAudit(qint64 run, const qm::audit::AuditThresholds &thresholds);
+    StoreStatus finishAudit(qint64 run, const qm::audit::AuditThresholds &thresholds);
 
+    // False as well when the store cannot say.
     bool isAudited(qint64 run);
     // In the order the crawl used them; links are not filled in (see forEachLink).
-    bool forEachPage(qint64 run, const std::function<void(const qm::audit::PageFacts &)> &visit);
-    bool forEachLink(qint64 run, const std::function<void(const StoredLink &)> &visit);
+    StoreStatus forEachPage(qint64 run,
+                            const std::function<void(const qm::audit::PageFacts &)> &visit);
+    StoreStatus forEachLink(qint64 run, const std::function<void(const StoredLink &)> &visit);
     // Every issue found, in the order of issueKinds(), each with its pages in address order;
     // kinds the run does not have are left out.
-    QList<qm::audit::SiteIssue> issues(qint64 run);
+    StoreResult<QList<qm::audit::SiteIssue>> issues(qint64 run);
 
-    const QString &errorText() const { return m_error; }
     // The store's connection, for readers of the audit tables.
     QSqlDatabase database() const;
 
 private:
-    bool fail(const QString &what, const QString &why);
-    bool writeIssues(qint64 run, const qm::audit::AuditThresholds &thresholds);
+    StoreStatus writeIssues(qint64 run, const qm::audit::AuditThresholds &thresholds);
 
     CrawlStore &m_store;
-    QString m_error;
 };
 
 } // namespace qm::history

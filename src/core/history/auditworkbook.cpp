@@ -56,7 +56,8 @@ RowSource pageRows(CrawlStore &store, qint64 run)
 {
     return [&store, run](const RowVisitor &visit) {
         AuditStore audit(store);
-        return audit.forEachPage(run, [&](const qm::audit::PageFacts &f) { visit(pageCells(f)); });
+        return audit.forEachPage(run, [&](const qm::audit::PageFacts &f) { visit(pageCells(f)); })
+            .ok();
     };
 }
 
@@ -64,10 +65,10 @@ RowSource issueRows(CrawlStore &store, qint64 run)
 {
     return [&store, run](const RowVisitor &visit) {
         AuditStore audit(store);
-        const QList<qm::audit::SiteIssue> issues = audit.issues(run);
-        if (!audit.errorText().isEmpty())
+        const StoreResult<QList<qm::audit::SiteIssue>> issues = audit.issues(run);
+        if (!issues)
             return false;
-        for (const qm::audit::SiteIssue &issue : issues) {
+        for (const qm::audit::SiteIssue &issue : issues.value()) {
             const QString severity = qm::audit::severityName(issue.severity);
             for (const qm::audit::IssuePage &page : issue.pages)
                 visit({severity, issue.id, page.page, page.target, page.anchor});
@@ -80,10 +81,14 @@ RowSource linkRows(CrawlStore &store, qint64 run)
 {
     return [&store, run](const RowVisitor &visit) {
         AuditStore audit(store);
-        return audit.forEachLink(run, [&](const StoredLink &link) {
-            visit({link.from, link.to, link.anchor, link.rel,
-                   link.status < 0 ? QString() : QString::number(link.status), link.finalAddress});
-        });
+        return audit
+            .forEachLink(run,
+                         [&](const StoredLink &link) {
+                             visit({link.from, link.to, link.anchor, link.rel,
+                                    link.status < 0 ? QString() : QString::number(link.status),
+                                    link.finalAddress});
+                         })
+            .ok();
     };
 }
 

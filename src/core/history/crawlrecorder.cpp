@@ -71,8 +71,8 @@ void CrawlRecorder::onAudit(const qm::site::AuditBatch &batch)
     if (!isRecording() || m_ended)
         return;
     m_audited = true;
-    if (!m_audit.appendBatch(m_run, batch)) {
-        m_failure = m_audit.errorText();
+    if (const StoreStatus written = m_audit.appendBatch(m_run, batch); !written) {
+        m_failure = written.errorText();
         m_pending = {};
         emit storeFailed(m_failure);
     }
@@ -117,9 +117,11 @@ void CrawlRecorder::onFinished(bool)
 void CrawlRecorder::endRun()
 {
     m_ended = true;
-    if (m_audited && !m_audit.finishAudit(m_run, m_thresholds)) {
-        m_failure = m_audit.errorText();
-        emit storeFailed(m_failure);
+    if (m_audited) {
+        if (const StoreStatus finished = m_audit.finishAudit(m_run, m_thresholds); !finished) {
+            m_failure = finished.errorText();
+            emit storeFailed(m_failure);
+        }
     }
     const StoreStatus ended = m_store.finishRun(m_run, outcomeText(int(m_crawl.outcome())),
                                                 QDateTime::currentDateTimeUtc(), m_pages.pages());

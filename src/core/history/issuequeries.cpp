@@ -45,8 +45,10 @@ QString issueQuery(const QString &id, qint64 run, const qm::audit::AuditThreshol
     } else if (id == u"internal-redirect") {
         sql = linksTo(QStringLiteral("t.failed = 0 AND t.final_address <> t.address"));
     } else if (id == u"redirect-chain") {
+        // A loop is an issue of its own, not a chain as well.
         sql = QStringLiteral("SELECT address, '', '' FROM pages WHERE run = %1 AND "
-                             "json_array_length(redirects) > 1 ORDER BY address");
+                             "json_array_length(redirects) > 1 AND redirect_loop = 0 "
+                             "ORDER BY address");
     } else if (id == u"redirect-loop") {
         sql = QStringLiteral("SELECT address, '', '' FROM pages WHERE run = %1 AND "
                              "redirect_loop = 1 ORDER BY address");

@@ -25,18 +25,16 @@ struct Fingerprint
 
 } // namespace
 
-bool findNearDuplicates(QSqlDatabase &db, qint64 run, double similarity,
-                        QList<qm::audit::IssuePage> &pages, QString &error)
+StoreResult<QList<qm::audit::IssuePage>> findNearDuplicates(QSqlDatabase &db, qint64 run,
+                                                            double similarity)
 {
     QSqlQuery query(db);
     query.setForwardOnly(true);
     if (!query.exec(QStringLiteral("SELECT address, content_hash, simhash FROM pages WHERE "
                                    "run = %1 AND indexability = 'indexable' AND word_count > 0 "
                                    "ORDER BY address")
-                        .arg(run))) {
-        error = query.lastError().text();
-        return false;
-    }
+                        .arg(run)))
+        return qm::text::fail(StoreError::Unreadable, query.lastError().text());
     QList<Fingerprint> prints;
     while (query.next())
         prints.append({query.value(0).toString(), query.value(1).toString(),
@@ -73,8 +71,7 @@ bool findNearDuplicates(QSqlDatabase &db, qint64 run, double similarity,
     std::sort(found.begin(), found.end(), [](const auto &x, const auto &y) {
         return std::tie(x.page, x.target) < std::tie(y.page, y.target);
     });
-    pages.append(found);
-    return true;
+    return found;
 }
 
 } // namespace qm::history

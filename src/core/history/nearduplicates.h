@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storeerror.h"
+
 #include "audit/auditissue.h"
 
 #include <QList>
@@ -12,7 +14,7 @@ namespace qm::history {
 // Indexable pages of a run whose SimHashes are at least `similarity` alike and whose content
 // is not the same (that is an exact duplicate): each page with the other page of its pair,
 // in address order. Pairs are found by bands of the hash, not by comparing every two pages.
-bool findNearDuplicates(QSqlDatabase &db, qint64 run, double similarity,
-                        QList<qm::audit::IssuePage> &pages, QString &error);
+StoreResult<QList<qm::audit::IssuePage>> findNearDuplicates(QSqlDatabase &db, qint64 run,
+                                                            double similarity);
 
 } // namespace qm::history

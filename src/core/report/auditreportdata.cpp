@@ -30,20 +30,23 @@ AuditReportResult readAuditReport(history::CrawlStore &store, qint64 run,
         return qm::text::fail(ReportError::Store, record.errorText());
     history::AuditStore audit(store);
     if (!audit.isAudited(run))
-        return audit.errorText().isEmpty() ? notAudited(run)
-                                           : qm::text::fail(ReportError::Store, audit.errorText());
+        return notAudited(run);
     AuditReportData data;
     data.run = record.value();
     data.thresholds = thresholds;
-    const bool read = audit.forEachPage(run, [&](const qm::audit::PageFacts &facts) {
-        ++data.pages;
-        ++data.byStatusClass[statusClassName(facts.status)];
-        ++data.byDepth[facts.depth];
-        ++data.byIndexability[qm::audit::indexabilityName(facts.indexability)];
-    });
-    data.issues = audit.issues(run);
-    if (!read || !audit.errorText().isEmpty())
-        return qm::text::fail(ReportError::Store, audit.errorText());
+    const history::StoreStatus read =
+        audit.forEachPage(run, [&](const qm::audit::PageFacts &facts) {
+            ++data.pages;
+            ++data.byStatusClass[statusClassName(facts.status)];
+            ++data.byDepth[facts.depth];
+            ++data.byIndexability[qm::audit::indexabilityName(facts.indexability)];
+        });
+    if (!read)
+        return qm::text::fail(ReportError::Store, read.errorText());
+    const history::StoreResult<QList<qm::audit::SiteIssue>> issues = audit.issues(run);
+    if (!issues)
+        return qm::text::fail(ReportError::Store, issues.errorText());
+    data.issues = issues.value();
     if (older == 0)
         return data;
     const history::StoreResult<history::CrawlRun> olderRecord = store.run(older);
@@ -51,9 +54,11 @@ AuditReportResult readAuditReport(history::CrawlStore &store, qint64 run,
         return qm::text::fail(ReportError::Store, olderRecord.errorText());
     if (!audit.isAudited(older))
         return notAudited(older);
-    QString error;
-    if (!history::compareAudits(audit, older, run, data.changes, error))
-        return qm::text::fail(ReportError::Store, error);
+    const history::StoreResult<history::AuditComparison> changes =
+        history::compareAudits(audit, older, run);
+    if (!changes)
+        return qm::text::fail(ReportError::Store, changes.errorText());
+    data.changes = changes.value();
     data.olderRun = olderRecord.value();
     return data;
 }

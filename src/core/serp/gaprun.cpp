@@ -1,5 +1,6 @@
 #include "gaprun.h"
 
+#include "audit/pagefactsreader.h"
 #include "gappagereader.h"
 #include "web/pagefetcher.h"
 
@@ -16,7 +17,12 @@ GapPageInput gapPageFromFetch(const QString &address, const web::FetchResult &re
             failed.failure = QStringLiteral("not fetched");
         return failed;
     }
-    return readGapPage(address, result.text);
+    GapPageInput page = readGapPage(address, result.text);
+    page.ttfbMs = result.ttfbMs;
+    // A noindex sent as a header counts as one written in the page.
+    if (qm::audit::forbidsIndexing(result.robotsTag))
+        page.indexable = false;
+    return page;
 }
 
 GapRun::GapRun(QObject *parent) : QObject(parent), m_fetcher(new web::PageFetcher(this)) {}

@@ -8,6 +8,9 @@
 
 #include <QUrl>
 
+#include <algorithm>
+#include <limits>
+
 namespace qm::site {
 
 namespace {
@@ -32,7 +35,7 @@ bool PageAuditor::onSite(const QString &address) const
     return hostKey(QUrl(address).host()) == m_host;
 }
 
-void PageAuditor::read(const qm::web::FetchResult &result, const CrawledPage &page, int elapsedMs)
+void PageAuditor::read(const qm::web::FetchResult &result, const CrawledPage &page)
 {
     qm::audit::PageFacts facts;
     facts.redirectLoop = result.errorNumber == qm::web::kRedirectLoop;
@@ -42,9 +45,12 @@ void PageAuditor::read(const qm::web::FetchResult &result, const CrawledPage &pa
     facts.failure = page.reason;
     facts.contentType = result.contentType;
     facts.bytes = result.text.toUtf8().size();
-    facts.timeMs = elapsedMs;
-    if (qm::web::resourceKey(page.address) != facts.address)
-        facts.redirects.append({qm::web::resourceKey(page.address), 0});
+    facts.ttfbMs = int(std::min<qint64>(result.ttfbMs, std::numeric_limits<int>::max()));
+    facts.timeMs = int(std::min<qint64>(result.timeMs, std::numeric_limits<int>::max()));
+    for (const qm::web::FetchHop &hop : result.redirects)
+        facts.redirects.append({qm::web::resourceKey(hop.address), hop.status});
+    facts.xRobotsTag = result.robotsTag;
+    facts.linkCanonical = qm::audit::canonicalFromLinkHeader(result.linkHeader, facts.address);
     qm::audit::readPageFacts(facts, page.ok ? result.text : QString(), page.disallowed);
     // Only on-site links are kept; the others are counted.
     QList<qm::audit::PageLink> onSiteLinks;

@@ -20,8 +20,8 @@ class PageAuditor
 public:
     // The run starts from this text of the Site URL box: its host is the site's.
     explicit PageAuditor(const QString &startText);
-    // A reply arrived for the page fetched under page.address, elapsedMs after it was sent.
-    void read(const qm::web::FetchResult &result, const CrawledPage &page, int elapsedMs);
+    // A reply arrived for the page fetched under page.address.
+    void read(const qm::web::FetchResult &result, const CrawledPage &page);
     // The crawl used the page under address, taken at depth, first linked from foundOn.
     void used(const QString &address, const CrawledPage &page, int depth, const QString &foundOn);
     // What was used since the last call.

@@ -28,7 +28,6 @@ void PageCache::reset(const Settings &settings, Reader reader, Expander expander
     m_reader = std::move(reader);
     m_expander = std::move(expander);
     m_observer = {};
-    m_clock.start();
     m_fetcher->setTimeoutSeconds(settings.timeoutSeconds);
     m_fetcher->setMaxParallel(settings.parallelRequests);
     m_pool.setSharing(!settings.packUsed); // packed pages share nothing
@@ -76,7 +75,7 @@ void PageCache::pack(Entry &entry)
             entry.spilled = *slot;
         } else {
             entry.packed = bytes;
-            reportSpillFailure(QStringLiteral("Pages kept in memory: ") + m_spill.errorString());
+            reportSpillFailure(QStringLiteral("Pages kept in memory: ") + slot.errorText());
         }
     }
     entry.page = CrawledPage();
@@ -104,7 +103,7 @@ CrawledPage PageCache::pageOf(const Entry &entry)
 {
     if (!entry.packedAway)
         return entry.page;
-    std::optional<QByteArray> bytes = entry.packed;
+    SpillResult<QByteArray> bytes = entry.packed;
     if (entry.spilled.isValid())
         bytes = m_spill.read(entry.spilled);
     std::optional<CrawledPage> page;
@@ -113,7 +112,7 @@ CrawledPage PageCache::pageOf(const Entry &entry)
     if (!page) {
         reportSpillFailure(QStringLiteral("A page was lost: ") +
                            (bytes ? QStringLiteral("it came back damaged from the temporary file")
-                                  : m_spill.errorString()));
+                                  : bytes.errorText()));
         return {};
     }
     return *page;
@@ -218,7 +217,6 @@ void PageCache::send(const QString &key)
 {
     Entry &entry = m_entries[key];
     entry.state = Entry::InFlight;
-    entry.sentAtMs = m_clock.elapsed();
     ++m_inFlight;
     ++m_fetchCount;
     const quint64 generation = m_generation;
@@ -321,7 +319,7 @@ void PageCache::arrive(Entry &entry, const qm::web::FetchResult &result)
     if (page.ok && m_reader)
         m_reader(result, page, m_pool);
     if (m_observer)
-        m_observer(result, page, int(m_clock.elapsed() - entry.sentAtMs));
+        m_observer(result, page);
 }
 
 void PageCache::expand(const QString &key)

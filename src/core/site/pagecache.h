@@ -6,7 +6,6 @@
 
 #include "web/politenesssettings.h"
 
-#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 
@@ -32,9 +31,8 @@ public:
     static constexpr int kLastDepth = 4;
 
     using Reader = std::function<void(const qm::web::FetchResult &, CrawledPage &, StringPool &)>;
-    // Told of every reply as its page arrives, failed or not, with the time from its sending.
-    using Observer =
-        std::function<void(const qm::web::FetchResult &, const CrawledPage &, int elapsedMs)>;
+    // Told of every reply as its page arrives, failed or not.
+    using Observer = std::function<void(const qm::web::FetchResult &, const CrawledPage &)>;
     // Called when a page has arrived, or has arrived and is now known to lie nearer the start
     // (at most once per depth): what it leads to may be asked for ahead of need.
     using Expander = std::function<void(const CrawledPage &page, int depth)>;
@@ -104,7 +102,6 @@ private:
         bool packedAway = false;
         PageSpill::Slot spilled;
         QByteArray packed;
-        qint64 sentAtMs = 0; // on m_clock
         int depth = kLastDepth;
         int expandedDepth = kLastDepth + 1;
     };
@@ -131,7 +128,6 @@ private:
     Reader m_reader;
     Expander m_expander;
     Observer m_observer;
-    QElapsedTimer m_clock;
     QHash<QString, Entry> m_entries;
     StringPool m_pool;
     PageSpill m_spill;

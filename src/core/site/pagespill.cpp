@@ -57,48 +57,49 @@ PageSpill::PageSpill(const QString &folder) : m_folder(folder) {}
 
 PageSpill::~PageSpill() = default;
 
-bool PageSpill::openFile()
+SpillResult<qm::text::Done> PageSpill::openFile()
 {
     if (m_file)
-        return true;
+        return {};
     const QString folder = m_folder.isEmpty() ? QDir::tempPath() : m_folder;
     auto file = std::make_unique<QTemporaryFile>(
         QDir(folder).filePath(QStringLiteral("quillomat-pages-XXXXXX")));
     if (!file->open()) {
-        m_error = QStringLiteral("cannot make a temporary file in %1: %2")
-                      .arg(QDir::toNativeSeparators(folder), file->errorString());
-        return false;
+        return qm::text::fail(SpillError::CannotCreate,
+                              QStringLiteral("cannot make a temporary file in %1: %2")
+                                  .arg(QDir::toNativeSeparators(folder), file->errorString()));
     }
     m_file = std::move(file);
     m_end = 0;
-    return true;
+    return {};
 }
 
-std::optional<PageSpill::Slot> PageSpill::write(const QByteArray &bytes)
+SpillResult<PageSpill::Slot> PageSpill::write(const QByteArray &bytes)
 {
-    if (!openFile())
-        return std::nullopt;
+    if (const auto opened = openFile(); !opened)
+        return opened.failure();
     if (!writeAt(m_file->handle(), bytes, m_end)) {
-        m_error = QStringLiteral("cannot write to the temporary file %1: %2")
-                      .arg(QDir::toNativeSeparators(m_file->fileName()), systemError());
-        return std::nullopt;
+        return qm::text::fail(
+            SpillError::CannotWrite,
+            QStringLiteral("cannot write to the temporary file %1: %2")
+                .arg(QDir::toNativeSeparators(m_file->fileName()), systemError()));
     }
     const Slot slot{m_end, qint32(bytes.size())};
     m_end += bytes.size();
     return slot;
 }
 
-std::optional<QByteArray> PageSpill::read(Slot slot)
+SpillResult<QByteArray> PageSpill::read(Slot slot)
 {
-    if (!m_file || !slot.isValid() || slot.size < 0 || slot.offset + slot.size > m_end) {
-        m_error = QStringLiteral("no such place in the temporary file");
-        return std::nullopt;
-    }
+    if (!m_file || !slot.isValid() || slot.size < 0 || slot.offset + slot.size > m_end)
+        return qm::text::fail(SpillError::NoSuchSlot,
+                              QStringLiteral("no such place in the temporary file"));
     QByteArray bytes(slot.size, Qt::Uninitialized);
     if (!readAt(m_file->handle(), bytes, slot.offset)) {
-        m_error = QStringLiteral("cannot read the temporary file %1: %2")
-                      .arg(QDir::toNativeSeparators(m_file->fileName()), systemError());
-        return std::nullopt;
+        return qm::text::fail(
+            SpillError::CannotRead,
+            QStringLiteral("cannot read the temporary file %1: %2")
+                .arg(QDir::toNativeSeparators(m_file->fileName()), systemError()));
     }
     return bytes;
 }

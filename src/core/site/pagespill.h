@@ -1,14 +1,26 @@
 #pragma once
 
+#include "text/result.h"
+
 #include <QByteArray>
 #include <QString>
 
 #include <memory>
-#include <optional>
 
 class QTemporaryFile;
 
 namespace qm::site {
+
+// Why a spill could not keep or give back bytes.
+enum class SpillError
+{
+    CannotCreate, // the temporary file could not be made in its folder
+    CannotWrite,  // the file would not take the bytes (the disk is full, a size limit)
+    CannotRead,   // the file would not give them back whole
+    NoSuchSlot,   // the place asked for is not in the file (or the file is gone)
+};
+
+template <typename T> using SpillResult = qm::text::Result<T, SpillError>;
 
 // Bytes a large crawl has no use for until later, kept in a temporary file instead of memory:
 // each write appends and gives back the place to read it from. The file is made on the first
@@ -31,23 +43,21 @@ public:
     PageSpill(const PageSpill &) = delete;
     PageSpill &operator=(const PageSpill &) = delete;
 
-    // Nothing when the file cannot be made or written; errorString() says why.
-    std::optional<Slot> write(const QByteArray &bytes);
-    // Nothing when the bytes cannot be read back whole; errorString() says why.
-    std::optional<QByteArray> read(Slot slot);
+    // Where the bytes went, or why they could not be kept.
+    SpillResult<Slot> write(const QByteArray &bytes);
+    // The bytes at the slot, whole, or why they could not be read back.
+    SpillResult<QByteArray> read(Slot slot);
     // Removes the file; the slots handed out so far are void.
     void clear();
 
     qint64 size() const { return m_end; }
-    QString errorString() const { return m_error; }
 
 private:
-    bool openFile();
+    SpillResult<qm::text::Done> openFile();
 
     QString m_folder;
     std::unique_ptr<QTemporaryFile> m_file;
     qint64 m_end = 0;
-    QString m_error;
 };
 
 } // namespace qm::site

@@ -102,8 +102,8 @@ void SiteCrawl::start(const QString &siteUrlText)
     if (m_options.audit && m_options.mode == LinkMode::Standard) {
         m_auditor = std::make_unique<PageAuditor>(siteUrlText);
         PageAuditor *auditor = m_auditor.get();
-        m_cache->setObserver([auditor](const qm::web::FetchResult &result, const CrawledPage &page,
-                                       int ms) { auditor->read(result, page, ms); });
+        m_cache->setObserver([auditor](const qm::web::FetchResult &result,
+                                       const CrawledPage &page) { auditor->read(result, page); });
     }
     m_results.clear();
     m_problems.clear();

@@ -112,26 +112,24 @@ void startTimeoutTimer(QTimer *timer, qint64 milliseconds)
     timer->start(int(std::clamp<qint64>(milliseconds, 0, std::numeric_limits<int>::max())));
 }
 
-FetchReply::FetchReply(const QString &address, QObject *parent) : QObject(parent)
+void FetchReply::finish(const FetchResult &result)
 {
-    m_result.address = address;
-}
-
-void FetchReply::finish()
-{
-    emit finished(m_result);
+    if (m_finished)
+        return;
+    m_finished = true;
+    emit finished(result);
     deleteLater();
 }
 
 // Where a request may go from where it is: waiting (for robots.txt or its turn) -> in flight
 // -> redirecting -> waiting ... -> done. Any state may end in done (a failure, a cancel).
-void PageFetcher::moveTo(FetchReply *reply, FetchReply::State state)
+void PageFetcher::moveTo(FetchRequest &request, FetchRequest::State state)
 {
-    using State = FetchReply::State;
-    Q_ASSERT(reply->m_state != State::Done);
-    Q_ASSERT(state != State::Redirecting || reply->m_state == State::InFlight);
-    Q_ASSERT(state != State::WaitingForRobots || reply->m_state != State::InFlight);
-    reply->m_state = state;
+    using State = FetchRequest::State;
+    Q_ASSERT(request.state != State::Done);
+    Q_ASSERT(state != State::Redirecting || request.state == State::InFlight);
+    Q_ASSERT(state != State::WaitingForRobots || request.state != State::InFlight);
+    request.state = state;
 }
 
 PageFetcher::PageFetcher(QObject *parent) : QObject(parent)
@@ -141,10 +139,13 @@ PageFetcher::PageFetcher(QObject *parent) : QObject(parent)
 
 PageFetcher::~PageFetcher()
 {
-    // Replies must not report into a fetcher that is going away.
-    for (FetchReply *reply : std::as_const(m_inFlight)) {
-        if (reply->m_reply)
-            reply->m_reply->disconnect(this);
+    // Nothing may report into a fetcher that is going away: the handles and their network
+    // replies, children of this, outlive the requests.
+    for (const auto &[handle, request] : m_requests) {
+        if (request->wire)
+            request->wire->disconnect();
+        if (request->timer)
+            request->timer->disconnect();
     }
 }
 
@@ -167,21 +168,38 @@ QNetworkAccessManager *PageFetcher::nextManager()
     return manager;
 }
 
+FetchRequest *PageFetcher::newRequest(const QString &address)
+{
+    auto request = std::make_unique<FetchRequest>();
+    request->reply = new FetchReply(this);
+    request->result.address = address;
+    FetchRequest *made = request.get();
+    m_requests.emplace(made->reply, std::move(request));
+    return made;
+}
+
+FetchRequest *PageFetcher::requestOf(const FetchReply *reply) const
+{
+    const auto it = m_requests.find(reply);
+    return it == m_requests.end() ? nullptr : it->second.get();
+}
+
 FetchReply *PageFetcher::fetch(const QString &address)
 {
-    auto *reply = new FetchReply(address, this);
-    track(reply);
+    FetchRequest *request = newRequest(address);
+    track(request);
     FetchError errorNumber = kNoError;
     const QUrl url = requestUrlFor(address, &errorNumber);
     if (errorNumber != kNoError) {
-        failLater(reply, errorNumber, fetchErrorText(errorNumber, address).sentence);
-        return reply;
+        failLater(request, errorNumber, fetchErrorText(errorNumber, address).sentence);
+        return request->reply;
     }
-    reply->m_url = url;
+    request->url = url;
+    FetchReply *reply = request->reply;
     if (m_gate)
-        m_gate->admit(reply);
+        m_gate->admit(request); // may end it at once
     else
-        start(reply, url);
+        start(request);
     return reply;
 }
 
@@ -205,105 +223,125 @@ PoliteCounts PageFetcher::politeCounts() const
 
 // A redirect's next hop keeps the time-out it had left; a first request or a retry starts
 // its own.
-void PageFetcher::send(FetchReply *reply)
+void PageFetcher::send(FetchRequest *request)
 {
-    if (reply->m_state != FetchReply::State::Redirecting) {
-        start(reply, reply->m_url);
+    if (request->state != FetchRequest::State::Redirecting) {
+        start(request);
         return;
     }
-    request(reply, reply->m_url);
-    if (reply->m_timer && reply->m_timeLeftMs >= 0)
-        startTimeoutTimer(reply->m_timer, reply->m_timeLeftMs);
+    this->request(request);
+    if (request->timer && request->timeLeftMs >= 0)
+        startTimeoutTimer(request->timer, request->timeLeftMs);
 }
 
-void PageFetcher::refuse(FetchReply *reply, FetchError why, const QString &sentence)
+void PageFetcher::refuse(FetchRequest *request, FetchError why, const QString &sentence)
 {
-    failLater(reply, why, sentence);
+    failLater(request, why, sentence);
 }
 
-FetchReply *PageFetcher::robotsRequest(const QUrl &url)
+FetchRequest *PageFetcher::robotsRequest(const QUrl &url)
 {
-    auto *reply = new FetchReply(url.toString(), this);
-    reply->m_url = url;
-    reply->m_ownRequest = true;
-    return reply;
+    FetchRequest *request = newRequest(url.toString());
+    request->url = url;
+    request->ownRequest = true;
+    return request;
 }
 
-void PageFetcher::abandon(FetchReply *reply)
+void PageFetcher::abandon(FetchRequest *request)
 {
-    if (!reply->m_reply) {
-        moveTo(reply, FetchReply::State::Done);
-        reply->deleteLater(); // never sent
+    if (!request->wire) {
+        moveTo(*request, FetchRequest::State::Done);
+        FetchReply *reply = request->reply;
+        m_requests.erase(reply);
+        reply->deleteLater(); // never sent, never reported
         return;
     }
-    cutShort(reply, kCancelled);
+    cutShort(request, kCancelled);
 }
 
-void PageFetcher::waitForRobots(FetchReply *reply)
+void PageFetcher::waitForRobots(FetchRequest *request)
 {
-    if (reply->m_state != FetchReply::State::Redirecting)
-        moveTo(reply, FetchReply::State::WaitingForRobots);
+    if (request->state != FetchRequest::State::Redirecting)
+        moveTo(*request, FetchRequest::State::WaitingForRobots);
 }
 
-void PageFetcher::cutShort(FetchReply *reply, FetchError why)
+void PageFetcher::cutShort(FetchRequest *request, FetchError why)
 {
-    reply->m_cutShort = why;
-    abortReply(reply);
+    request->cutShort = why;
+    abortReply(request);
 }
 
-void PageFetcher::start(FetchReply *reply, const QUrl &url)
+void PageFetcher::start(FetchRequest *request)
 {
-    request(reply, url);
+    this->request(request);
     if (m_timeoutMs > 0) {
-        reply->m_timer = new QTimer(reply);
-        reply->m_timer->setSingleShot(true);
-        connect(reply->m_timer, &QTimer::timeout, reply,
-                [this, reply] { cutShort(reply, kTimedOut); });
-        startTimeoutTimer(reply->m_timer, m_timeoutMs);
+        FetchReply *reply = request->reply;
+        request->timer = new QTimer(reply);
+        request->timer->setSingleShot(true);
+        connect(request->timer, &QTimer::timeout, reply, [this, reply] {
+            if (FetchRequest *timedOut = requestOf(reply))
+                cutShort(timedOut, kTimedOut);
+        });
+        startTimeoutTimer(request->timer, m_timeoutMs);
     }
 }
 
 // Puts one request on the wire: the first, a retry, or a redirect's next hop (by the manager
 // of the hop before, whose connection is open).
-void PageFetcher::request(FetchReply *reply, const QUrl &url, QNetworkAccessManager *manager)
+void PageFetcher::request(FetchRequest *request, QNetworkAccessManager *manager)
 {
-    QNetworkRequest request(url);
+    QNetworkRequest networkRequest(request->url);
     const bool ownAgent = m_gate && isUsableUserAgent(m_gate->settings().userAgent);
-    request.setHeader(QNetworkRequest::UserAgentHeader,
-                      ownAgent ? m_gate->settings().userAgent.toUtf8() : kUserAgent);
-    request.setRawHeader("Accept", "text/html,application/xhtml+xml,*/*;q=0.8");
+    networkRequest.setHeader(QNetworkRequest::UserAgentHeader,
+                             ownAgent ? m_gate->settings().userAgent.toUtf8() : kUserAgent);
+    networkRequest.setRawHeader("Accept", "text/html,application/xhtml+xml,*/*;q=0.8");
     // Compressed bodies are inflated here, not by the network layer: it refuses a real page
     // past 10 MiB that compresses well, and reports a bomb as an empty page. Here the body
     // cap bounds the inflated size, and a body that does not inflate is named as such.
-    request.setRawHeader("Accept-Encoding", "gzip, deflate");
-    QNetworkReply *networkReply = (manager ? manager : nextManager())->get(request);
+    networkRequest.setRawHeader("Accept-Encoding", "gzip, deflate");
+    FetchReply *reply = request->reply;
+    QNetworkReply *networkReply = (manager ? manager : nextManager())->get(networkRequest);
     networkReply->setParent(reply);
-    reply->m_reply = networkReply;
-    moveTo(reply, FetchReply::State::InFlight);
+    request->wire = networkReply;
+    request->hopClock.start();
+    request->hopHeadersMs = -1;
+    moveTo(*request, FetchRequest::State::InFlight);
+
+    connect(networkReply, &QNetworkReply::metaDataChanged, reply, [this, reply] {
+        FetchRequest *answered = requestOf(reply);
+        if (answered && answered->hopHeadersMs < 0)
+            answered->hopHeadersMs = answered->hopClock.elapsed();
+    });
 
     connect(networkReply, &QNetworkReply::downloadProgress, reply,
             [this, reply](qint64 received, qint64 total) {
-                if (received > m_bodyLimit || total > m_bodyLimit)
-                    cutShort(reply, kBodyTooLarge);
+                if (received <= m_bodyLimit && total <= m_bodyLimit)
+                    return;
+                if (FetchRequest *tooLarge = requestOf(reply))
+                    cutShort(tooLarge, kBodyTooLarge);
             });
-    connect(networkReply, &QNetworkReply::finished, this,
-            [this, reply] { onReplyFinished(reply); });
+    connect(networkReply, &QNetworkReply::finished, this, [this, reply] {
+        if (FetchRequest *ended = requestOf(reply))
+            onReplyFinished(ended);
+    });
 }
 
-void PageFetcher::onReplyFinished(FetchReply *reply)
+void PageFetcher::onReplyFinished(FetchRequest *request)
 {
-    if (heldForRetry(reply) || redirected(reply))
+    if (heldForRetry(request) || redirected(request))
         return;
-    QNetworkReply *networkReply = reply->m_reply;
-    FetchResult &result = reply->m_result;
+    QNetworkReply *networkReply = request->wire;
+    FetchResult &result = request->result;
     const QVariant status = networkReply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     result.httpStatus = status.isValid() ? status.toInt() : 0;
     result.finalAddress = networkReply->url().toString();
     const QNetworkReply::NetworkError error = networkReply->error();
+    result.robotsTag = QString::fromLatin1(networkReply->rawHeader("X-Robots-Tag"));
+    result.linkHeader = QString::fromLatin1(networkReply->rawHeader("Link"));
 
-    if (reply->m_cutShort != kNoError) {
-        setFailure(result, reply->m_cutShort,
-                   reply->m_cutShort == kBodyTooLarge ? QString::number(m_bodyLimit) : QString());
+    if (request->cutShort != kNoError) {
+        setFailure(result, request->cutShort,
+                   request->cutShort == kBodyTooLarge ? QString::number(m_bodyLimit) : QString());
     } else if (isNetworkLayerFailure(error) || result.httpStatus == 0) {
         const FetchError kind = errorNumberFor(error);
         // The network layer's words name what only it knows; a scheme is named by its rule.
@@ -314,36 +352,51 @@ void PageFetcher::onReplyFinished(FetchReply *reply)
     } else {
         readBody(networkReply, result);
     }
-    end(reply);
+    end(request);
 }
 
-void PageFetcher::end(FetchReply *reply)
+void PageFetcher::end(FetchRequest *request)
 {
-    if (reply->m_timer)
-        reply->m_timer->stop();
-    reply->m_reply->deleteLater();
-    untrack(reply);
-    moveTo(reply, FetchReply::State::Done);
-    reply->finish();
+    if (request->timer)
+        request->timer->stop();
+    FetchResult &result = request->result;
+    result.timeMs = request->earlierHopsMs + request->hopClock.elapsed();
+    if (request->hopHeadersMs >= 0)
+        result.ttfbMs = request->earlierHopsMs + request->hopHeadersMs;
+    request->wire->deleteLater();
+    finish(request);
+}
+
+void PageFetcher::finish(FetchRequest *request)
+{
+    if (request->state != FetchRequest::State::Done) // a refusal is done before it is told
+        moveTo(*request, FetchRequest::State::Done);
+    untrack(request);
+    FetchReply *reply = request->reply;
+    const FetchResult result = std::move(request->result);
+    m_requests.erase(reply);
+    reply->finish(result);
 }
 
 // Redirects are followed here rather than by the network layer, so that each hop is weighed
 // before it is asked for: by the fetcher's own rules (nextRedirectHop), then by the caller.
-bool PageFetcher::redirected(FetchReply *reply)
+bool PageFetcher::redirected(FetchRequest *request)
 {
-    QNetworkReply *networkReply = reply->m_reply;
+    QNetworkReply *networkReply = request->wire;
     const int status = networkReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->m_cutShort != kNoError || !isRedirectStatus(status))
+    if (request->cutShort != kNoError || !isRedirectStatus(status))
         return false;
-    reply->m_chain.append(chainKey(networkReply->url()));
+    const int hopsSoFar = int(request->chain.size());
+    request->chain.append(chainKey(networkReply->url()));
     const RedirectHop hop =
-        nextRedirectHop(networkReply->url(), networkReply->rawHeader("Location"), reply->m_hops,
-                        kMaxRedirects, reply->m_chain);
-    if (hop.ok() && (!reply->m_redirectCheck || reply->m_redirectCheck(hop.target))) {
-        followRedirect(reply, hop.target);
+        nextRedirectHop(networkReply->url(), networkReply->rawHeader("Location"), hopsSoFar,
+                        kMaxRedirects, request->chain);
+    request->result.redirects.append({networkReply->url().toString(), status});
+    if (hop.ok() && request->reply->mayFollow(hop.target)) {
+        followRedirect(request, hop.target);
         return true;
     }
-    FetchResult &result = reply->m_result;
+    FetchResult &result = request->result;
     result.httpStatus = status;
     result.finalAddress = networkReply->url().toString();
     result.errorNumber = hop.errorNumber;
@@ -352,33 +405,33 @@ bool PageFetcher::redirected(FetchReply *reply)
         result.finalAddress = hop.target.toString();
         setFailure(result, kRedirectNotFollowed, result.finalAddress);
     }
-    end(reply);
+    end(request);
     return true;
 }
 
 // The next hop goes out at once; a polite fetcher's gate first reads the robots.txt of its
 // host and keeps its pace, and the time-out stands still while it waits there, as it does
 // for a request not yet sent.
-void PageFetcher::followRedirect(FetchReply *reply, const QUrl &target)
+void PageFetcher::followRedirect(FetchRequest *request, const QUrl &target)
 {
-    QNetworkReply *networkReply = reply->m_reply;
+    QNetworkReply *networkReply = request->wire;
     networkReply->disconnect(this);
-    networkReply->disconnect(reply);
+    networkReply->disconnect(request->reply);
     networkReply->deleteLater();
-    reply->m_reply = nullptr;
-    reply->m_url = target;
-    ++reply->m_hops;
-    if (!m_gate || reply->m_ownRequest) {
-        request(reply, target, networkReply->manager());
+    request->wire = nullptr;
+    request->url = target;
+    request->earlierHopsMs += request->hopClock.elapsed();
+    if (!m_gate || request->ownRequest) {
+        this->request(request, networkReply->manager());
         return;
     }
-    reply->m_timeLeftMs = -1;
-    if (reply->m_timer && reply->m_timer->isActive()) {
-        reply->m_timeLeftMs = reply->m_timer->remainingTime();
-        reply->m_timer->stop();
+    request->timeLeftMs = -1;
+    if (request->timer && request->timer->isActive()) {
+        request->timeLeftMs = request->timer->remainingTime();
+        request->timer->stop();
     }
-    moveTo(reply, FetchReply::State::Redirecting);
-    m_gate->admit(reply);
+    moveTo(*request, FetchRequest::State::Redirecting);
+    m_gate->admit(request);
 }
 
 void PageFetcher::readBody(QNetworkReply *networkReply, FetchResult &result) const
@@ -408,89 +461,87 @@ void PageFetcher::readBody(QNetworkReply *networkReply, FetchResult &result) con
 
 // A 429 or 503 that a polite fetcher asks again for: the answer is dropped and the gate holds
 // the request until the server's Retry-After has passed.
-bool PageFetcher::heldForRetry(FetchReply *reply)
+bool PageFetcher::heldForRetry(FetchRequest *request)
 {
-    QNetworkReply *networkReply = reply->m_reply;
-    if (!m_gate || reply->m_cutShort != kNoError)
+    QNetworkReply *networkReply = request->wire;
+    if (!m_gate || request->cutShort != kNoError)
         return false;
     const int status = networkReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (!m_gate->mayRetry(reply, status))
+    if (!m_gate->mayRetry(request, status))
         return false;
     const QByteArray retryAfter = networkReply->rawHeader("Retry-After");
-    if (reply->m_timer) {
-        reply->m_timer->stop();
-        reply->m_timer->deleteLater();
-        reply->m_timer = nullptr;
+    if (request->timer) {
+        request->timer->stop();
+        request->timer->deleteLater();
+        request->timer = nullptr;
     }
     networkReply->disconnect(this);
-    networkReply->disconnect(reply);
+    networkReply->disconnect(request->reply);
     networkReply->deleteLater();
-    reply->m_reply = nullptr;
-    ++reply->m_retries;
-    moveTo(reply, FetchReply::State::WaitingForTurn);
-    m_gate->retry(reply, retryAfter);
+    request->wire = nullptr;
+    ++request->retries;
+    moveTo(*request, FetchRequest::State::WaitingForTurn);
+    m_gate->retry(request, retryAfter);
     return true;
 }
 
 // A network reply can hold its error while its own end is still on its way (a missing page,
 // a cut connection); aborting it then would record a second error. Such a reply is ended
 // here at once, and its own end passes unheard.
-void PageFetcher::abortReply(FetchReply *reply)
+void PageFetcher::abortReply(FetchRequest *request)
 {
-    QNetworkReply *networkReply = reply->m_reply;
+    QNetworkReply *networkReply = request->wire;
     if (networkReply->error() == QNetworkReply::NoError) {
         networkReply->abort();
         return;
     }
     networkReply->disconnect(this);
-    networkReply->disconnect(reply);
-    onReplyFinished(reply);
+    networkReply->disconnect(request->reply);
+    onReplyFinished(request);
 }
 
-void PageFetcher::failLater(FetchReply *reply, FetchError errorNumber, const QString &errorText)
+void PageFetcher::failLater(FetchRequest *request, FetchError errorNumber, const QString &errorText)
 {
-    reply->m_result.errorNumber = errorNumber;
-    reply->m_result.errorText = errorText;
-    moveTo(reply, FetchReply::State::Done);
+    request->result.errorNumber = errorNumber;
+    request->result.errorText = errorText;
+    moveTo(*request, FetchRequest::State::Done);
     // Report after the caller has connected to the reply, as a real request would.
+    FetchReply *reply = request->reply;
     QTimer::singleShot(0, reply, [this, reply] {
-        untrack(reply);
-        reply->finish();
+        if (FetchRequest *refused = requestOf(reply))
+            finish(refused);
     });
 }
 
 void PageFetcher::cancel()
 {
     // Requests the gate holds have nothing on the wire: they end here and now.
-    const QList<FetchReply *> held = m_gate ? m_gate->releaseAll() : QList<FetchReply *>();
-    const QList<FetchReply *> replies = m_inFlight;
-    for (FetchReply *reply : replies) {
-        if (!m_inFlight.contains(reply))
+    const QList<FetchRequest *> held = m_gate ? m_gate->releaseAll() : QList<FetchRequest *>();
+    const QList<FetchRequest *> requests = m_inFlight;
+    for (FetchRequest *request : requests) {
+        if (!m_inFlight.contains(request))
             continue;
-        if (reply->m_reply) {
-            cutShort(reply, kCancelled);
+        if (request->wire) {
+            cutShort(request, kCancelled);
             continue;
         }
-        reply->m_cutShort = kCancelled;
-        setFailure(reply->m_result, kCancelled);
-        if (held.contains(reply)) {
-            untrack(reply);
-            moveTo(reply, FetchReply::State::Done);
-            reply->finish();
-        }
+        request->cutShort = kCancelled;
+        setFailure(request->result, kCancelled);
+        if (held.contains(request))
+            finish(request);
     }
 }
 
-void PageFetcher::track(FetchReply *reply)
+void PageFetcher::track(FetchRequest *request)
 {
-    m_inFlight.append(reply);
+    m_inFlight.append(request);
     if (m_inFlight.size() == 1)
         emit busyChanged(true);
 }
 
-void PageFetcher::untrack(FetchReply *reply)
+void PageFetcher::untrack(FetchRequest *request)
 {
-    if (!m_inFlight.removeOne(reply))
+    if (!m_inFlight.removeOne(request))
         return;
     if (m_inFlight.isEmpty())
         emit busyChanged(false);

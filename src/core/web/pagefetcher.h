@@ -1,16 +1,18 @@
 #pragma once
 
+#include "fetchrequest.h"
 #include "fetchresult.h"
 #include "politenesssettings.h"
 
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QUrl>
 
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <memory>
+#include <unordered_map>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -18,7 +20,6 @@ class QTimer;
 
 namespace qm::web {
 
-class FetchReply;
 class PoliteGate;
 
 // What a PoliteGate asks of the fetcher it serves.
@@ -26,15 +27,15 @@ class GateWire
 {
 public:
     // The request goes on the wire now (a redirect that waited at the gate: its next hop).
-    virtual void send(FetchReply *reply) = 0;
+    virtual void send(FetchRequest *request) = 0;
     // The request ends unsent, failed as `why` says (robots.txt, or its host unreachable).
-    virtual void refuse(FetchReply *reply, FetchError why, const QString &sentence) = 0;
+    virtual void refuse(FetchRequest *request, FetchError why, const QString &sentence) = 0;
     // The fetcher's own request for a host's robots.txt, made but not sent; admit() sends it.
-    virtual FetchReply *robotsRequest(const QUrl &url) = 0;
+    virtual FetchRequest *robotsRequest(const QUrl &url) = 0;
     // Gives up an own request, sent or not.
-    virtual void abandon(FetchReply *reply) = 0;
+    virtual void abandon(FetchRequest *request) = 0;
     // The request waits at the gate for its host's robots.txt.
-    virtual void waitForRobots(FetchReply *reply) = 0;
+    virtual void waitForRobots(FetchRequest *request) = 0;
 
 protected:
     ~GateWire() = default;
@@ -47,59 +48,33 @@ constexpr qint64 timeoutMsFromSeconds(qint64 seconds)
     return seconds <= 0 ? 0 : std::min(seconds, kLongest) * 1000;
 }
 
-// One request in flight. Emits finished exactly once, then deletes itself.
+// The caller's handle on one request. Emits finished exactly once, then deletes itself. What
+// the request is doing is the fetcher's to know (FetchRequest); the handle carries only the
+// caller's say over redirects.
 class FetchReply : public QObject
 {
     Q_OBJECT
 public:
-    // Where the request is. Only PageFetcher::moveTo() changes it.
-    enum class State
-    {
-        WaitingForTurn,   // held until its host's pace (or Retry-After) lets it go
-        WaitingForRobots, // held until its host's robots.txt is known
-        InFlight,         // on the wire
-        Redirecting,      // a redirect's next hop waits at the gate
-        Done,             // finished is emitted or about to be
-    };
-
     // Asked before each redirect is followed, with the address it leads to: true follows it,
     // false ends the request there (kRedirectNotFollowed, finalAddress the redirect's
     // target). The fetcher's own rules come first. Unset: every redirect is followed.
     using RedirectCheck = std::function<bool(const QUrl &target)>;
 
-    const QString &address() const { return m_result.address; }
-    // What is requested now; after a redirect, where it led.
-    const QUrl &url() const { return m_url; }
-    State state() const { return m_state; }
-    // The fetcher's own request (robots.txt), not a caller's.
-    bool isOwnRequest() const { return m_ownRequest; }
-    // How often it was asked again after a 429 or 503.
-    int retries() const { return m_retries; }
+    explicit FetchReply(QObject *parent = nullptr) : QObject(parent) {}
+
     // Set before control returns to the event loop, so that no redirect comes first.
     void setRedirectCheck(RedirectCheck check) { m_redirectCheck = std::move(check); }
+    bool mayFollow(const QUrl &target) const { return !m_redirectCheck || m_redirectCheck(target); }
+
+    // Reports the end, once, and lets the handle go.
+    void finish(const FetchResult &result);
 
 signals:
     void finished(const qm::web::FetchResult &result);
 
 private:
-    // The reply is the fetcher's own handle on a request: only the fetcher makes and moves it.
-    friend class PageFetcher;
-    explicit FetchReply(const QString &address, QObject *parent);
-    void finish();
-
-    FetchResult m_result;
-    State m_state = State::WaitingForTurn;
-    QUrl m_url;
-    int m_retries = 0;
-    int m_hops = 0;      // redirects followed so far
-    QList<QUrl> m_chain; // every address asked for, as a redirect loop is told by
-    bool m_ownRequest = false;
-    QPointer<QNetworkReply> m_reply;
     RedirectCheck m_redirectCheck;
-    QTimer *m_timer = nullptr;
-    qint64 m_timeLeftMs = -1; // the time-out left while a redirect waits at the gate
-    // Why the fetcher itself cut the request short: time-out, body too large, cancelled.
-    FetchError m_cutShort = kNoError;
+    bool m_finished = false;
 };
 
 // Fetches web pages over HTTP or HTTPS, asynchronously, with a time-out in whole seconds.
@@ -153,33 +128,39 @@ signals:
 
 private:
     // The one place a request's state changes.
-    void moveTo(FetchReply *reply, FetchReply::State state);
-    void start(FetchReply *reply, const QUrl &url);
-    void request(FetchReply *reply, const QUrl &url, QNetworkAccessManager *manager = nullptr);
-    void onReplyFinished(FetchReply *reply);
-    bool redirected(FetchReply *reply);
-    void followRedirect(FetchReply *reply, const QUrl &target);
-    void end(FetchReply *reply);
+    void moveTo(FetchRequest &request, FetchRequest::State state);
+    FetchRequest *newRequest(const QString &address);
+    FetchRequest *requestOf(const FetchReply *reply) const;
+    void start(FetchRequest *request);
+    void request(FetchRequest *request, QNetworkAccessManager *manager = nullptr);
+    void onReplyFinished(FetchRequest *request);
+    bool redirected(FetchRequest *request);
+    void followRedirect(FetchRequest *request, const QUrl &target);
+    void end(FetchRequest *request);
+    // Reports the end to the caller and forgets the request.
+    void finish(FetchRequest *request);
     // The body of a reply that arrived: inflated within the cap and decoded as text.
     void readBody(QNetworkReply *networkReply, FetchResult &result) const;
-    bool heldForRetry(FetchReply *reply);
-    void cutShort(FetchReply *reply, FetchError why);
+    bool heldForRetry(FetchRequest *request);
+    void cutShort(FetchRequest *request, FetchError why);
     // GateWire
-    void send(FetchReply *reply) override;
-    void refuse(FetchReply *reply, FetchError why, const QString &sentence) override;
-    FetchReply *robotsRequest(const QUrl &url) override;
-    void abandon(FetchReply *reply) override;
-    void waitForRobots(FetchReply *reply) override;
-    void abortReply(FetchReply *reply);
-    void failLater(FetchReply *reply, FetchError errorNumber, const QString &errorText);
-    void track(FetchReply *reply);
-    void untrack(FetchReply *reply);
+    void send(FetchRequest *request) override;
+    void refuse(FetchRequest *request, FetchError why, const QString &sentence) override;
+    FetchRequest *robotsRequest(const QUrl &url) override;
+    void abandon(FetchRequest *request) override;
+    void waitForRobots(FetchRequest *request) override;
+    void abortReply(FetchRequest *request);
+    void failLater(FetchRequest *request, FetchError errorNumber, const QString &errorText);
+    void track(FetchRequest *request);
+    void untrack(FetchRequest *request);
     QNetworkAccessManager *nextManager();
 
     PoliteGate *m_gate = nullptr;
     QList<QNetworkAccessManager *> m_managers;
     qsizetype m_nextManager = 0;
-    QList<FetchReply *> m_inFlight;
+    // Every request not yet finished, the fetcher's own included, by its handle.
+    std::unordered_map<const FetchReply *, std::unique_ptr<FetchRequest>> m_requests;
+    QList<FetchRequest *> m_inFlight; // the callers' requests, in the order they were made
     qint64 m_timeoutMs = qint64(kDefaultTimeoutSeconds) * 1000;
     qint64 m_bodyLimit = kDefaultBodyLimit;
 };

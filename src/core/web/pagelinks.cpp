@@ -1,6 +1,7 @@
 #include "pagelinks.h"
 
 #include "characterreferences.h"
+#include "htmlcomment.h"
 #include "whatwgurl.h"
 
 #include <optional>
@@ -68,6 +69,18 @@ bool readAttribute(QStringView html, qsizetype &pos, Attribute &attribute)
     return true;
 }
 
+// A value as the tokenizer gives it: line breaks made "\n" as the input stream makes them
+// (a CR from a character reference stays), then its character references read.
+QString attributeValue(QStringView raw)
+{
+    if (!raw.contains(u'\r'))
+        return decodeCharacterReferences(raw, ReferenceContext::Attribute);
+    QString value = raw.toString();
+    value.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    value.replace(u'\r', u'\n');
+    return decodeCharacterReferences(value, ReferenceContext::Attribute);
+}
+
 // Reads the start tag whose name begins at `at` (just past its "<").
 StartTag readStartTag(QStringView html, qsizetype at)
 {
@@ -84,10 +97,10 @@ StartTag readStartTag(QStringView html, qsizetype at)
         if (!wantsLinks)
             continue;
         if (!tag.href && attribute.name.compare(u"href", Qt::CaseInsensitive) == 0)
-            tag.href = decodeCharacterReferences(attribute.value, ReferenceContext::Attribute);
+            tag.href = attributeValue(attribute.value);
         else if (!relSeen && attribute.name.compare(u"rel", Qt::CaseInsensitive) == 0) {
             relSeen = true;
-            tag.rel = decodeCharacterReferences(attribute.value, ReferenceContext::Attribute);
+            tag.rel = attributeValue(attribute.value);
         }
     }
     tag.end = pos < html.size() ? pos + 1 : html.size();
@@ -123,33 +136,15 @@ qsizetype skipElementText(QStringView html, qsizetype from, QStringView name)
 
 bool hasOpaqueText(const QString &name)
 {
-    static const QStringView kNames[] = {u"script", u"style",   u"textarea", u"title",   u"xmp",
-                                         u"iframe", u"noembed", u"noframes", u"template"};
+    // noscript too: a browser runs scripts, so it reads that element's text as plain text.
+    static const QStringView kNames[] = {u"script",   u"style",   u"textarea", u"title",
+                                         u"xmp",      u"iframe",  u"noembed",  u"noframes",
+                                         u"template", u"noscript"};
     for (const QStringView known : kNames) {
         if (name == known)
             return true;
     }
     return false;
-}
-
-// Just past a comment that opens at `at` ("<!--"): "-->" or "--!>" ends it, and so do
-// "<!-->" and "<!--->".
-qsizetype skipComment(QStringView html, qsizetype at)
-{
-    const QStringView rest = html.sliced(at + 4);
-    if (rest.startsWith(u">"))
-        return at + 5;
-    if (rest.startsWith(u"->"))
-        return at + 6;
-    for (qsizetype dash = html.indexOf(u"--", at + 4); dash >= 0;
-         dash = html.indexOf(u"--", dash + 1)) {
-        const QStringView after = html.sliced(dash + 2);
-        if (after.startsWith(u">"))
-            return dash + 3;
-        if (after.startsWith(u"!>"))
-            return dash + 4;
-    }
-    return html.size();
 }
 
 struct RawLink
@@ -170,7 +165,7 @@ QList<PageLink> readPageLinks(const QString &html, const QString &pageAddress)
          at = text.indexOf(u'<', at)) {
         const QChar next = text.at(at + 1);
         if (text.sliced(at).startsWith(u"<!--")) {
-            at = skipComment(text, at);
+            at = skipHtmlComment(text, at);
             continue;
         }
         if (next == u'!' || next == u'?' || next == u'/') {

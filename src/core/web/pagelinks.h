@@ -19,8 +19,8 @@ struct PageLink
 // Standard against the first <base href> (itself resolved against pageAddress), else against
 // pageAddress. Start tags are read as the HTML tokenizer reads them: names in any case,
 // values quoted or not, the first of two attributes of one name. Nothing is read from
-// comments, from the text of script, style, textarea, title, xmp, iframe, noembed and
-// noframes, nor from template contents.
+// comments, from the text of script, style, textarea, title, xmp, iframe, noembed, noframes
+// and noscript (read as a browser that runs scripts reads it), nor from template contents.
 QList<PageLink> readPageLinks(const QString &html, const QString &pageAddress);
 
 } // namespace qm::web

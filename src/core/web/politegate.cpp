@@ -32,9 +32,9 @@ struct PoliteGate::Host
     Robots robots = Robots::Unknown;
     RobotsRules rules;
     FetchResult robotsFailure; // a robots.txt that could not be fetched at all
-    FetchReply *robotsReply = nullptr;
-    std::deque<FetchReply *> waitingForRobots;
-    std::deque<FetchReply *> queue; // allowed, waiting for the host's pace
+    FetchRequest *robotsFetch = nullptr;
+    std::deque<FetchRequest *> waitingForRobots;
+    std::deque<FetchRequest *> queue; // allowed, waiting for the host's pace
     HostPacer pacer;
     QTimer *timer = nullptr;
 };
@@ -66,34 +66,35 @@ PoliteGate::Host &PoliteGate::hostFor(const QUrl &url)
     return host;
 }
 
-void PoliteGate::admit(FetchReply *reply)
+void PoliteGate::admit(FetchRequest *request)
 {
-    Host &host = hostFor(reply->url());
+    Host &host = hostFor(request->url);
     if (m_settings.respectRobots) {
         if (host.robots == Host::Robots::Unknown)
-            fetchRobots(host, reply->url());
+            fetchRobots(host, request->url);
         if (host.robots == Host::Robots::Fetching) {
-            m_wire.waitForRobots(reply);
-            host.waitingForRobots.push_back(reply);
+            m_wire.waitForRobots(request);
+            host.waitingForRobots.push_back(request);
             return;
         }
     }
-    pass(host, reply);
+    pass(host, request);
 }
 
 // Sends a request on its way, or refuses it when robots.txt disallows it.
-void PoliteGate::pass(Host &host, FetchReply *reply)
+void PoliteGate::pass(Host &host, FetchRequest *request)
 {
-    if (m_settings.respectRobots && !host.rules.allows(reply->url())) {
+    if (m_settings.respectRobots && !host.rules.allows(request->url)) {
         ++m_counts.refused;
         // A host that could not be reached for robots.txt fails for that reason.
         if (!host.robotsFailure.ok())
-            m_wire.refuse(reply, host.robotsFailure.errorNumber, host.robotsFailure.errorText);
+            m_wire.refuse(request, host.robotsFailure.errorNumber, host.robotsFailure.errorText);
         else
-            m_wire.refuse(reply, kDisallowedByRobots, fetchErrorText(kDisallowedByRobots).sentence);
+            m_wire.refuse(request, kDisallowedByRobots,
+                          fetchErrorText(kDisallowedByRobots).sentence);
         return;
     }
-    host.queue.push_back(reply);
+    host.queue.push_back(request);
     pump(host);
 }
 
@@ -105,17 +106,17 @@ void PoliteGate::fetchRobots(Host &host, const QUrl &url)
     robotsUrl.setPort(url.port());
     robotsUrl.setPath(QStringLiteral("/robots.txt"));
     host.robots = Host::Robots::Fetching;
-    host.robotsReply = m_wire.robotsRequest(robotsUrl);
+    host.robotsFetch = m_wire.robotsRequest(robotsUrl);
     ++m_counts.robotsRequests;
-    connect(host.robotsReply, &FetchReply::finished, this,
+    connect(host.robotsFetch->reply, &FetchReply::finished, this,
             [this, &host](const FetchResult &result) { onRobots(host, result); });
-    host.queue.push_front(host.robotsReply);
+    host.queue.push_front(host.robotsFetch);
     pump(host);
 }
 
 void PoliteGate::onRobots(Host &host, const FetchResult &result)
 {
-    host.robotsReply = nullptr;
+    host.robotsFetch = nullptr;
     host.rules = robotsRulesFor(result, m_productToken);
     host.robotsFailure = FetchResult();
     if (!result.ok() && !isRedirectFailure(result.errorNumber))
@@ -126,10 +127,10 @@ void PoliteGate::onRobots(Host &host, const FetchResult &result)
             std::min<qint64>(qint64(*delay * 1000.0), PolitenessSettings::kLongestCrawlDelayMs);
         host.pacer.setIntervalMs(std::max(host.pacer.intervalMs(), delayMs));
     }
-    std::deque<FetchReply *> waiting;
+    std::deque<FetchRequest *> waiting;
     waiting.swap(host.waitingForRobots);
-    for (FetchReply *reply : waiting)
-        pass(host, reply);
+    for (FetchRequest *request : waiting)
+        pass(host, request);
 }
 
 void PoliteGate::pump(Host &host)
@@ -141,46 +142,46 @@ void PoliteGate::pump(Host &host)
             startTimeoutTimer(host.timer, next - now);
             return;
         }
-        FetchReply *reply = host.queue.front();
+        FetchRequest *request = host.queue.front();
         host.queue.pop_front();
         host.pacer.recordStart(now);
-        m_wire.send(reply);
+        m_wire.send(request);
     }
 }
 
-bool PoliteGate::mayRetry(const FetchReply *reply, int httpStatus) const
+bool PoliteGate::mayRetry(const FetchRequest *request, int httpStatus) const
 {
-    return (httpStatus == 429 || httpStatus == 503) && !reply->isOwnRequest() &&
-           reply->retries() < PolitenessSettings::kRetries;
+    return (httpStatus == 429 || httpStatus == 503) && !request->ownRequest &&
+           request->retries < PolitenessSettings::kRetries;
 }
 
-void PoliteGate::retry(FetchReply *reply, const QByteArray &retryAfter)
+void PoliteGate::retry(FetchRequest *request, const QByteArray &retryAfter)
 {
     ++m_counts.retries;
-    Host &host = hostFor(reply->url());
+    Host &host = hostFor(request->url);
     host.pacer.holdUntil(nowMs() + retryAfterMs(retryAfter, QDateTime::currentDateTimeUtc()));
-    host.queue.push_front(reply);
+    host.queue.push_front(request);
     pump(host);
 }
 
-QList<FetchReply *> PoliteGate::releaseAll()
+QList<FetchRequest *> PoliteGate::releaseAll()
 {
-    QList<FetchReply *> released;
+    QList<FetchRequest *> released;
     for (auto &[key, host] : m_hosts) {
         host.timer->stop();
-        for (FetchReply *reply : host.waitingForRobots)
-            released.append(reply);
-        for (FetchReply *reply : host.queue) {
-            if (reply != host.robotsReply)
-                released.append(reply);
+        for (FetchRequest *request : host.waitingForRobots)
+            released.append(request);
+        for (FetchRequest *request : host.queue) {
+            if (request != host.robotsFetch)
+                released.append(request);
         }
         host.waitingForRobots.clear();
         host.queue.clear();
-        if (host.robotsReply) {
+        if (host.robotsFetch) {
             // Read afresh by the next request to this host.
-            host.robotsReply->disconnect(this);
-            m_wire.abandon(host.robotsReply);
-            host.robotsReply = nullptr;
+            host.robotsFetch->reply->disconnect(this);
+            m_wire.abandon(host.robotsFetch);
+            host.robotsFetch = nullptr;
             host.robots = Host::Robots::Unknown;
         }
     }

@@ -17,8 +17,8 @@ class QUrl;
 
 namespace qm::web {
 
-class FetchReply;
 class GateWire;
+struct FetchRequest;
 
 // The polite side of a PageFetcher for one run. A request waits here until its host's
 // robots.txt is known (it is fetched once, before anything else of that host) and the host's
@@ -38,13 +38,13 @@ public:
 
     // Takes a request that is ready to go, or the next hop of a redirect: it is sent now,
     // refused, or held.
-    void admit(FetchReply *reply);
+    void admit(FetchRequest *request);
     // Whether an answer with this status is to be asked again.
-    bool mayRetry(const FetchReply *reply, int httpStatus) const;
+    bool mayRetry(const FetchRequest *request, int httpStatus) const;
     // Holds a request whose answer was 429 or 503 until the host may be asked again.
-    void retry(FetchReply *reply, const QByteArray &retryAfter);
+    void retry(FetchRequest *request, const QByteArray &retryAfter);
     // Lets go of every held request, in no particular order, and abandons robots.txt fetches.
-    QList<FetchReply *> releaseAll();
+    QList<FetchRequest *> releaseAll();
 
 private:
     struct Host;
@@ -52,7 +52,7 @@ private:
     Host &hostFor(const QUrl &url);
     void fetchRobots(Host &host, const QUrl &url);
     void onRobots(Host &host, const FetchResult &result);
-    void pass(Host &host, FetchReply *reply);
+    void pass(Host &host, FetchRequest *request);
     void pump(Host &host);
     qint64 nowMs() const { return m_clock.elapsed(); }
 

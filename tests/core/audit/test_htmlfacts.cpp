@@ -44,6 +44,25 @@ private slots:
         QTest::newRow("commented title is no title")
             << u"<!-- <title>Hidden</title> --><title>Shown</title>"_qs << u"Shown"_qs << QString()
             << QStringList();
+        // A title reads as a browser's document.title.
+        QTest::newRow("only ascii whitespace collapsed in a title")
+            << u"<title>\n&nbsp;a \t&#10;b&nbsp;\u2003</title>"_qs << u"\u00a0a b\u00a0\u2003"_qs
+            << QString() << QStringList();
+        QTest::newRow("nul in a title")
+            << u"<title>a\0b</title>"_qs << u"a\ufffdb"_qs << QString() << QStringList();
+        QTest::newRow("end tag look-alikes are title text")
+            << u"<title>a</titles>b</TITLE x>c"_qs << u"a</titles>b"_qs << QString()
+            << QStringList();
+        QTest::newRow("short comments end at once")
+            << u"<!--><!---><!-- x --!><title>Shown</title>"_qs << u"Shown"_qs << QString()
+            << QStringList();
+        QTest::newRow("raw text holds no title")
+            << u"<body><xmp><title>a</title></xmp><iframe><title>b</title></iframe>"
+               "<noembed><title>c</title></noembed><title>Shown</title>"_qs
+            << u"Shown"_qs << QString() << QStringList();
+        QTest::newRow("svg title is no page title")
+            << u"<body><svg/><svg><title>Icon</title></svg><title>Page</title>"_qs << u"Page"_qs
+            << QString() << QStringList();
     }
     void texts()
     {
@@ -140,6 +159,61 @@ private slots:
         QCOMPARE(readHtmlFacts(html, kPage).links, expected);
     }
 
+    // Links, the canonical and the base are resolved as a browser resolves them, so the audit's
+    // links name the addresses the crawl fetched.
+    void addressesAsABrowserReadsThem_data()
+    {
+        QTest::addColumn<QString>("href");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("backslash")
+            << u"sub\\p.html"_qs << u"https://site.example/base/sub/p.html"_qs;
+        QTest::newRow("scheme-relative")
+            << u"//other.example/x"_qs << u"https://other.example/x"_qs;
+        QTest::newRow("same scheme, no slashes")
+            << u"https:q.html"_qs << u"https://site.example/base/q.html"_qs;
+        QTest::newRow("IPv4 in hex") << u"http://0x7f.1/"_qs << u"http://127.0.0.1/"_qs;
+        QTest::newRow("encoded dot segment")
+            << u"a/%2e%2E/b.html"_qs << u"https://site.example/base/b.html"_qs;
+        QTest::newRow("port out of range") << u"http://h.example:65536/"_qs << QString();
+        QTest::newRow("not http") << u"javascript:void(0)"_qs << QString();
+    }
+
+    void addressesAsABrowserReadsThem()
+    {
+        QFETCH(QString, href);
+        QFETCH(QString, expected);
+        const QString html = u"<head><base href=\"/base/\"><link rel=canonical href=\""_qs + href +
+                             u"\"></head><body><a href=\""_qs + href + u"\">x</a>"_qs;
+        const HtmlFacts facts = readHtmlFacts(html, kPage);
+        QCOMPARE(facts.canonical, expected);
+        if (expected.isEmpty())
+            QVERIFY(facts.links.isEmpty());
+        else
+            QCOMPARE(facts.links.value(0).to, expected);
+        QCOMPARE(canonicalFromLinkHeader(QString(u"<"_qs + href + u">; rel=canonical"_qs),
+                                         u"https://site.example/base/"_qs),
+                 expected);
+    }
+
+    // Links and their texts as a browser reads them.
+    void linksAsBrowsersRead()
+    {
+        const QString html =
+            u"<body><a href=\"/q?a=1&copy=2&amp;b\">attribute rule</a>"
+            "<a href=/open>left open<a href=/next>next</a>"
+            "<template><a href=/t>t</a></template><noscript><a href=/n>n</a></noscript>"
+            "<a href=/s>x<script>1</script>y<style>a{}</style>z</a>"
+            "<a href=\"http://h?a'b c\">query</a><a href=\"http://h:99999/\">bad port</a>"_qs;
+        const QList<PageLink> expected{
+            {u"https://site.example/q?a=1&copy=2&b"_qs, u"attribute rule"_qs, QString()},
+            {u"https://site.example/open"_qs, u"left open"_qs, QString()},
+            {u"https://site.example/next"_qs, u"next"_qs, QString()},
+            {u"https://site.example/s"_qs, u"xyz"_qs, QString()},
+            {u"http://h/?a%27b%20c"_qs, u"query"_qs, QString()},
+        };
+        QCOMPARE(readHtmlFacts(html, kPage).links, expected);
+    }
+
     void indexability_data()
     {
         QTest::addColumn<int>("status");
@@ -210,10 +284,14 @@ private slots:
         QStringList other;
         for (int i = 0; i < 400; ++i)
             other.append(u"other%1"_qs.arg(i * 7 % 101));
-        QCOMPARE(contentHashOf(words), contentHashOf(QStringList(words)));
-        QVERIFY(contentHashOf(words) != contentHashOf(edited));
-        QVERIFY(simhashSimilarity(simhashOf(words), simhashOf(edited)) >= 0.9);
-        QVERIFY(simhashSimilarity(simhashOf(words), simhashOf(other)) < 0.9);
+        const auto views = [](const QStringList &list) {
+            return QList<QStringView>(list.cbegin(), list.cend());
+        };
+        const QStringList copy = words;
+        QCOMPARE(contentHashOf(views(words)), contentHashOf(views(copy)));
+        QVERIFY(contentHashOf(views(words)) != contentHashOf(views(edited)));
+        QVERIFY(simhashSimilarity(simhashOf(views(words)), simhashOf(views(edited))) >= 0.9);
+        QVERIFY(simhashSimilarity(simhashOf(views(words)), simhashOf(views(other))) < 0.9);
     }
 };
 

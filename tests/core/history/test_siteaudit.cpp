@@ -59,7 +59,20 @@ private slots:
         QVERIFY(m_run != 0);
         AuditStore audit(m_store);
         QVERIFY(audit.isAudited(m_run));
-        QVERIFY(audit.forEachPage(m_run, [&](const PageFacts &f) { m_pages.append(f); }));
+        QVERIFY(audit.forEachPage(m_run, [&](const PageFacts &f) { m_pages.append(f); }).ok());
+
+        serveAnswerSite(m_answers);
+        const qint64 answers = auditSite(m_store, m_answers.url(u"/"_qs), 4);
+        QVERIFY(answers != 0);
+        QVERIFY(
+            audit.forEachPage(answers, [&](const PageFacts &f) { m_answerPages.append(f); }).ok());
+        const QString base = m_answers.baseUrl();
+        const auto answerIssues = audit.issues(answers);
+        QVERIFY2(answerIssues, qPrintable(answerIssues.errorText()));
+        for (const qm::audit::SiteIssue &issue : answerIssues.value()) {
+            for (const qm::audit::IssuePage &p : issue.pages)
+                m_answerIssues[p.page.mid(base.size())].append(issue.id);
+        }
     }
 
     // Every page the crawl used, once, in the order of use; the noindex page nothing links
@@ -153,7 +166,7 @@ private slots:
             return PageFacts();
         };
         const PageFacts target = page(u"/target.html"_qs);
-        QCOMPARE(target.redirects, (QList<qm::audit::RedirectStep>{{base + u"/moved"_qs, 0}}));
+        QCOMPARE(target.redirects, (QList<qm::audit::RedirectStep>{{base + u"/moved"_qs, 302}}));
         const PageFacts home = page(u"/"_qs);
         QCOMPARE(home.page.canonical, base + u"/"_qs);
         QCOMPARE(home.page.lang, u"en"_qs);
@@ -164,6 +177,51 @@ private slots:
         QVERIFY(page(u"/loop-a"_qs).redirectLoop);
         QCOMPARE(page(u"/image.html"_qs).page.imagesWithoutAlt, 1);
         QCOMPARE(page(u"/missing.html"_qs).failure.isEmpty(), false);
+    }
+
+    // What the answers' headers and a chain of redirects tell, on a site of its own: a page
+    // three hops away, a noindex sent as a header, a canonical named by a Link header (one
+    // to itself, which is no issue).
+    void answerFacts_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QStringList>("redirects"); // path and status of each hop
+        QTest::addColumn<QString>("indexability");
+        QTest::addColumn<QString>("canonical");
+        QTest::addColumn<QStringList>("issues"); // the ids of the issues that name the page
+        QTest::newRow("home") << u"/"_qs << QStringList() << u"indexable"_qs << u"/"_qs
+                              << QStringList{u"internal-redirect"_qs};
+        QTest::newRow("three hops away")
+            << u"/chain-end.html"_qs
+            << QStringList{u"/chain-1 301"_qs, u"/chain-2 302"_qs, u"/chain-3 308"_qs}
+            << u"indexable"_qs << QString() << QStringList{u"redirect-chain"_qs};
+        QTest::newRow("X-Robots-Tag noindex")
+            << u"/header-noindex.html"_qs << QStringList() << u"noindex"_qs << QString()
+            << QStringList{u"noindex"_qs};
+        QTest::newRow("Link header canonical")
+            << u"/link-canonical.html"_qs << QStringList() << u"canonicalised"_qs << u"/"_qs
+            << QStringList{u"canonicalised"_qs};
+    }
+    void answerFacts()
+    {
+        QFETCH(QString, path);
+        QFETCH(QStringList, redirects);
+        QFETCH(QString, indexability);
+        QFETCH(QString, canonical);
+        QFETCH(QStringList, issues);
+        const QString base = m_answers.baseUrl();
+        const auto found =
+            std::find_if(m_answerPages.cbegin(), m_answerPages.cend(),
+                         [&](const PageFacts &f) { return f.address == base + path; });
+        QVERIFY2(found != m_answerPages.cend(), qPrintable(path));
+        QStringList hops;
+        for (const qm::audit::RedirectStep &step : found->redirects)
+            hops.append(step.address.mid(base.size()) + u' ' + QString::number(step.status));
+        QCOMPARE(hops, redirects);
+        QCOMPARE(qm::audit::indexabilityName(found->indexability), indexability);
+        QCOMPARE(found->canonical().mid(base.size()), canonical);
+        QVERIFY(found->ttfbMs >= 0 && found->timeMs >= found->ttfbMs);
+        QCOMPARE(m_answerIssues.value(path), issues);
     }
 
     void links()
@@ -191,7 +249,9 @@ private slots:
         AuditStore audit(m_store);
         QStringList found;
         const QString base = m_server.baseUrl();
-        for (const qm::audit::SiteIssue &issue : audit.issues(m_run)) {
+        const auto issues = audit.issues(m_run);
+        QVERIFY2(issues, qPrintable(issues.errorText()));
+        for (const qm::audit::SiteIssue &issue : issues.value()) {
             for (const qm::audit::IssuePage &p : issue.pages) {
                 found.append(QString(issue.id + u' ' + qm::audit::severityName(issue.severity) +
                                      u' ' + p.page.mid(base.size()) + u' ' +
@@ -240,16 +300,24 @@ private slots:
         QVERIFY(run != 0);
         AuditStore audit(m_store);
         QStringList one;
-        QVERIFY(audit.forEachPage(run, [&](const PageFacts &f) {
-            one.append(f.address + u' ' + f.page.contentHash + u' ' + f.foundOn);
-        }));
+        QVERIFY(audit
+                    .forEachPage(run,
+                                 [&](const PageFacts &f) {
+                                     one.append(f.address + u' ' + f.page.contentHash + u' ' +
+                                                f.foundOn);
+                                 })
+                    .ok());
         QStringList four;
         for (const PageFacts &f : std::as_const(m_pages))
             four.append(f.address + u' ' + f.page.contentHash + u' ' + f.foundOn);
         QCOMPARE(one, four);
         const auto flat = [&](qint64 id) {
             QStringList lines;
-            for (const qm::audit::SiteIssue &issue : audit.issues(id)) {
+            const auto issues = audit.issues(id);
+            if (!issues)
+                lines.append(issues.errorText());
+            for (const qm::audit::SiteIssue &issue :
+                 issues ? issues.value() : QList<qm::audit::SiteIssue>()) {
                 for (const qm::audit::IssuePage &p : issue.pages)
                     lines.append(issue.id + p.page + p.target + p.anchor);
             }
@@ -273,9 +341,9 @@ private slots:
         qm::testing::serveAuditSite(m_server);
         QVERIFY(newer != 0);
         AuditStore audit(m_store);
-        AuditComparison comparison;
-        QString error;
-        QVERIFY2(compareAudits(audit, m_run, newer, comparison, error), qPrintable(error));
+        const auto compared = compareAudits(audit, m_run, newer);
+        QVERIFY2(compared, qPrintable(compared.errorText()));
+        const AuditComparison &comparison = compared.value();
         const QString h = m_server.baseUrl();
         const QList<FactChange> pages{
             {h + u"/no-title.html"_qs, u"title"_qs, QString(), titled.title},
@@ -288,6 +356,18 @@ private slots:
             {u"thin-content"_qs, {}, {h + u"/thin.html"_qs}},
         };
         QCOMPARE(comparison.issues, issues);
+    }
+
+    // A store that is not open refuses each call by its kind, and nothing is taken as read.
+    void closedStoreFailsByKind()
+    {
+        CrawlStore closed;
+        AuditStore audit(closed);
+        QCOMPARE(audit.appendBatch(1, {}).kind(), StoreError::NotOpen);
+        QCOMPARE(audit.finishAudit(1, {}).kind(), StoreError::NotOpen);
+        QCOMPARE(audit.forEachPage(1, [](const PageFacts &) {}).kind(), StoreError::Unreadable);
+        QCOMPARE(audit.issues(1).kind(), StoreError::Unreadable);
+        QVERIFY(!audit.isAudited(1));
     }
 
     // A file of the first layout gains the audit tables in place; its runs stay readable.
@@ -314,12 +394,13 @@ private slots:
         QCOMPARE(old->rows.first().content, u"Old page"_qs);
         AuditStore audit(store);
         QVERIFY(!audit.isAudited(1));
-        QVERIFY(audit.issues(1).isEmpty());
-        QVERIFY(audit.errorText().isEmpty());
+        const auto none = audit.issues(1);
+        QVERIFY2(none, qPrintable(none.errorText()));
+        QVERIFY(none.value().isEmpty());
         const qint64 run = auditSite(store, m_server.url(u"/"_qs), 4);
         QVERIFY(run > 1);
         QVERIFY(audit.isAudited(run));
-        QCOMPARE(audit.issues(run).size(), 23);
+        QCOMPARE(audit.issues(run).value().size(), 23);
     }
 
 private:
@@ -346,7 +427,39 @@ private:
         "PRAGMA user_version = 1",
     };
 
+    static void serveAnswerSite(LoopbackServer &server)
+    {
+        using qm::testing::fixtureHtml;
+        using qm::testing::FixturePage;
+        using qm::testing::ScriptedReply;
+        FixturePage home;
+        home.links = {u"chain-1"_qs, u"header-noindex.html"_qs, u"link-canonical.html"_qs};
+        ScriptedReply homeReply = ScriptedReply::html(fixtureHtml(u"home"_qs, home));
+        homeReply.headers = {{"Link", "</>; rel=\"canonical\""}};
+        server.route(u"/"_qs, homeReply);
+        const auto hop = [](int status, const QByteArray &location) {
+            ScriptedReply reply;
+            reply.status = status;
+            reply.headers = {{"Location", location}};
+            return reply;
+        };
+        server.route(u"/chain-1"_qs, hop(301, "/chain-2"));
+        server.route(u"/chain-2"_qs, hop(302, "/chain-3"));
+        server.route(u"/chain-3"_qs, hop(308, "/chain-end.html"));
+        server.routeHtml(u"/chain-end.html"_qs, fixtureHtml(u"chain"_qs, {}));
+        ScriptedReply noindex = ScriptedReply::html(fixtureHtml(u"noindex"_qs, {}));
+        noindex.headers = {{"X-Robots-Tag", "noindex, nofollow"}};
+        server.route(u"/header-noindex.html"_qs, noindex);
+        ScriptedReply canonicalised = ScriptedReply::html(fixtureHtml(u"canonical"_qs, {}));
+        canonicalised.headers = {{"Link", "<http://elsewhere.example/>; rel=preload, </>; "
+                                          "rel=\"canonical\""}};
+        server.route(u"/link-canonical.html"_qs, canonicalised);
+    }
+
     LoopbackServer m_server;
+    LoopbackServer m_answers; // the site of answerFacts
+    QList<PageFacts> m_answerPages;
+    QHash<QString, QStringList> m_answerIssues; // issue ids by page path
     QTemporaryDir m_dir;
     CrawlStore m_store;
     qint64 m_run = 0;

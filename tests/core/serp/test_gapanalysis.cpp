@@ -132,7 +132,11 @@ private slots:
         for (int n = 1; n <= 10; ++n) {
             const QString path = n <= 3 ? QStringLiteral("/site%1/red-shoes/").arg(n)
                                         : QStringLiteral("/site%1/p%1").arg(n);
-            site.routeHtml(path, n == 7 ? QByteArray("busy") : topPageHtml(n), n == 7 ? 404 : 200);
+            qm::testing::ScriptedReply reply = qm::testing::ScriptedReply::html(
+                n == 7 ? QByteArray("busy") : topPageHtml(n), n == 7 ? 404 : 200);
+            if (n == 10) // noindex sent as a header, not written in the page
+                reply.headers.append(std::pair{QByteArray("X-Robots-Tag"), QByteArray("noindex")});
+            site.route(path, reply);
             top.append(site.url(path));
         }
         site.routeHtml(
@@ -154,6 +158,11 @@ private slots:
         QVERIFY2(report.topPages.at(6).page.failure.contains(u"404"),
                  qPrintable(report.topPages.at(6).page.failure));
         const GapPageInput &fourth = report.topPages.at(3).page;
+        // Time to first byte is measured for every page that answered, none for the failed one.
+        QVERIFY(fourth.ttfbMs >= 0);
+        QCOMPARE(report.topPages.at(6).page.ttfbMs, -1);
+        QVERIFY(fourth.indexable);
+        QVERIFY(!report.topPages.at(9).page.indexable);
         QCOMPARE(fourth.title, QStringLiteral("Red Shoes for every day 4"));
         QCOMPARE(fourth.h1, QStringList{QStringLiteral("Red shoes")});
         QCOMPARE(fourth.h2, (QStringList{QStringLiteral("Sizes"), QStringLiteral("Shoe & care")}));

@@ -112,7 +112,7 @@ private slots:
         QList<PageSpill::Slot> places;
         for (const QByteArray &piece : pieces) {
             const auto slot = spill.write(piece);
-            QVERIFY2(slot, qPrintable(spill.errorString()));
+            QVERIFY2(slot, qPrintable(slot.errorText()));
             places.append(*slot);
         }
         QCOMPARE(spillFiles(dir).size(), 1);
@@ -120,13 +120,13 @@ private slots:
         for (qsizetype i = pieces.size() - 1; i >= 0; --i) {
             for (int twice = 0; twice < 2; ++twice) {
                 const auto bytes = spill.read(places.at(i));
-                QVERIFY2(bytes, qPrintable(spill.errorString()));
+                QVERIFY2(bytes, qPrintable(bytes.errorText()));
                 QCOMPARE(*bytes, pieces.at(i));
             }
         }
         spill.clear();
         QVERIFY(spillFiles(dir).isEmpty());
-        QVERIFY(!spill.read(places.constFirst()));
+        QCOMPARE(spill.read(places.constFirst()).kind(), SpillError::NoSuchSlot);
     }
 
     void fileIsRemovedWithTheSpill()
@@ -146,9 +146,11 @@ private slots:
         const QString missing = dir.filePath(QStringLiteral("no-such-folder"));
         QVERIFY(QDir(dir.path()).exists());
         PageSpill spill(missing);
-        QVERIFY(!spill.write(QByteArrayLiteral("page")));
-        QVERIFY2(spill.errorString().contains(QDir::toNativeSeparators(missing)),
-                 qPrintable(spill.errorString()));
+        const auto slot = spill.write(QByteArrayLiteral("page"));
+        QVERIFY(!slot);
+        QCOMPARE(slot.kind(), SpillError::CannotCreate);
+        QVERIFY2(slot.errorText().contains(QDir::toNativeSeparators(missing)),
+                 qPrintable(slot.errorText()));
         QCOMPARE(spill.size(), 0);
     }
 
@@ -167,16 +169,18 @@ private slots:
             QVERIFY(limit.ok());
             for (const QByteArray &piece : {first, second}) {
                 const auto slot = spill.write(piece);
-                QVERIFY2(slot, qPrintable(spill.errorString()));
+                QVERIFY2(slot, qPrintable(slot.errorText()));
                 places.append(*slot);
             }
-            QVERIFY(!spill.write(tooLarge));
-            QVERIFY2(spill.errorString().contains(QStringLiteral("cannot write")),
-                     qPrintable(spill.errorString()));
+            const auto refused = spill.write(tooLarge);
+            QVERIFY(!refused);
+            QCOMPARE(refused.kind(), SpillError::CannotWrite);
+            QVERIFY2(refused.errorText().contains(QStringLiteral("cannot write")),
+                     qPrintable(refused.errorText()));
             QCOMPARE(spill.size(), 6000);
         }
         const auto third = spill.write(tooLarge);
-        QVERIFY2(third, qPrintable(spill.errorString()));
+        QVERIFY2(third, qPrintable(third.errorText()));
         QCOMPARE(third->offset, 6000);
         QCOMPARE(*spill.read(places.at(0)), first);
         QCOMPARE(*spill.read(places.at(1)), second);
@@ -189,9 +193,10 @@ private slots:
         PageSpill spill(dir.path());
         const auto slot = spill.write(QByteArrayLiteral("page"));
         QVERIFY(slot);
-        QVERIFY(!spill.read({slot->offset, slot->size + 1}));
-        QVERIFY(!spill.read({}));
-        QVERIFY(!spill.errorString().isEmpty());
+        const auto pastTheEnd = spill.read({slot->offset, slot->size + 1});
+        QCOMPARE(pastTheEnd.kind(), SpillError::NoSuchSlot);
+        QVERIFY(!pastTheEnd.errorText().isEmpty());
+        QCOMPARE(spill.read({}).kind(), SpillError::NoSuchSlot);
     }
 
     void crawledPageComesBackWhole()

@@ -295,6 +295,68 @@ private slots:
         QVERIFY(!fetcher.stillExecuting());
     }
 
+    // What an audit reads from the answers: each hop of a chain with its status, the times on
+    // the wire, and the final answer's robots and Link headers (repeated ones joined).
+    void tellsHopsTimesAndHeaders()
+    {
+        LoopbackServer site;
+        const auto hop = [](int status, const QByteArray &location) {
+            ScriptedReply reply;
+            reply.status = status;
+            reply.headers = {{"Location", location}};
+            return reply;
+        };
+        site.route(u"/one"_s, hop(301, "/two"));
+        site.route(u"/two"_s, hop(302, "three"));
+        site.route(u"/three"_s, hop(307, "/end"));
+        ScriptedReply end = ScriptedReply::html("<title>End</title>");
+        end.delayMs = 300;
+        end.headers = {{"X-Robots-Tag", "max-snippet:20"},
+                       {"X-Robots-Tag", "noindex"},
+                       {"Link", "</home>; rel=\"canonical\""}};
+        site.route(u"/end"_s, end);
+        site.routeHtml(u"/plain"_s, "<title>Plain</title>");
+        PageFetcher fetcher;
+
+        const FetchResult chained = fetchAndWait(fetcher, site.url(u"/one"_s));
+        QCOMPARE(chained.redirects, (QList<FetchHop>{{site.url(u"/one"_s), 301},
+                                                     {site.url(u"/two"_s), 302},
+                                                     {site.url(u"/three"_s), 307}}));
+        QCOMPARE(chained.finalAddress, site.url(u"/end"_s));
+        QCOMPARE(chained.robotsTag, u"max-snippet:20, noindex"_s);
+        QCOMPARE(chained.linkHeader, u"</home>; rel=\"canonical\""_s);
+        QVERIFY2(chained.ttfbMs >= 300, qPrintable(QString::number(chained.ttfbMs)));
+        QVERIFY(chained.timeMs >= chained.ttfbMs);
+
+        const FetchResult plain = fetchAndWait(fetcher, site.url(u"/plain"_s));
+        QVERIFY(plain.redirects.isEmpty());
+        QVERIFY(plain.robotsTag.isEmpty() && plain.linkHeader.isEmpty());
+        QVERIFY(plain.ttfbMs >= 0 && plain.timeMs >= plain.ttfbMs);
+
+        // Never sent: nothing measured.
+        const FetchResult refused = fetchAndWait(fetcher, u"ftp://example.com/"_s);
+        QCOMPARE(refused.ttfbMs, -1);
+        QCOMPARE(refused.timeMs, -1);
+    }
+
+    // A redirect's hop that waits for its turn at the polite gate: the wait is not the
+    // site's slowness, so it is not counted.
+    void waitingAtTheGateIsNotTimed()
+    {
+        LoopbackServer site;
+        site.route(u"/first"_s, ScriptedReply::redirect("/second"));
+        site.route(u"/second"_s, ScriptedReply::redirect("/last"));
+        site.routeHtml(u"/last"_s, "<title>Last</title>");
+        PageFetcher fetcher;
+        fetcher.setPoliteness(politeness(2)); // one request each 500 ms
+        QElapsedTimer clock;
+        clock.start();
+        const FetchResult result = fetchAndWait(fetcher, site.url(u"/first"_s));
+        QCOMPARE(result.redirects.size(), 2);
+        QVERIFY(clock.elapsed() >= 1000); // robots.txt, then three requests, 500 ms apart
+        QVERIFY2(result.timeMs < 1000, qPrintable(QString::number(result.timeMs)));
+    }
+
     void capsTheBody()
     {
         server.routeHtml(QStringLiteral("/big"), QByteArray(300000, 'a'));

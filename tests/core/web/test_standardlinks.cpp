@@ -156,6 +156,7 @@ private slots:
             << u"<title><a href=t.html></title><textarea><a href=x.html></textarea>"
                "<template><template><a href=n.html></template><a href=m.html></template>"
                "<xmp><a href=p.html></xmp><noframes><a href=f.html></noframes>"
+               "<noscript><a href=j.html></noscript>"
                "<Script type=x><a href=s.html></scriptx></SCRIPT ><a href=ok.html>"_qs
             << QStringList{u"http://s/docs/ok.html"_qs};
         QTest::newRow("comment forms")
