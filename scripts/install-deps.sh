@@ -5,7 +5,7 @@ packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev libqt6sql6-sqlite qt6-webengine-dev qt6-charts-dev libgl-dev
     libxlsxwriter-dev zlib1g-dev
-    libcpp-httplib-dev python3 python3-openpyxl
+    libcpp-httplib-dev python3 python3-openpyxl libxml2-utils
     python3.11-doc
     fonts-dejavu-core
     dpkg-dev file desktop-file-utils appstream

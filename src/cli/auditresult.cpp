@@ -13,7 +13,9 @@ namespace {
 
 constexpr int kFirstPagesShown = 5;
 
-QJsonObject pageJson(const PageFacts &f)
+} // namespace
+
+QJsonObject auditPageJson(const PageFacts &f)
 {
     QJsonArray redirects;
     for (const qm::audit::RedirectStep &step : f.redirects)
@@ -62,6 +64,8 @@ QJsonObject pageJson(const PageFacts &f)
     return page;
 }
 
+namespace {
+
 QString statusClass(int status)
 {
     return status <= 0 ? u"no answer"_qs : QString::number(status / 100) + u"xx"_qs;
@@ -85,7 +89,7 @@ void addAuditTo(QJsonObject &result, history::AuditStore &audit, qint64 run,
             failure = read.errorText();
     };
     QJsonArray pages;
-    note(audit.forEachPage(run, [&](const PageFacts &f) { pages.append(pageJson(f)); }));
+    note(audit.forEachPage(run, [&](const PageFacts &f) { pages.append(auditPageJson(f)); }));
     QJsonArray links;
     note(audit.forEachLink(run, [&](const history::StoredLink &link) {
         links.append(

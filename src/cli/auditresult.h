@@ -8,6 +8,9 @@
 
 namespace qm::cli {
 
+// One page's facts as the JSON result lists them.
+QJsonObject auditPageJson(const qm::audit::PageFacts &facts);
+
 // An audited run's pages, links, issues and thresholds added to a JSON result.
 void addAuditTo(QJsonObject &result, history::AuditStore &audit, qint64 run,
                 const qm::audit::AuditThresholds &thresholds);

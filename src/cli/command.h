@@ -12,9 +12,10 @@ namespace qm::cli {
 enum ExitCode : int
 {
     kExitOk = 0,
-    kExitFailure = 1,  // the job could not be done (fetch failure, unwritable file)
-    kExitRefused = 2,  // bad arguments, or input the job refuses
-    kExitTimedOut = 3, // a fetch timed out
+    kExitFailure = 1,     // the job could not be done (fetch failure, unwritable file)
+    kExitRefused = 2,     // bad arguments, or input the job refuses
+    kExitTimedOut = 3,    // a fetch timed out
+    kExitIssuesFound = 4, // the job was done, and found an issue --fail-on lists
 };
 
 // One sub-command. run() gets the arguments after the command name (the first is the
@@ -42,6 +43,7 @@ Command serpGapCommand();
 Command lumbraCommand();
 Command crawlsCommand();
 Command crawlRowsCommand();
+Command crawlReportCommand();
 Command compareCommand();
 Command linksCommand();
 Command robotsCommand();

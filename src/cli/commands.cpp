@@ -5,9 +5,10 @@ namespace qm::cli {
 QList<Command> allCommands()
 {
     return {
-        elementsCommand(), harvestCommand(), metaCommand(),    siteCommand(),   auditCommand(),
-        lumbraCommand(),   serpCommand(),    serpGapCommand(), crawlsCommand(), crawlRowsCommand(),
-        compareCommand(),  linksCommand(),   robotsCommand(),
+        elementsCommand(), harvestCommand(),   metaCommand(),        siteCommand(),
+        auditCommand(),    lumbraCommand(),    serpCommand(),        serpGapCommand(),
+        crawlsCommand(),   crawlRowsCommand(), crawlReportCommand(), compareCommand(),
+        linksCommand(),    robotsCommand(),
     };
 }
 

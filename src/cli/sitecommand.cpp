@@ -1,9 +1,13 @@
 #include "arguments.h"
 #include "auditresult.h"
+#include "cioutputs.h"
 #include "command.h"
 #include "fetchoptions.h"
+#include "ndjsonstream.h"
 #include "output.h"
 #include "problemsjson.h"
+#include "progressline.h"
+#include "reportfile.h"
 #include "rowsfile.h"
 #include "siterowstext.h"
 #include "sitestorage.h"
@@ -38,6 +42,9 @@ struct SiteArguments
     QString dbFile;
     bool noRows = false;
     bool auditCommand = false; // `audit`: the overview in place of the rows
+    bool quiet = false;        // no progress line
+    QString reportFile;        // `audit --report`
+    CiOutputs ci;
     qm::site::SiteCrawlOptions options;
     qm::web::PolitenessSettings politeness;
 };
@@ -87,9 +94,17 @@ std::optional<int> parseArguments(const QStringList &arguments, SiteArguments *p
         QStringLiteral("no-rows"),
         QStringLiteral("With --db: keep the rows only in the store, not in memory "
                        "(the JSON result's rows stay empty)."));
-    parser.addOptions({json, out, parallel, timeout, db, noRows, maxPages});
+    const QCommandLineOption quiet(QStringLiteral("quiet"),
+                                   QStringLiteral("No progress line on a terminal."));
+    parser.addOptions({json, out, parallel, timeout, db, noRows, maxPages, quiet});
+    parser.addOptions(ciOptions());
+    const QCommandLineOption report(QStringLiteral("report"),
+                                    QStringLiteral("Also save the audit as an HTML report."),
+                                    QStringLiteral("file.html"));
     if (!parsed->auditCommand)
         parser.addOption(standard);
+    else
+        parser.addOption(report);
     parser.addOptions(fetchOptions());
     if (const auto exitCode = parseCommandLine(parser, arguments, name))
         return exitCode;
@@ -124,15 +139,30 @@ std::optional<int> parseArguments(const QStringList &arguments, SiteArguments *p
     parsed->outFile = parser.value(out);
     parsed->dbFile = parser.value(db);
     parsed->noRows = parser.isSet(noRows);
+    parsed->quiet = parser.isSet(quiet);
+    if (parsed->auditCommand)
+        parsed->reportFile = parser.value(report);
+    const auto ci = readCiOptions(parser, name);
+    if (!ci)
+        return kExitRefused;
+    parsed->ci = *ci;
+    if (parsed->ci.any() && parsed->options.mode != qm::site::LinkMode::Standard) {
+        printErrorLine(name + QStringLiteral(": --fail-on, --junit and --ndjson need --standard."));
+        return kExitRefused;
+    }
+    if (parsed->ci.ndjson && parsed->json) {
+        printErrorLine(name + QStringLiteral(": give --json or --ndjson, not both."));
+        return kExitRefused;
+    }
     if (parsed->noRows && parsed->dbFile.isEmpty()) {
         printErrorLine(name + QStringLiteral(": --no-rows needs --db."));
         return kExitRefused;
     }
     // The standard mode's JSON result carries the audit; the audit command always does.
-    parsed->options.audit = parsed->auditCommand ||
+    parsed->options.audit = parsed->auditCommand || parsed->ci.any() ||
                             (parsed->json && parsed->options.mode == qm::site::LinkMode::Standard);
     // A bad destination is found now, not after the whole crawl.
-    if (!destinationsWritable(name, {parsed->outFile}))
+    if (!destinationsWritable(name, {parsed->outFile, parsed->ci.junitFile, parsed->reportFile}))
         return kExitRefused;
     return std::nullopt;
 }
@@ -165,14 +195,6 @@ void printJsonResult(const SiteCrawl &crawl, const QStringList &messages, SiteSt
         addAuditTo(result, audit, storage.runId(), qm::audit::AuditThresholds());
     }
     printJson(QJsonDocument(result));
-}
-
-void showProgress(int level, int pagesDone)
-{
-    const QByteArray line =
-        QStringLiteral("\r%1 pages done, level %2 ").arg(pagesDone).arg(level).toUtf8();
-    std::fputs(line.constData(), stderr);
-    std::fflush(stderr);
 }
 
 // A command ended by SIGINT or SIGTERM exits as shells report such an end.
@@ -244,34 +266,27 @@ int runCrawl(const QStringList &arguments, bool auditCommand)
     crawl.setOptions(parsed.options);
     crawl.setPoliteness(parsed.politeness);
     QStringList messages;
-    const bool progress = stderrIsTerminal();
-    bool progressShown = false;
-    if (!parsed.json && !auditCommand) {
+    ProgressLine progress(crawl, stderrIsTerminal() && !parsed.quiet);
+    std::optional<NdjsonStream> ndjson;
+    if (parsed.ci.ndjson)
+        ndjson.emplace(crawl);
+    const bool machineOutput = parsed.json || parsed.ci.ndjson;
+    if (!machineOutput && !auditCommand) {
         QObject::connect(&crawl, &SiteCrawl::rowsAdded, &crawl, [](const SiteRows &rows) {
             for (const SiteRow &row : rows)
                 printLine(siteRowLine(row));
         });
     }
-    if (progress) {
-        QObject::connect(&crawl, &SiteCrawl::progress, &crawl, [&](int level, int pagesDone) {
-            showProgress(level, pagesDone);
-            progressShown = true;
-        });
-    }
     QObject::connect(&crawl, &SiteCrawl::message, &crawl,
                      [&](const QString &text, SiteCrawl::MessageKind) {
-                         if (progressShown)
-                             std::fputc('\n', stderr);
-                         progressShown = false;
+                         progress.clear();
                          printErrorLine(text);
                          messages.append(text);
                      });
-    if (!parsed.json) {
+    if (!machineOutput) {
         QObject::connect(&crawl, &SiteCrawl::problemsAdded, &crawl,
                          [&](const qm::site::SiteProblems &problems) {
-                             if (progressShown)
-                                 std::fputc('\n', stderr);
-                             progressShown = false;
+                             progress.clear();
                              for (const qm::site::SiteProblem &problem : problems)
                                  printErrorLine(problemLine(problem));
                          });
@@ -285,11 +300,31 @@ int runCrawl(const QStringList &arguments, bool auditCommand)
     });
     crawl.start(parsed.siteUrl);
     QCoreApplication::exec();
-    if (progressShown)
-        std::fputc('\n', stderr);
+    progress.finish();
     reportEndingFailure(crawl, parsed.options.timeoutSeconds);
 
-    if (parsed.json) {
+    const QString name = auditCommand ? QStringLiteral("audit") : QStringLiteral("site");
+    QList<qm::audit::SiteIssue> issues;
+    bool issuesRead = true; // a CI gate that could not read them must not pass
+    if (parsed.ci.any()) {
+        history::AuditStore audit(storage.store());
+        const history::StoreResult<QList<qm::audit::SiteIssue>> found =
+            audit.issues(storage.runId());
+        issuesRead = found.ok();
+        if (found)
+            issues = found.value();
+        else
+            printErrorLine(name + QStringLiteral(": the issues could not be read: ") +
+                           found.errorText());
+    }
+    if (ndjson) {
+        QJsonObject summary{
+            {QStringLiteral("stopped"), crawl.outcome() == SiteCrawl::Outcome::Stopped},
+            {QStringLiteral("fetches"), crawl.fetchCount()},
+            {QStringLiteral("messages"), QJsonArray::fromStringList(messages)}};
+        storage.addTo(summary);
+        ndjson->finish(summary, issues);
+    } else if (parsed.json) {
         printJsonResult(crawl, messages, storage);
     } else if (auditCommand) {
         history::AuditStore audit(storage.store());
@@ -318,11 +353,19 @@ int runCrawl(const QStringList &arguments, bool auditCommand)
         if (!saved)
             return kExitFailure;
     }
+    if (!parsed.reportFile.isEmpty() &&
+        !saveReportFile(name, parsed.reportFile, storage.store(), storage.runId()))
+        return kExitFailure;
+    int exitCode = exitCodeFor(crawl);
     if (stopSignals.received())
-        return kExitInterrupted;
-    if (parsed.options.maxPages > 0 && crawl.pagesListed() >= parsed.options.maxPages)
-        return kExitOk;
-    return exitCodeFor(crawl);
+        exitCode = kExitInterrupted;
+    else if (parsed.options.maxPages > 0 && crawl.pagesListed() >= parsed.options.maxPages)
+        exitCode = kExitOk;
+    if (!parsed.ci.needIssues())
+        return exitCode;
+    if (!issuesRead && exitCode == kExitOk)
+        exitCode = kExitFailure;
+    return finishCiOutputs(parsed.ci, name, parsed.siteUrl, issues, exitCode);
 }
 
 } // namespace

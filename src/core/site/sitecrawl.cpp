@@ -75,6 +75,11 @@ int SiteCrawl::fetchCount() const
     return m_cache->fetchCount();
 }
 
+int SiteCrawl::waitingCount() const
+{
+    return m_cache->waitingCount();
+}
+
 void SiteCrawl::start(const QString &siteUrlText)
 {
     if (isRunning())

@@ -104,6 +104,8 @@ public:
     const SiteProblems &problems() const { return m_problems; }
     // Requests made: pages, robots.txt and the pages asked again after 429 or 503.
     int fetchCount() const;
+    // Pages asked for that have not arrived yet, for a progress line.
+    int waitingCount() const;
     int pagesListed() const { return m_pagesListed; }
     // Rows listed in the run, separators included, whether kept or handed out only.
     qsizetype rowCount() const { return m_rowsLetGo + m_results.rows().size(); }

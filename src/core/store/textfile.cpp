@@ -1,0 +1,26 @@
+#include "textfile.h"
+
+#include "filedestination.h"
+
+#include <QSaveFile>
+
+namespace qm::store {
+
+SaveResult saveTextFile(const QString &path, const QByteArray &contents)
+{
+    if (const DestinationCheck checked = checkDestination(path); !checked) {
+        return qm::text::fail(checked.kind() == DestinationError::NoFileName
+                                  ? SaveError::NoFileName
+                                  : SaveError::Destination,
+                              QStringLiteral("Cannot write %1: %2").arg(path, checked.errorText()));
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size() ||
+        !file.commit()) {
+        return qm::text::fail(SaveError::Write,
+                              QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+    }
+    return SavedFile{};
+}
+
+} // namespace qm::store
