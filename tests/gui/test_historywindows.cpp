@@ -35,6 +35,7 @@
 #include <QSortFilterProxyModel>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QCheckBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -352,6 +353,38 @@ private slots:
         QVERIFY(!history->openRun(1));
         QVERIFY(ended.wait(60000));
         QCOMPARE(runEntries(history).size(), 3);
+    }
+
+    // A run that reads links as a browser does is audited: History > Save report writes its
+    // HTML report; a classic run has none to save.
+    void savesTheReportOfAnAuditedRun()
+    {
+        LoopbackServer server;
+        serveVersion(server, 2);
+        const auto opened = openWindow(m_dir.filePath(QStringLiteral("report.sqlite")));
+        SiteAnalysisWindow *window = opened->window.get();
+        SiteHistory *history = opened->history;
+
+        QVERIFY(runToEnd(window, server.url(QStringLiteral("/"))));
+        QVERIFY(!history->saveReportAction()->isEnabled());
+        QVERIFY(!history->saveReport(m_dir.filePath(QStringLiteral("classic.html"))));
+        QVERIFY(m_prompts.last().text.contains(u"The report cannot be saved"_qs));
+        QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("classic.html"))));
+
+        window->standardLinksBox()->setChecked(true);
+        QVERIFY(runToEnd(window, server.url(QStringLiteral("/"))));
+        QVERIFY(history->saveReportAction()->isEnabled());
+        m_saveAnswer = m_dir.filePath(QStringLiteral("audit.html"));
+        history->saveReportAction()->trigger();
+        QFile report(m_saveAnswer);
+        QVERIFY(report.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(report.readAll());
+        QVERIFY(html.contains(u"Content-Security-Policy"_qs));
+        QVERIFY(html.contains(u"Site audit"_qs));
+        QVERIFY(html.contains(u"broken-link"_qs)); // a.html and c.html answer 404
+        QVERIFY(html.contains(server.url(QStringLiteral("/a.html"))));
+        QVERIFY(history->stateLabel()->toolTip().startsWith(u"Report of run 2 saved"_qs));
+        window->standardLinksBox()->setChecked(false);
     }
 
     // An opened run fills the Problems list too, and the status line sums it up as after a run,

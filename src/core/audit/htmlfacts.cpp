@@ -50,31 +50,6 @@ bool hasRawText(const QString &name)
     return names.contains(name);
 }
 
-bool isAsciiWhitespace(QChar c)
-{
-    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\f' || c == u'\r';
-}
-
-// A title as a browser shows it: runs of ASCII whitespace made one space, none at either
-// end; other spaces (no-break, em) are kept as written.
-QString stripAndCollapseAsciiWhitespace(QStringView text)
-{
-    QString out;
-    out.reserve(text.size());
-    bool space = false;
-    for (const QChar c : text) {
-        if (isAsciiWhitespace(c)) {
-            space = !out.isEmpty();
-            continue;
-        }
-        if (space)
-            out.append(u' ');
-        space = false;
-        out.append(c);
-    }
-    return out;
-}
-
 struct RawLink
 {
     QString href;

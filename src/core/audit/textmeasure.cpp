@@ -1,5 +1,7 @@
 #include "textmeasure.h"
 
+#include "htmltag.h"
+
 #include <QCryptographicHash>
 
 #include <array>
@@ -24,13 +26,16 @@ char32_t codePointAt(QStringView text, qsizetype at, qsizetype *units)
 
 } // namespace
 
-QString collapseWhitespace(QStringView text)
+namespace {
+
+// Runs of the spaces `isBlank` names made one space, none at either end.
+template <typename IsBlank> QString collapseRuns(QStringView text, IsBlank isBlank)
 {
     QString out;
     out.reserve(text.size());
     bool space = false;
     for (const QChar c : text) {
-        if (c.isSpace()) {
+        if (isBlank(c)) {
             space = !out.isEmpty();
             continue;
         }
@@ -40,6 +45,18 @@ QString collapseWhitespace(QStringView text)
         out.append(c);
     }
     return out;
+}
+
+} // namespace
+
+QString collapseWhitespace(QStringView text)
+{
+    return collapseRuns(text, [](QChar c) { return c.isSpace(); });
+}
+
+QString stripAndCollapseAsciiWhitespace(QStringView text)
+{
+    return collapseRuns(text, isHtmlSpace);
 }
 
 int codePointLength(QStringView text)

@@ -9,6 +9,10 @@ namespace qm::audit {
 // Whitespace runs made one space, the ends trimmed.
 QString collapseWhitespace(QStringView text);
 
+// A title as a browser shows it: runs of ASCII whitespace made one space, none at either
+// end; other spaces (no-break, em) are kept as written.
+QString stripAndCollapseAsciiWhitespace(QStringView text);
+
 // Characters as people count them: code points, not UTF-16 units.
 int codePointLength(QStringView text);
 

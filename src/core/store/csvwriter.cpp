@@ -1,6 +1,6 @@
 #include "csvwriter.h"
 
-#include "filedestination.h"
+#include "textfile.h"
 
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -63,12 +63,8 @@ QString csvRecord(const QStringList &cells)
 SaveResult saveCsv(const QString &path, const RowSource &rows)
 {
     // Renaming into place would replace a read-only file all the same.
-    if (const DestinationCheck checked = checkDestination(path); !checked) {
-        return qm::text::fail(checked.kind() == DestinationError::NoFileName
-                                  ? SaveError::NoFileName
-                                  : SaveError::Destination,
-                              QStringLiteral("Cannot write %1: %2").arg(path, checked.errorText()));
-    }
+    if (SaveResult checked = checkSaveDestination(path); !checked)
+        return checked;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return writeFailure(path, file);

@@ -6,7 +6,7 @@
 
 namespace qm::store {
 
-SaveResult saveTextFile(const QString &path, const QByteArray &contents)
+SaveResult checkSaveDestination(const QString &path)
 {
     if (const DestinationCheck checked = checkDestination(path); !checked) {
         return qm::text::fail(checked.kind() == DestinationError::NoFileName
@@ -14,6 +14,13 @@ SaveResult saveTextFile(const QString &path, const QByteArray &contents)
                                   : SaveError::Destination,
                               QStringLiteral("Cannot write %1: %2").arg(path, checked.errorText()));
     }
+    return SavedFile{};
+}
+
+SaveResult saveTextFile(const QString &path, const QByteArray &contents)
+{
+    if (SaveResult checked = checkSaveDestination(path); !checked)
+        return checked;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size() ||
         !file.commit()) {

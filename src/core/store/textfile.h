@@ -11,4 +11,8 @@ namespace qm::store {
 // failed save leaves the old file as it was.
 SaveResult saveTextFile(const QString &path, const QByteArray &contents);
 
+// Whether a file can be saved at path (see checkDestination), as a save's result: the failure
+// names the path.
+SaveResult checkSaveDestination(const QString &path);
+
 } // namespace qm::store

@@ -355,6 +355,8 @@ void SiteAnalysisWindow::analyze()
     options.parallelRequests = AppSession::instance().harvestSettings().parallelRequests;
     options.mode =
         m_standardLinks->isChecked() ? qm::site::LinkMode::Standard : qm::site::LinkMode::Classic;
+    // A run that reads links as a browser does is audited, so its report can be saved.
+    options.audit = options.mode == qm::site::LinkMode::Standard;
     m_crawl->setOptions(options);
     m_crawl->setPoliteness(AppSession::instance().politeness());
     m_crawl->start(siteUrl);

@@ -5,10 +5,13 @@
 #include "gui/site/runchooserdialog.h"
 #include "gui/site/siteanalysiswindow.h"
 #include "gui/site/storedruntext.h"
+#include "history/auditstore.h"
 #include "history/crawlcomparison.h"
 #include "history/crawlrecorder.h"
 #include "history/pagekey.h"
 #include "history/runsettings.h"
+#include "report/auditreport.h"
+#include "report/auditreportdata.h"
 #include "text/messagebox.h"
 
 #include <QAction>
@@ -37,6 +40,10 @@ SiteHistory::SiteHistory(SiteAnalysisWindow &window, const QString &storePath)
     m_compare->setObjectName(QStringLiteral("mnuCompareWith"));
     m_compare->setEnabled(false);
     connect(m_compare, &QAction::triggered, this, &SiteHistory::chooseEarlierRun);
+    m_saveReport = new QAction(QStringLiteral("Save &report..."), this);
+    m_saveReport->setObjectName(QStringLiteral("mnuSaveReport"));
+    m_saveReport->setEnabled(false);
+    connect(m_saveReport, &QAction::triggered, this, &SiteHistory::chooseReportFile);
     connect(m_menu, &QMenu::aboutToShow, this, &SiteHistory::fillMenu);
 
     m_state = new QLabel(bar);
@@ -66,7 +73,42 @@ void SiteHistory::showState(const QString &text)
 
 void SiteHistory::refreshCompare()
 {
-    m_compare->setEnabled(!m_window.isRunning() && !earlierRuns().isEmpty());
+    const bool idle = !m_window.isRunning();
+    m_compare->setEnabled(idle && !earlierRuns().isEmpty());
+    m_saveReport->setEnabled(idle && m_shownRun != 0 && openStore() &&
+                             history::AuditStore(m_store).isAudited(m_shownRun));
+}
+
+void SiteHistory::chooseReportFile()
+{
+    const QString path =
+        askSaveFileName(&m_window, QStringLiteral("Save report"), QStringLiteral("Site audit.html"),
+                        QStringLiteral("HTML report (*.html)"));
+    if (!path.isEmpty())
+        saveReport(path.endsWith(u".html", Qt::CaseInsensitive) ? path
+                                                                : path + QStringLiteral(".html"));
+}
+
+bool SiteHistory::saveReport(const QString &path)
+{
+    if (m_shownRun == 0 || m_window.isRunning())
+        return false;
+    const history::StoreStatus opened = openStore();
+    const qm::report::AuditReportResult data =
+        opened ? qm::report::readAuditReport(m_store, m_shownRun, qm::audit::AuditThresholds())
+               : qm::report::AuditReportResult(
+                     qm::text::fail(qm::report::ReportError::Store, opened.errorText()));
+    const qm::store::SaveResult saved =
+        data
+            ? qm::report::saveAuditReport(path, data.value())
+            : qm::store::SaveResult(qm::text::fail(qm::store::SaveError::Source, data.errorText()));
+    if (!saved) {
+        showMessage(&m_window, QStringLiteral("The report cannot be saved: ") + saved.errorText(),
+                    text::MessageKind::Warning);
+        return false;
+    }
+    showState(QStringLiteral("Report of run %1 saved").arg(m_shownRun));
+    return true;
 }
 
 void SiteHistory::onRunStarted(const QString &siteUrl)
@@ -106,6 +148,7 @@ void SiteHistory::fillMenu()
 {
     m_menu->clear();
     m_menu->addAction(m_compare);
+    m_menu->addAction(m_saveReport);
     m_menu->addSeparator();
     const bool idle = !m_window.isRunning();
     if (const history::StoreStatus opened = openStore(); !opened) {

@@ -35,6 +35,7 @@ public:
     const QString &storePath() const { return m_path; }
     QMenu *menu() const { return m_menu; }
     QAction *compareAction() const { return m_compare; }
+    QAction *saveReportAction() const { return m_saveReport; }
     QLabel *stateLabel() const { return m_state; }
     // The stored run the lists show: the last run stored whole or the run opened; 0 when none.
     qint64 shownRun() const { return m_shownRun; }
@@ -46,6 +47,9 @@ public slots:
     void chooseEarlierRun();
     // Opens the differences from an earlier run to the shown one.
     void compareWith(qint64 olderRun);
+    // Saves the HTML report of the shown run (an audited one); false, saying why, when it
+    // cannot.
+    bool saveReport(const QString &path);
 
 signals:
     void runStored(qint64 run);
@@ -60,6 +64,7 @@ private:
     void onStoreFailed(const QString &reason);
     void fillMenu();
     void refreshCompare();
+    void chooseReportFile();
     QList<history::CrawlRun> earlierRuns();
     void showState(const QString &text);
 
@@ -69,6 +74,7 @@ private:
     history::CrawlRecorder *m_recorder = nullptr;
     QMenu *m_menu = nullptr;
     QAction *m_compare = nullptr;
+    QAction *m_saveReport = nullptr;
     QLabel *m_state = nullptr;
     qint64 m_shownRun = 0;
 };
