@@ -26,8 +26,7 @@ GapPageInput readGapPage(const QString &address, const web::FetchResult &result)
         return failedPage(address, QStringLiteral("HTTP %1").arg(result.httpStatus));
 
     audit::PageFacts facts;
-    facts.address =
-        web::resourceKey(result.finalAddress.isEmpty() ? address : result.finalAddress);
+    facts.address = web::resourceKey(result.finalAddress.isEmpty() ? address : result.finalAddress);
     facts.status = result.httpStatus;
     facts.contentType = result.contentType;
     facts.xRobotsTag = result.robotsTag;
@@ -35,10 +34,10 @@ GapPageInput readGapPage(const QString &address, const web::FetchResult &result)
     audit::HtmlTexts texts;
     audit::readPageFacts(facts, result.text, false, &texts);
     if (!facts.html)
-        return failedPage(address, QStringLiteral("not an HTML page (%1)")
-                                       .arg(result.contentType.isEmpty()
-                                                ? QStringLiteral("no content type")
-                                                : result.contentType));
+        return failedPage(address,
+                          QStringLiteral("not an HTML page (%1)")
+                              .arg(result.contentType.isEmpty() ? QStringLiteral("no content type")
+                                                                : result.contentType));
 
     GapPageInput page;
     page.address = address;
