@@ -9,7 +9,6 @@
 #include "gui/serp/serpanalysiswindow.h"
 #include "gui/serp/serpgridmodel.h"
 #include "gui/serp/serpstatustext.h"
-#include "gui/shell/browserpane.h"
 #include "gui/shell/mainwindow.h"
 #include "serp/serprun.h"
 
@@ -116,7 +115,7 @@ ResultSetWindow *SerpAnalysis::ensureResultSet()
     ownBy(m_resultSet, &m_main);
     connect(m_resultSet, &ResultSetWindow::closed, this, &SerpAnalysis::onResultSetClosed);
     connect(m_resultSet, &ResultSetWindow::openInBrowserRequested, this,
-            [this](const QString &address) { m_main.browserPane()->navigateTo(address); });
+            [this](const QString &address) { m_main.showInBrowser(address); });
     return m_resultSet;
 }
 
