@@ -26,6 +26,8 @@
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QHeaderView>
@@ -38,7 +40,6 @@
 #include <QSortFilterProxyModel>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QCheckBox>
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QTabWidget>
@@ -476,6 +477,61 @@ private slots:
         QCOMPARE(tabs->count(), 1);
     }
 
+    // A compared pair of audited runs: "Save report..." writes the newer run's report with what
+    // changed since the older one; a write that fails says why. The list copies its rows.
+    void savesTheReportOfAComparedPair()
+    {
+        LoopbackServer server;
+        serveVersion(server, 1);
+        const auto opened = openWindow(m_dir.filePath(QStringLiteral("pair.sqlite")));
+        SiteAnalysisWindow *window = opened->window.get();
+        SiteHistory *history = opened->history;
+        window->standardLinksBox()->setChecked(true);
+        QVERIFY(runToEnd(window, server.url(QStringLiteral("/"))));
+        serveVersion(server, 2);
+        QVERIFY(runToEnd(window, server.url(QStringLiteral("/"))));
+        window->standardLinksBox()->setChecked(false);
+        QCOMPARE(history->shownRun(), 2);
+
+        QSignalSpy compareOpened(history, &SiteHistory::compareOpened);
+        history->compareWith(1);
+        QCOMPARE(compareOpened.size(), 1);
+        auto *compare = compareOpened.at(0).at(0).value<CrawlCompareWindow *>();
+        QVERIFY(compare->saveReportButton()->isEnabled());
+
+        // The name given without its ending gets it.
+        m_saveAnswer = m_dir.filePath(QStringLiteral("pair report"));
+        compare->saveReportButton()->click();
+        QFile report(m_saveAnswer + QStringLiteral(".html"));
+        QVERIFY(report.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(report.readAll());
+        QVERIFY(html.contains(u"Content-Security-Policy"_qs));
+        QVERIFY(html.contains(u"&middot; run 2 &middot;"_qs));
+        QVERIFY(html.contains(u"Changes since run 1 ("_qs));
+        QVERIFY(html.contains(server.url(QStringLiteral("/a.html")))); // broken since run 1
+
+        const int promptsBefore = int(m_prompts.size());
+        QVERIFY(!compare->saveReport(m_dir.filePath(QStringLiteral("no such folder/r.html"))));
+        QCOMPARE(m_prompts.size(), promptsBefore + 1);
+        QVERIFY(m_prompts.last().text.startsWith(u"The report cannot be saved: "_qs));
+        QVERIFY(m_prompts.last().text.size() > u"The report cannot be saved: "_qs.size());
+
+        // Ctrl+C copies the selected rows as tab-separated text.
+        QTreeView *changes = compare->changeView();
+        changes->setCurrentIndex(changes->model()->index(0, 0));
+        QApplication::clipboard()->clear();
+        // The key is the list's own while its window is active and the list has the focus.
+        QApplication::setActiveWindow(compare);
+        changes->setFocus();
+        QTRY_VERIFY(changes->hasFocus());
+        QTest::keyClick(changes, Qt::Key_C, Qt::ControlModifier);
+        QStringList cells;
+        for (int column = 0; column < changes->model()->columnCount(); ++column)
+            cells.append(changes->model()->index(0, column).data().toString());
+        QCOMPARE(QApplication::clipboard()->text(), cells.join(u'\t') + u'\n');
+        QCOMPARE(changes->contextMenuPolicy(), Qt::CustomContextMenu);
+    }
+
     // An opened run fills the Problems list too, and the status line sums it up as after a run,
     // naming it a stored run; a run that never ended says its lists are partial.
     void opensAStoredRunWithItsProblemsAndSummary()
@@ -589,6 +645,8 @@ private slots:
         QCOMPARE(compare->shownRows(), expected);
         QCOMPARE(compare->summaryLabel()->text(),
                  u"1 added, 1 removed, 1 broken, 0 mended, 2 changed"_qs);
+        // Classic runs hold no audit: there is no report to save.
+        QVERIFY(!compare->saveReportButton()->isEnabled());
         // Every column is readable: here the texts are short enough to show whole.
         QTreeView *changes = compare->changeView();
         for (int column = 0; column < gui::CrawlChangeModel::ColumnCount; ++column) {

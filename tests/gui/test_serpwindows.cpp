@@ -11,6 +11,7 @@
 #include "gui/serp/serpanalysiswindow.h"
 #include "gui/serp/serpgridmodel.h"
 #include "gui/serp/serpsave.h"
+#include "gui/serp/serpstatustext.h"
 #include "gui/shell/browserpane.h"
 #include "gui/shell/mainwindow.h"
 #include "gui/shell/twips.h"
@@ -491,6 +492,101 @@ private slots:
         QCOMPARE(grid.horizontalScrollBar()->value(), 0);
     }
 
+    // The window grows: its lists show more rows, Run and Cancel keep one place, the status
+    // line runs along the bottom; its size comes back at the next opening.
+    void analysisWindowGrowsAndIsRemembered()
+    {
+        gui::SerpAnalysisWindow *w = window();
+        const QSize designed = w->size();
+        QCOMPARE(designed.width(), gui::twips(7020));
+        QVERIFY(designed.height() <= gui::twips(5145));
+        QVERIFY(w->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+        QVERIFY(w->maximumSize().width() > 1400 && w->maximumSize().height() > 900);
+        QListWidget *terms = w->termList();
+        for (int term = 0; term < 80; ++term)
+            terms->addItem(QStringLiteral("term %1").arg(term));
+        const int rowHeight = terms->sizeHintForRow(0);
+        QVERIFY(rowHeight > 0);
+        const int rowsBefore = terms->viewport()->height() / rowHeight;
+        const int widthBefore = terms->width();
+
+        w->resize(1400, 900);
+        QTRY_COMPARE(w->size(), QSize(1400, 900));
+        QTRY_VERIFY(terms->viewport()->height() / rowHeight > rowsBefore + 20);
+        QVERIFY(terms->width() > widthBefore + 500);
+        QVERIFY(w->fromList()->height() > 500);
+        QCOMPARE(w->cancelButton()->geometry(), w->runButton()->geometry());
+        const QRect status = w->statusLabel()->geometry();
+        QCOMPARE(status.bottom(), w->centralWidget()->height() - 1);
+        QCOMPARE(status.width(), w->centralWidget()->width());
+
+        w->close();
+        QVERIFY(QTest::qWaitFor([this] { return !analysis->analysisWindow(); }, 5000));
+        main->rankodexAction()->trigger();
+        w = window();
+        QVERIFY(w->placeKept());
+        const QSize room = w->screen()->availableGeometry().size();
+        QCOMPARE(w->size(), QSize(1400, 900).boundedTo(room));
+
+        // Opened in the middle whatever its size.
+        const QPoint middle = w->screen()->availableGeometry().center();
+        QVERIFY((w->frameGeometry().center() - middle).manhattanLength() <= 2 || w->size() == room);
+        // Back to the designed size, for the tests that follow.
+        w->resize(designed);
+        QTRY_COMPARE(w->size(), designed);
+    }
+
+    // Each phase of a Run reads as the status lines have always shown it.
+    void statusTexts_data()
+    {
+        QTest::addColumn<serp::SerpProgress>("progress");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("analysisWindow");
+        QTest::addColumn<bool>("resultSetWindow");
+        using serp::SerpPhase;
+        serp::SerpProgress pacing{SerpPhase::Pacing};
+        pacing.waitMs = 2960;
+        pacing.paceMs = 10000;
+        serp::SerpProgress read{SerpPhase::ResultsPageRead, 2, 5};
+        serp::SerpProgress page(SerpPhase::PageStarted, 3, 10, QStringLiteral("a.test/x"));
+        QTest::newRow("initializing")
+            << serp::SerpProgress{SerpPhase::Initializing} << "Initializing..." << true << true;
+        QTest::newRow("pacing") << pacing << "Next results page in 3.0 s (one every 10 s)" << true
+                                << false;
+        QTest::newRow("page read") << read << "2 of 5" << false << true;
+        QTest::newRow("dumping") << serp::SerpProgress{SerpPhase::Dumping} << "Dumping data..."
+                                 << false << true;
+        QTest::newRow("searching") << serp::SerpProgress{SerpPhase::SearchingUrls}
+                                   << "Searching in URLs..." << false << true;
+        QTest::newRow("validating") << serp::SerpProgress{SerpPhase::Validating}
+                                    << "Erasing repeats - Validating..." << false << true;
+        QTest::newRow("page started") << page << "a.test/x 3 of 10" << false << true;
+        QTest::newRow("cancel asked")
+            << serp::SerpProgress{SerpPhase::CancelAsked} << "Canceling..." << true << false;
+        QTest::newRow("cancelled")
+            << serp::SerpProgress{SerpPhase::Cancelled} << "Canceling..." << false << true;
+        QTest::newRow("check page")
+            << serp::SerpProgress{SerpPhase::StoppedByCheck}
+            << "Stopped: the search engine's check needs an answer" << true << true;
+        QTest::newRow("range left")
+            << serp::SerpProgress{SerpPhase::RangeLeft} << " " << true << true;
+        QTest::newRow("ready") << serp::SerpProgress{SerpPhase::Ready} << "Ready" << true << true;
+    }
+
+    void statusTexts()
+    {
+        QFETCH(serp::SerpProgress, progress);
+        QFETCH(QString, text);
+        QFETCH(bool, analysisWindow);
+        QFETCH(bool, resultSetWindow);
+        QCOMPARE(gui::serpStatusText(progress), text);
+        QCOMPARE(gui::showsInAnalysisWindow(progress.phase), analysisWindow);
+        QCOMPARE(gui::showsInResultSetWindow(progress.phase), resultSetWindow);
+        QCOMPARE(gui::analysisCaption(0), QStringLiteral("Rankodex Analyzer Engine."));
+        QCOMPARE(gui::analysisCaption(4560),
+                 QStringLiteral("Rankodex Analyzer Engine: 4,560 pages found."));
+    }
+
     void minimizeTwice()
     {
         gui::SerpAnalysisWindow *w = window();
@@ -662,6 +758,26 @@ private slots:
         log->copyAction()->trigger();
         log->popupMenu()->close();
         QCOMPARE(QApplication::clipboard()->text(), results.first());
+        // Below "Copiar", what every result list offers, for the row under the pointer.
+        QStringList entries;
+        for (const QAction *entry : log->popupMenu()->actions())
+            entries.append(entry->text());
+        QCOMPARE(entries.mid(2),
+                 (QStringList{QStringLiteral("&Copy"), QStringLiteral("Copy &Address"),
+                              QStringLiteral("&Open in the Browser"),
+                              QStringLiteral("Open in the &System's Browser")}));
+        // Ctrl+C copies the selected row, its cells separated by tabs.
+        QStringList cells;
+        for (int column = 0; column < log->resultModel()->columnCount(); ++column)
+            cells.append(log->resultModel()->index(5, column).data().toString());
+        grid->selectionModel()->select(cell, QItemSelectionModel::ClearAndSelect);
+        // The key is the list's own while its window is active and the list has the focus.
+        QApplication::setActiveWindow(log);
+        grid->setFocus();
+        QTRY_VERIFY(grid->hasFocus());
+        QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), cells.join(u'\t') + u'\n');
+        QVERIFY(QApplication::clipboard()->text().contains(results.first()));
 
         // A double click on the word grid copies the row's URL cell (empty here) as its tip.
         QTableView *wordGrid = log->wordGrid();
@@ -758,7 +874,14 @@ private slots:
         gui::AppSession::instance().setHarvestSettings(one);
         typeInput(QStringLiteral("red shoes"), {QStringLiteral("shoe")}, {{0, 1}, {2, 3}});
         QSignalSpy ended(analysis, &gui::SerpAnalysis::runEnded);
-        QSignalSpy status(analysis->run(), &serp::SerpRun::statusChanged);
+        // What the analysis window's status line shows, in order.
+        QStringList statuses;
+        const QObject scope;
+        connect(analysis->run(), &serp::SerpRun::progressed, &scope,
+                [&statuses](const serp::SerpProgress &progress) {
+                    if (gui::showsInAnalysisWindow(progress.phase))
+                        statuses.append(gui::serpStatusText(progress));
+                });
         window()->runButton()->click();
         auto blocks = [this] {
             int count = 0;
@@ -791,10 +914,7 @@ private slots:
                 return !ended.isEmpty();
             },
             60000));
-        bool canceling = false;
-        for (const QList<QVariant> &shown : status)
-            canceling = canceling || shown.first().toString() == u"Canceling...";
-        QVERIFY(canceling);
+        QVERIFY(statuses.contains(QStringLiteral("Canceling...")));
         QCOMPARE(window()->cursor().shape(), Qt::ArrowCursor);
         QVERIFY(!window()->cancelButton()->isEnabled());
         // The first range stopped after the address in progress; the second was searched and

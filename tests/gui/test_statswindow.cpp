@@ -20,6 +20,7 @@
 #include <QLocale>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTableView>
@@ -545,6 +546,34 @@ private slots:
         QApplication::processEvents();
         QCOMPARE(window->size(), designed);
         QCOMPARE(window->gridView()->geometry(), grid);
+    }
+
+    // The size and place the user gave the window come back at the next opening, within the
+    // screen; nothing kept leaves the designed size.
+    void geometryIsRemembered()
+    {
+        QSize designed;
+        {
+            const auto opened = openWorked();
+            QVERIFY(opened->window);
+            designed = opened->window->minimumSize();
+            opened->window->setGeometry(QRect(QPoint(30, 40), designed + QSize(60, 40)));
+            QTRY_COMPARE(opened->window->size(), designed + QSize(60, 40));
+            opened->window->close();
+        }
+        {
+            const auto opened = openWorked();
+            QVERIFY(opened->window);
+            const QRect room = opened->window->screen()->availableGeometry();
+            QCOMPARE(opened->window->size(),
+                     (designed + QSize(60, 40)).boundedTo(room.size()).expandedTo(designed));
+            if (room.contains(QRect(QPoint(30, 40), designed + QSize(60, 40))))
+                QCOMPARE(opened->window->pos(), QPoint(30, 40));
+            // Kept at the designed size, for the tests that follow.
+            opened->window->resize(designed);
+            QTRY_COMPARE(opened->window->size(), designed);
+            opened->window->close();
+        }
     }
 
     // The window renders into a picture file (kept in the test's own folder).

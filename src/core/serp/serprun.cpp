@@ -25,13 +25,11 @@ bool tooFewResults(qint64 total, int lastPage)
     return total < qint64(lastPage) * 10;
 }
 
-const QString kInitializing = QStringLiteral("Initializing...");
-
 } // namespace
 
 SerpRun::SerpRun(ResultsPageSource *source, QObject *parent)
     : QObject(parent), m_source(source), m_fetcher(new web::PageFetcher(this)),
-      m_pageTimer(new QTimer(this)), m_paceTimer(new QTimer(this)), m_caption(kAnalysisCaption)
+      m_pageTimer(new QTimer(this)), m_paceTimer(new QTimer(this))
 {
     m_pageTimer->setSingleShot(true);
     m_paceTimer->setSingleShot(true);
@@ -85,7 +83,7 @@ void SerpRun::cancel()
     if (!m_running)
         return;
     m_analysisRunning = false;
-    setStatus(QStringLiteral("Canceling..."), true, false);
+    emit progressed({SerpPhase::CancelAsked});
     if (m_analysis)
         m_analysis->cancel();
 }
@@ -104,7 +102,7 @@ void SerpRun::startRange()
     m_analysisRunning = true;
     m_searchAborted = false;
     m_noResultsAbort = false;
-    setStatus(kInitializing, true, true);
+    emit progressed({SerpPhase::Initializing});
 
     const qsizetype positions = qsizetype(m_range.to - m_range.from) * 10;
     const qsizetype terms = input.terms.size();
@@ -118,7 +116,6 @@ void SerpRun::startRange()
     m_placeWordTotals = PlaceTotals();
     m_resultSet.replace(0, resultSetHeaderRows().at(0));
     m_resultSet.replace(1, resultSetHeaderRows().at(1));
-    emit resultSetCaptionChanged(resultSetCaption(input.phrase));
 
     const int engine = isEngineIndex(input.engineIndex) ? input.engineIndex : 0;
     m_currentPage = m_range.from;
@@ -137,9 +134,10 @@ void SerpRun::loadResultsPage()
         return;
     }
     const qint64 remaining = pace - waited;
-    emit statusChanged(QStringLiteral("Next results page in %1 s (one every %2 s)")
-                           .arg(QString::number(double(remaining) / 1000, 'f', 1),
-                                QString::number(double(pace) / 1000, 'g', 4)));
+    SerpProgress pacing{SerpPhase::Pacing};
+    pacing.waitMs = remaining;
+    pacing.paceMs = pace;
+    emit progressed(pacing);
     m_paceTimer->start(int(std::min<qint64>(remaining, std::numeric_limits<int>::max())));
 }
 
@@ -177,9 +175,10 @@ void SerpRun::onResultsPageLoaded(const web::DocumentElements &elements)
         return;
     if (m_currentPage < m_range.to) {
         collect(elements);
-        setStatus(QString::number(m_currentPage) + QStringLiteral(" of ") +
-                      QString::number(m_range.to),
-                  false, true);
+        SerpProgress read{SerpPhase::ResultsPageRead};
+        read.number = m_currentPage;
+        read.count = m_range.to;
+        emit progressed(read);
         ++m_currentPage;
         loadResultsPage();
         return;
@@ -207,7 +206,7 @@ bool SerpRun::checkResultsTotal(const web::DocumentElements &elements)
         endForNoResults(*total == 0 ? messages::kNoResults : tooFewResultsMessage(m_range.to));
         return false;
     }
-    setCaption(resultsFoundCaption(*total));
+    setResultsTotal(*total);
     return true;
 }
 
@@ -219,8 +218,8 @@ void SerpRun::stopForCheckPage(CheckPageKind kind, const QString &address)
     m_stoppedByCheck = true;
     m_source->stop();
     show(checkPageMessage(kind, address), text::MessageKind::Critical, [this] {
-        setCaption(kAnalysisCaption);
-        setStatus(QStringLiteral("Stopped: the search engine's check needs an answer"), true, true);
+        setResultsTotal(0);
+        emit progressed({SerpPhase::StoppedByCheck});
         emit rangeEnded(m_rangeIndex, true);
         finishRun();
     });
@@ -231,9 +230,9 @@ void SerpRun::endForNoResults(const QString &text)
     m_searchAborted = true;
     show(text, text::MessageKind::Information, [this] {
         m_noResultsAbort = true;
-        setCaption(kAnalysisCaption);
+        setResultsTotal(0);
         // The range ends here: its status no longer says it is starting.
-        setStatus(QStringLiteral(" "), true, true);
+        emit progressed({SerpPhase::RangeLeft});
         endRange();
     });
 }
@@ -261,7 +260,7 @@ void SerpRun::collect(const web::DocumentElements &elements)
 
 void SerpRun::summarise()
 {
-    setStatus(QStringLiteral("Dumping data..."), false, true);
+    emit progressed({SerpPhase::Dumping});
     m_collected = 0;
     m_urlSummary = summariseUrlParts(m_urlTermRows, m_settings.input.terms.size(), m_slots.size());
     const QString label = rangeLabel(m_range.from, m_range.to);
@@ -275,13 +274,13 @@ void SerpRun::summarise()
          gridRow(kResultSetColumns, {QString(), QStringLiteral("Details: ")}, RowMark::RangeLabel),
          gridRow(kResultSetColumns)});
     append(SerpGrid::Words, {gridRow(kWordGridColumns)});
-    setStatus(QStringLiteral("Searching in URLs..."), false, true);
+    emit progressed({SerpPhase::SearchingUrls});
     emit searchPhaseEnded(m_rangeIndex);
 }
 
 void SerpRun::startPageAnalysis()
 {
-    emit resultSetStatusChanged(QStringLiteral("Erasing repeats - Validating..."));
+    emit progressed({SerpPhase::Validating});
     QSet<QString> seen;
     for (const Slot &slot : std::as_const(m_slots)) {
         const QString key = slot.address.toCaseFolded();
@@ -293,7 +292,7 @@ void SerpRun::startPageAnalysis()
     if (m_pages.size() < m_slots.size())
         emit invalidUrlsFound(messages::kInvalidUrls);
     if (!m_analysisRunning) {
-        emit resultSetStatusChanged(QStringLiteral("Canceling..."));
+        emit progressed({SerpPhase::Cancelled});
         QTimer::singleShot(0, this, &SerpRun::endRange);
         return;
     }
@@ -304,15 +303,18 @@ void SerpRun::startPageAnalysis()
         m_analysis->deleteLater();
     m_analysis = new PageAnalysis(m_fetcher, this);
     connect(m_analysis, &PageAnalysis::pageStarted, this, [this](qsizetype index) {
-        emit resultSetStatusChanged(m_pages.at(index).address + u' ' + QString::number(index + 1) +
-                                    QStringLiteral(" of ") + QString::number(m_pages.size()));
+        SerpProgress started{SerpPhase::PageStarted};
+        started.address = m_pages.at(index).address;
+        started.number = index + 1;
+        started.count = m_pages.size();
+        emit progressed(started);
     });
     connect(m_analysis, &PageAnalysis::pageArrived, this, &SerpRun::onPageArrived);
     connect(
         m_analysis, &PageAnalysis::finished, this,
         [this](bool cancelled) {
             if (cancelled)
-                emit resultSetStatusChanged(QStringLiteral("Canceling..."));
+                emit progressed({SerpPhase::Cancelled});
             endRange();
         },
         Qt::QueuedConnection);
@@ -358,7 +360,7 @@ void SerpRun::endRange()
     m_searchAborted = false;
     emit rangeEnded(m_rangeIndex, noResults);
     if (lastRange && !noResults) {
-        setStatus(QStringLiteral("Ready"), true, true);
+        emit progressed({SerpPhase::Ready});
         m_collectedAll = true;
         show(messages::kCollected, text::MessageKind::Information, [this] { finishRun(); });
         return;
@@ -395,18 +397,15 @@ void SerpRun::show(const QString &text, text::MessageKind kind, std::function<vo
         next();
 }
 
-void SerpRun::setCaption(const QString &caption)
+QString SerpRun::caption() const
 {
-    m_caption = caption;
-    emit captionChanged(caption);
+    return m_resultsTotal > 0 ? resultsFoundCaption(m_resultsTotal) : kAnalysisCaption;
 }
 
-void SerpRun::setStatus(const QString &status, bool window, bool resultSet)
+void SerpRun::setResultsTotal(qint64 total)
 {
-    if (window)
-        emit statusChanged(status);
-    if (resultSet)
-        emit resultSetStatusChanged(status);
+    m_resultsTotal = total;
+    emit resultsTotalChanged(total);
 }
 
 void SerpRun::append(SerpGrid which, const GridRows &rows)

@@ -5,6 +5,7 @@
 #include "runinput.h"
 #include "serpgrids.h"
 #include "serpmessages.h"
+#include "serpphase.h"
 #include "urlpartstatistics.h"
 #include "web/documentelements.h"
 #include "web/fetchresult.h"
@@ -79,7 +80,11 @@ public:
     bool stoppedByCheckPage() const { return m_stoppedByCheck; }
 
     const GridRows &grid(SerpGrid which) const;
-    QString caption() const { return m_caption; }
+    // The results the engine said it holds for the range in progress; 0 when none is known.
+    qint64 resultsTotal() const { return m_resultsTotal; }
+    // The analysis caption for printed output: the results found, or the engine's name.
+    QString caption() const;
+    const SerpRunSettings &settings() const { return m_settings; }
     const QList<SerpMessage> &messagesShown() const { return m_messages; }
 
 signals:
@@ -89,10 +94,9 @@ signals:
     // noResults: the search found no or too few results, or its results page timed out.
     void rangeEnded(qsizetype index, bool noResults);
     void message(const qm::serp::SerpMessage &message);
-    void captionChanged(const QString &caption);        // the analysis window's caption
-    void statusChanged(const QString &status);          // the analysis window's status
-    void resultSetStatusChanged(const QString &status); // the result set window's status
-    void resultSetCaptionChanged(const QString &caption);
+    // Each phase of a range, with its numbers.
+    void progressed(const qm::serp::SerpProgress &progress);
+    void resultsTotalChanged(qint64 total); // 0: no total known
     void invalidUrlsFound(const QString &text);
     void rowsAppended(qm::serp::SerpGrid grid, qsizetype first, qsizetype count);
     void finished(bool completed); // false when the input was refused
@@ -120,8 +124,7 @@ private:
     void finishRun();
     // Shows a message, then goes on with next: at once, or once the message is answered.
     void show(const QString &text, text::MessageKind kind, std::function<void()> next = {});
-    void setCaption(const QString &caption);
-    void setStatus(const QString &status, bool window, bool resultSet);
+    void setResultsTotal(qint64 total);
     void append(SerpGrid which, const GridRows &rows);
 
     ResultsPageSource *m_source;
@@ -137,7 +140,7 @@ private:
     SerpRunSettings m_settings;
     GridRows m_resultSet, m_words, m_resume;
     QList<SerpMessage> m_messages;
-    QString m_caption;
+    qint64 m_resultsTotal = 0;
     bool m_running = false;
 
     // The range in progress.

@@ -28,12 +28,14 @@ bool isWebAddress(const QString &text)
 } // namespace
 
 ResultListMenu::ResultListMenu(QAbstractItemView &view, int addressColumn, store::ShellPort &shell,
-                               std::function<void(const QString &)> openInBrowser)
+                               std::function<void(const QString &)> openInBrowser, Popup popup)
     : QObject(&view), m_view(view), m_addressColumn(addressColumn), m_shell(shell),
       m_openInBrowser(std::move(openInBrowser))
 {
     auto *copy = new QShortcut(QKeySequence::Copy, &view, nullptr, nullptr, Qt::WidgetShortcut);
     connect(copy, &QShortcut::activated, this, &ResultListMenu::copySelectedRows);
+    if (popup == Popup::Shared)
+        return;
     view.setContextMenuPolicy(Qt::CustomContextMenu);
     connect(&view, &QWidget::customContextMenuRequested, this, [this](const QPoint &position) {
         QMenu *menu = menuAt(position);
@@ -47,14 +49,18 @@ QString ResultListMenu::selectedRowsText(const QAbstractItemView &view)
     const QAbstractItemModel *model = view.model();
     if (!model || !view.selectionModel())
         return {};
-    QModelIndexList rows = view.selectionModel()->selectedRows();
-    std::sort(rows.begin(), rows.end(),
-              [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
+    // Grids that select single cells copy the rows those cells are in.
+    QList<int> rows;
+    const QModelIndexList selected = view.selectionModel()->selectedIndexes();
+    for (const QModelIndex &cell : selected)
+        rows.append(cell.row());
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     QString text;
-    for (const QModelIndex &row : std::as_const(rows)) {
+    for (const int row : std::as_const(rows)) {
         QStringList cells;
         for (int column = 0; column < model->columnCount(); ++column) {
-            QString cell = model->index(row.row(), column).data().toString();
+            QString cell = model->index(row, column).data().toString();
             // A tab or line break inside a cell would split it.
             cell.replace(u'\t', u' ').replace(u'\n', u' ').replace(u'\r', u' ');
             cells.append(cell);
@@ -67,7 +73,7 @@ QString ResultListMenu::selectedRowsText(const QAbstractItemView &view)
 QString ResultListMenu::addressAt(const QPoint &position) const
 {
     const QModelIndex at = m_view.indexAt(position);
-    if (!at.isValid())
+    if (!at.isValid() || m_addressColumn == kNoAddress)
         return {};
     return at.siblingAtColumn(m_addressColumn).data().toString().trimmed();
 }
@@ -83,27 +89,33 @@ QMenu *ResultListMenu::menuAt(const QPoint &position)
 {
     auto *menu = new QMenu(&m_view);
     menu->setObjectName(QStringLiteral("mnuResultList"));
+    addEntries(*menu, position);
+    return menu;
+}
+
+void ResultListMenu::addEntries(QMenu &menu, const QPoint &position)
+{
     QAction *copy =
-        menu->addAction(QStringLiteral("&Copy"), this, &ResultListMenu::copySelectedRows);
+        menu.addAction(QStringLiteral("&Copy"), this, &ResultListMenu::copySelectedRows);
     copy->setShortcut(QKeySequence::Copy);
     copy->setEnabled(m_view.selectionModel() && m_view.selectionModel()->hasSelection());
+    if (m_addressColumn == kNoAddress)
+        return;
     const QString address = addressAt(position);
-    QAction *copyAddress = menu->addAction(QStringLiteral("Copy &Address"), this, [address] {
+    QAction *copyAddress = menu.addAction(QStringLiteral("Copy &Address"), this, [address] {
         QGuiApplication::clipboard()->setText(address);
     });
     copyAddress->setEnabled(!address.isEmpty());
     const bool web = isWebAddress(address);
     if (m_openInBrowser) {
-        QAction *open = menu->addAction(QStringLiteral("&Open in the Browser"), this,
-                                        [this, address] { m_openInBrowser(address); });
+        QAction *open = menu.addAction(QStringLiteral("&Open in the Browser"), this,
+                                       [this, address] { m_openInBrowser(address); });
         open->setEnabled(web);
     }
     QAction *system =
-        menu->addAction(QStringLiteral("Open in the &System's Browser"), this, [this, address] {
-            m_shell.openWithShell(address, store::kShowNoActivate);
-        });
+        menu.addAction(QStringLiteral("Open in the &System's Browser"), this,
+                       [this, address] { m_shell.openWithShell(address, store::kShowNoActivate); });
     system->setEnabled(web);
-    return menu;
 }
 
 } // namespace qm::gui

@@ -22,17 +22,29 @@ class ResultListMenu : public QObject
 {
     Q_OBJECT
 public:
-    // addressColumn: the column that holds a row's address. openInBrowser may be empty:
-    // the entry is then left out.
-    ResultListMenu(QAbstractItemView &view, int addressColumn, store::ShellPort &shell,
-                   std::function<void(const QString &)> openInBrowser);
+    // Who shows the context menu: this object, or a window with a menu of its own that adds
+    // these entries to it (addEntries).
+    enum class Popup
+    {
+        Own,
+        Shared
+    };
+    // A view whose rows hold no address.
+    static constexpr int kNoAddress = -1;
 
-    // The selected rows in the order the view shows them, cells separated by tabs and rows
-    // ended by a line break; empty when nothing is selected.
+    // addressColumn: the column that holds a row's address, or kNoAddress. openInBrowser may
+    // be empty: the entry is then left out.
+    ResultListMenu(QAbstractItemView &view, int addressColumn, store::ShellPort &shell,
+                   std::function<void(const QString &)> openInBrowser, Popup popup = Popup::Own);
+
+    // The rows that hold a selected cell, in the order the view shows them, cells separated by
+    // tabs and rows ended by a line break; empty when nothing is selected.
     static QString selectedRowsText(const QAbstractItemView &view);
 
     // The menu for the row at a point of the view's viewport; the caller owns it.
     QMenu *menuAt(const QPoint &position);
+    // Adds the entries for the row at a point of the view's viewport to a menu.
+    void addEntries(QMenu &menu, const QPoint &position);
 
 private:
     QString addressAt(const QPoint &position) const;

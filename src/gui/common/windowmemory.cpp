@@ -23,7 +23,7 @@ WindowMemory::WindowMemory(QWidget &window, const store::RegistryStore &registry
     : QObject(&window), m_window(window), m_registry(registry)
 {
     window.installEventFilter(this);
-    restore();
+    m_restored = restore();
 }
 
 QString WindowMemory::keyFor(const QWidget &window)

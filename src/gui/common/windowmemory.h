@@ -20,6 +20,8 @@ public:
 
     // True when something kept was put back.
     bool restore();
+    // What the restore made when the memory was made.
+    bool restored() const { return m_restored; }
     void save() const;
 
     static QString keyFor(const QWidget &window);
@@ -30,6 +32,7 @@ protected:
 private:
     QWidget &m_window;
     const store::RegistryStore m_registry;
+    bool m_restored = false;
 };
 
 } // namespace qm::gui

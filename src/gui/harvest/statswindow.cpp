@@ -3,6 +3,7 @@
 #include "gui/common/flatcombobox.h"
 #include "gui/common/numberawaresortproxy.h"
 #include "gui/common/userprompts.h"
+#include "gui/common/windowmemory.h"
 #include "gui/harvest/keywordchart.h"
 #include "gui/harvest/keywordentriesmodel.h"
 #include "gui/harvest/textrowsmodel.h"
@@ -11,6 +12,7 @@
 #include "harvest/harvestsession.h"
 #include "harvest/keywordstatistics.h"
 #include "store/programinfo.h"
+#include "store/registrystore.h"
 #include "store/shellport.h"
 #include "store/workbookwriter.h"
 
@@ -68,7 +70,9 @@ StatsWindow *StatsWindow::open(harvest::HarvestSession &session, store::ShellPor
     auto *window = new StatsWindow(session, shell, owner);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowModality(Qt::WindowModal);
-    if (owner) {
+    // A size and place kept from an earlier start win over the place beside the owner.
+    const auto *memory = new WindowMemory(*window, store::RegistryStore());
+    if (owner && !memory->restored()) {
         const QPoint centre = owner->frameGeometry().center();
         window->move(centre - QPoint(window->width() / 2, window->height() / 2));
     }

@@ -1,10 +1,8 @@
 #include "gui/serp/browserresultssource.h"
 
 #include "browser/documentreader.h"
-#include "gui/common/flatcombobox.h"
 #include "gui/shell/mainwindow.h"
 
-#include <QUrl>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
@@ -29,8 +27,7 @@ void BrowserResultsSource::load(const QString &address)
     watchStatus();
     m_main->setSerpNavigating(true);
     // The address box shows the results page the analysis asked for.
-    m_main->addressBox()->setEditText(address);
-    m_main->browserView()->load(QUrl::fromUserInput(address));
+    m_main->loadInBrowser(address);
 }
 
 // The HTTP status of the results page, as the engine reports an error status.
@@ -38,7 +35,7 @@ void BrowserResultsSource::watchStatus()
 {
     disconnect(m_statusWatch);
     m_statusWatch =
-        connect(m_main->browserView()->page(), &QWebEnginePage::loadingChanged, this,
+        connect(m_main->browserPage(), &QWebEnginePage::loadingChanged, this,
                 [this](const QWebEngineLoadingInfo &info) {
                     if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain)
                         m_signs.httpStatus = info.errorCode();
@@ -50,7 +47,7 @@ void BrowserResultsSource::stop()
     const bool pending = m_pending;
     release();
     if (pending && m_main)
-        m_main->browserView()->stop();
+        m_main->stopBrowser();
 }
 
 void BrowserResultsSource::release()
@@ -68,7 +65,7 @@ void BrowserResultsSource::onDocumentComplete()
     m_pending = false;
     const quint64 generation = m_generation;
     const QPointer<BrowserResultsSource> self(this);
-    QWebEnginePage *page = m_main->browserView()->page();
+    QWebEnginePage *page = m_main->browserPage();
     m_signs.address = page->url().toString();
     m_signs.title = page->title();
     const QPointer<QWebEnginePage> pageGuard(page);

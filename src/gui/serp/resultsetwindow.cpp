@@ -1,5 +1,6 @@
 #include "gui/serp/resultsetwindow.h"
 
+#include "gui/common/resultlistmenu.h"
 #include "gui/common/windowmemory.h"
 #include "gui/serp/serpgridmodel.h"
 #include "gui/serp/serpsave.h"
@@ -115,6 +116,14 @@ void ResultSetWindow::buildMenus()
     m_popup = new QMenu(QStringLiteral("Edicion"), this);
     m_popup->setObjectName(QStringLiteral("Edicion"));
     m_copy = m_popup->addAction(QStringLiteral("Copiar"), this, &ResultSetWindow::copyCurrentCell);
+    const auto openInBrowser = [this](const QString &address) {
+        emit openInBrowserRequested(address);
+    };
+    // The addresses stand in the second column of both grids.
+    m_resultMenu =
+        new ResultListMenu(*m_resultGrid, 1, m_shell, openInBrowser, ResultListMenu::Popup::Shared);
+    m_wordMenu =
+        new ResultListMenu(*m_wordGrid, 1, m_shell, openInBrowser, ResultListMenu::Popup::Shared);
 }
 
 void ResultSetWindow::layOutResultRows(int first, int last)
@@ -197,6 +206,18 @@ void ResultSetWindow::saveAs()
 void ResultSetWindow::openPopup(QTableView *grid, const QPoint &globalPos)
 {
     m_popupGrid = grid;
+    // "Copiar" leads; the entries of a result list follow it for the row under the pointer.
+    const QList<QAction *> entries = m_popup->actions();
+    for (QAction *entry : entries) {
+        if (entry != m_copy) {
+            m_popup->removeAction(entry);
+            if (entry->parent() == this || entry->parent() == m_popup)
+                entry->deleteLater();
+        }
+    }
+    m_popup->addSeparator();
+    ResultListMenu *entriesFor = grid == m_resultGrid ? m_resultMenu : m_wordMenu;
+    entriesFor->addEntries(*m_popup, grid->viewport()->mapFromGlobal(globalPos));
     m_popup->popup(globalPos);
 }
 

@@ -17,10 +17,13 @@ class ShellPort;
 
 namespace qm::gui {
 
+class ResultListMenu;
 class SerpGridModel;
 
 // The result set window (frmlog): the result grid flxAux and the word grid FlxGrd over the
-// same area, the status panel at the bottom, Save As, Close and the "Copiar" pop-up.
+// same area, the status panel at the bottom, Save As, Close and the "Copiar" pop-up, which also
+// offers what every list of results offers (copy rows, the address, open it); Ctrl+C copies
+// the selected row.
 class ResultSetWindow : public QMainWindow
 {
     Q_OBJECT
@@ -52,6 +55,8 @@ public:
 
 signals:
     void closed();
+    // An address chosen to be shown in the main window's browser.
+    void openInBrowserRequested(const QString &address);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -81,6 +86,8 @@ private:
     QAction *m_close = nullptr;
     QAction *m_copy = nullptr;
     QTableView *m_popupGrid = nullptr;
+    ResultListMenu *m_resultMenu = nullptr;
+    ResultListMenu *m_wordMenu = nullptr;
     int m_panelHeight = 0;
 };
 

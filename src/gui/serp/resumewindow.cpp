@@ -1,6 +1,7 @@
 #include "gui/serp/resumewindow.h"
 
 #include "gui/common/gridcolumnfit.h"
+#include "gui/common/resultlistmenu.h"
 #include "gui/common/windowmemory.h"
 #include "gui/serp/resumechart.h"
 #include "gui/serp/serpgridmodel.h"
@@ -57,6 +58,8 @@ ResumeWindow::ResumeWindow(store::ShellPort &shell, const serp::GridRows &rows, 
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 4);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setWordWrap(false);
+    // Its rows hold counts, no addresses: the menu copies them.
+    new ResultListMenu(*m_grid, ResultListMenu::kNoAddress, m_shell, {});
     m_chart = new ResumeChart;
     m_chart->setData(lastRangeShares(m_model->rows()));
     // The chart shows the range of the row the user picks in the grid.

@@ -8,6 +8,7 @@
 #include "gui/serp/resumewindow.h"
 #include "gui/serp/serpanalysiswindow.h"
 #include "gui/serp/serpgridmodel.h"
+#include "gui/serp/serpstatustext.h"
 #include "gui/shell/mainwindow.h"
 #include "serp/serprun.h"
 
@@ -93,7 +94,8 @@ SerpAnalysisWindow *SerpAnalysis::ensureWindow()
 SerpAnalysisWindow *SerpAnalysis::openWindow()
 {
     SerpAnalysisWindow *window = ensureWindow();
-    // Placed before it shows, so that the window manager maps it where it belongs.
+    // Placed before it shows, so that the window manager maps it where it belongs: in the
+    // middle of the screen, at the size kept from the last time.
     if (!window->isVisible())
         centreOnScreen(window, &m_main);
     window->show();
@@ -112,6 +114,8 @@ ResultSetWindow *SerpAnalysis::ensureResultSet()
     });
     ownBy(m_resultSet, &m_main);
     connect(m_resultSet, &ResultSetWindow::closed, this, &SerpAnalysis::onResultSetClosed);
+    connect(m_resultSet, &ResultSetWindow::openInBrowserRequested, this,
+            [this](const QString &address) { m_main.showInBrowser(address); });
     return m_resultSet;
 }
 
@@ -122,17 +126,11 @@ void SerpAnalysis::connectRun()
     connect(m_run, &SerpRun::searchPhaseEnded, this, &SerpAnalysis::onSearchPhaseEnded);
     connect(m_run, &SerpRun::rangeEnded, this,
             [this](qsizetype, bool noResults) { onRangeEnded(noResults); });
-    connect(m_run, &SerpRun::resultSetCaptionChanged, this,
-            [this](const QString &caption) { ensureResultSet()->setWindowTitle(caption); });
-    connect(m_run, &SerpRun::captionChanged, this, [this](const QString &caption) {
+    connect(m_run, &SerpRun::resultsTotalChanged, this, [this](qint64 total) {
         if (m_window)
-            m_window->setWindowTitle(caption);
+            m_window->setWindowTitle(analysisCaption(total));
     });
-    connect(m_run, &SerpRun::statusChanged, this, [this](const QString &status) {
-        if (m_window)
-            m_window->setStatus(status);
-    });
-    connect(m_run, &SerpRun::resultSetStatusChanged, this, &SerpAnalysis::onResultSetStatus);
+    connect(m_run, &SerpRun::progressed, this, &SerpAnalysis::onProgress);
     connect(m_run, &SerpRun::invalidUrlsFound, this,
             [this](const QString &text) { ensureResultSet()->showInvalidUrls(text); });
     connect(m_run, &SerpRun::rowsAppended, this, &SerpAnalysis::onRowsAppended);
@@ -149,6 +147,17 @@ void SerpAnalysis::onMessage(const serp::SerpMessage &message)
         if (self)
             self->m_run->answerMessage();
     });
+}
+
+void SerpAnalysis::onProgress(const serp::SerpProgress &progress)
+{
+    if (progress.phase == serp::SerpPhase::Initializing)
+        ensureResultSet()->setWindowTitle(serp::resultSetCaption(m_run->settings().input.phrase));
+    const QString status = serpStatusText(progress);
+    if (showsInAnalysisWindow(progress.phase) && m_window)
+        m_window->setStatus(status);
+    if (showsInResultSetWindow(progress.phase))
+        onResultSetStatus(status);
 }
 
 void SerpAnalysis::onResultSetStatus(const QString &status)
@@ -178,8 +187,8 @@ void SerpAnalysis::runRanges()
     window->setRunButtonShown(false);
     const serp::RunInput input = window->input();
     if (const auto checked = serp::validateRun(input); !checked) {
-        m_messageBox =
-            openMessage(window, checked.errorText(), text::MessageKind::Information, QString(), [](int) {});
+        m_messageBox = openMessage(window, checked.errorText(), text::MessageKind::Information,
+                                   QString(), [](int) {});
         window->setRunButtonShown(true);
         return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "serp/serpmessages.h"
+#include "serp/serpphase.h"
 
 #include <QObject>
 #include <QPointer>
@@ -63,6 +64,7 @@ private:
     void onRangeStarted(qsizetype index);
     void onSearchPhaseEnded();
     void onRangeEnded(bool noResults);
+    void onProgress(const serp::SerpProgress &progress);
     void onResultSetStatus(const QString &status);
     void onMessage(const serp::SerpMessage &message);
     void onRowsAppended(serp::SerpGrid grid, qsizetype first, qsizetype count);

@@ -1,22 +1,26 @@
 #include "gui/serp/serpanalysiswindow.h"
 
 #include "gui/common/userprompts.h"
+#include "gui/common/windowmemory.h"
 #include "gui/serp/gapwindow.h"
 #include "gui/shell/twips.h"
 #include "harvest/harvestsettings.h"
 #include "serp/searchengines.h"
 #include "serp/serpmessages.h"
+#include "store/registrystore.h"
 
 #include <QAction>
+#include <QBoxLayout>
 #include <QCheckBox>
-#include <QPlainTextEdit>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
@@ -29,7 +33,7 @@ constexpr int kWidthTwips = 7020;
 constexpr int kHeightTwips = 5145;
 constexpr int kMinimizedTwips = 780;
 constexpr int kRestoredTwips = 4710;
-constexpr int kRightColumn = 284; // pixels: the time-out, the elapsed time, Run and Cancel
+constexpr int kRunWidth = 120; // pixels: Run and Cancel at the least
 
 int leadingNumber(const QString &text)
 {
@@ -38,21 +42,14 @@ int leadingNumber(const QString &text)
     return match.hasMatch() ? match.captured(1).left(9).toInt() : 0;
 }
 
-QLabel *label(QWidget *parent, const QString &text, int x, int y, int width = 0)
+QLabel *label(QWidget *parent, const QString &text)
 {
-    auto *shown = new QLabel(text, parent);
-    shown->move(x, y);
-    if (width > 0)
-        shown->setFixedWidth(width);
-    else
-        shown->adjustSize();
-    return shown;
+    return new QLabel(text, parent);
 }
 
-template <typename W> W *placed(W *widget, const QString &name, const QRect &where)
+template <typename W> W *named(W *widget, const QString &name)
 {
     widget->setObjectName(name);
-    widget->setGeometry(where);
     return widget;
 }
 
@@ -60,7 +57,7 @@ template <typename W> W *placed(W *widget, const QString &name, const QRect &whe
 
 SerpAnalysisWindow::SerpAnalysisWindow(QWidget *parent)
     : QMainWindow(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                              Qt::WindowCloseButtonHint)
+                              Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmLoop"));
     setWindowTitle(serp::kAnalysisCaption);
@@ -69,74 +66,59 @@ SerpAnalysisWindow::SerpAnalysisWindow(QWidget *parent)
     setCentralWidget(m_area);
     buildControls(m_area);
     buildMenus();
-    setFixedWidth(twips(kWidthTwips));
+    // The designed size is the first; the lists grow with the window. The layouts are made
+    // to fit it; where a font is wider, the window is as wide as its controls need.
+    layout()->activate();
+    resize(twips(kWidthTwips), twips(kHeightTwips));
     setFrameHeight(kHeightTwips);
+    m_memory = new WindowMemory(*this, store::RegistryStore());
+    // Watched after the memory is: a window closed while minimised is kept at its full height.
+    installEventFilter(this);
 }
 
 void SerpAnalysisWindow::buildControls(QWidget *area)
 {
-    label(area, QStringLiteral("Select Finder"), 8, 6);
-    m_engine = placed(new QComboBox(area), QStringLiteral("cbofinder"), {8, 22, 150, 24});
+    // Every control is a direct child of the area (the layouts only place them), so that
+    // enabling and disabling reach them all.
+    m_engine = named(new QComboBox(area), QStringLiteral("cbofinder"));
     for (const serp::SearchEngine &engine : serp::searchEngines())
         m_engine->addItem(engine.caption);
     m_engine->setCurrentIndex(0);
-    label(area, QStringLiteral("Query Search Engine for:"), 170, 6);
-    m_phrase = placed(new QLineEdit(area), QStringLiteral("Direccion1"), {170, 22, 290, 24});
-    m_case = placed(new QCheckBox(QStringLiteral("Case &Sensitive :"), area),
-                    QStringLiteral("ChkCfg(0)"), {8, 52, 150, 22});
+    m_engine->setMinimumWidth(150);
+    m_phrase = named(new QLineEdit(area), QStringLiteral("Direccion1"));
+    m_case = named(new QCheckBox(QStringLiteral("Case &Sensitive :"), area),
+                   QStringLiteral("ChkCfg(0)"));
     m_case->setLayoutDirection(Qt::RightToLeft); // the caption stands on the left
 
-    label(area, QStringLiteral("Add  Word / Phrase to Count:"), 8, 80);
-    m_term = placed(new QLineEdit(area), QStringLiteral("TexPalabraK"), {8, 96, 172, 24});
-    m_terms = placed(new QListWidget(area), QStringLiteral("List1"), {8, 124, 172, 168});
+    auto *query = new QGridLayout;
+    query->addWidget(label(area, QStringLiteral("Select Finder")), 0, 0);
+    query->addWidget(m_engine, 1, 0);
+    query->addWidget(label(area, QStringLiteral("Query Search Engine for:")), 0, 1);
+    query->addWidget(m_phrase, 1, 1);
+    query->addWidget(m_case, 2, 0, Qt::AlignLeft);
+    query->setColumnStretch(1, 1);
 
-    label(area, QStringLiteral("Add  SERP Range"), 188, 80);
-    label(area, QStringLiteral("From"), 188, 100);
-    label(area, QStringLiteral("To"), 234, 100);
-    m_fromBox = placed(new QLineEdit(area), QStringLiteral("desdeTxt"), {188, 116, 40, 24});
-    m_toBox = placed(new QLineEdit(area), QStringLiteral("finTxt"), {234, 116, 40, 24});
-    for (QLineEdit *box : {m_fromBox, m_toBox})
-        box->setMaxLength(2);
-    const QRect fromPlace(188, 144, 40, 148);
-    const QRect toPlace(234, 144, 40, 148);
-    m_from = placed(new QListWidget(area), QStringLiteral("List2"), fromPlace);
-    m_to = placed(new QListWidget(area), QStringLiteral("List3"), toPlace);
-    m_runFrom = placed(new QListWidget(area), QStringLiteral("List4"), fromPlace);
-    m_runTo = placed(new QListWidget(area), QStringLiteral("List5"), toPlace);
-    m_runFrom->hide();
-    m_runTo->hide();
+    auto *lists = new QHBoxLayout;
+    lists->addLayout(buildTermColumn(area), 1);
+    lists->addLayout(buildRangeColumn(area));
+    lists->addLayout(buildRunColumn(area));
 
-    // The time-out stands under its own caption, on a line of its own; the elapsed time of a
-    // Run has a display of its own below.
-    m_timeoutCaption = label(area, QStringLiteral("Requested Timeout (Sec.):"), kRightColumn, 100);
-    m_timeout = placed(new QLabel(area), QStringLiteral("tmOut"), {kRightColumn, 118, 44, 22});
-    m_timeout->setFrameShape(QFrame::Box);
-    m_timeout->setAlignment(Qt::AlignCenter);
-    m_timeout->setText(QStringLiteral("10"));
-    m_elapsedCaption = label(area, QStringLiteral("Elapsed Time:"), kRightColumn, 150);
-    m_elapsed = placed(new QLabel(area), QStringLiteral("lblElapsed"),
-                       {kRightColumn + m_elapsedCaption->width() + 6, 146, 56, 22});
-    m_elapsed->setFrameShape(QFrame::Panel);
-    m_elapsed->setFrameShadow(QFrame::Sunken);
-    m_elapsed->setAlignment(Qt::AlignCenter);
-    m_elapsedTick = new QTimer(this);
-    m_elapsedTick->setInterval(1000);
-    connect(m_elapsedTick, &QTimer::timeout, this, &SerpAnalysisWindow::showElapsed);
-
-    m_cancel = placed(new QPushButton(QStringLiteral("&Cancel"), area), QStringLiteral("Cmd"),
-                      {kRightColumn, 178, 460 - kRightColumn, 44});
-    m_cancel->setEnabled(false);
-    m_run = placed(new QPushButton(QStringLiteral("Run"), area), QStringLiteral("cmdRun"),
-                   {kRightColumn, 178, 460 - kRightColumn, 44});
-    QFont bold = m_run->font();
-    bold.setBold(true);
-    bold.setPointSize(12);
-    m_run->setFont(bold);
-    m_run->setStyleSheet(QStringLiteral("QPushButton { background-color: #c0ffff; }"));
-    m_status = placed(new QLabel(QStringLiteral(" "), area), QStringLiteral("Label9"),
-                      {0, 0, twips(kWidthTwips), 20});
+    m_status = named(new QLabel(QStringLiteral(" "), area), QStringLiteral("Label9"));
     m_status->setFrameShape(QFrame::StyledPanel);
     m_status->setFrameShadow(QFrame::Sunken);
+    m_status->setFixedHeight(20);
+
+    auto *input = new QVBoxLayout;
+    input->setContentsMargins(6, 6, 6, 4);
+    input->setSpacing(4);
+    input->addLayout(query);
+    input->addLayout(lists, 1);
+    // The status line runs along the bottom, edge to edge, whatever the size.
+    auto *whole = new QVBoxLayout(area);
+    whole->setContentsMargins(0, 0, 0, 0);
+    whole->setSpacing(0);
+    whole->addLayout(input, 1);
+    whole->addWidget(m_status);
 
     connect(m_phrase, &QLineEdit::returnPressed, this, &SerpAnalysisWindow::runRequested);
     connect(m_run, &QPushButton::clicked, this, &SerpAnalysisWindow::runRequested);
@@ -145,7 +127,107 @@ void SerpAnalysisWindow::buildControls(QWidget *area)
                              static_cast<QWidget *>(m_fromBox), static_cast<QWidget *>(m_toBox),
                              static_cast<QWidget *>(m_from)})
         watched->installEventFilter(this);
-    area->installEventFilter(this);
+}
+
+QLayout *SerpAnalysisWindow::buildTermColumn(QWidget *area)
+{
+    m_term = named(new QLineEdit(area), QStringLiteral("TexPalabraK"));
+    m_terms = named(new QListWidget(area), QStringLiteral("List1"));
+    m_terms->setMinimumSize(120, 60);
+    auto *column = new QVBoxLayout;
+    column->addWidget(label(area, QStringLiteral("Add  Word / Phrase to Count:")));
+    column->addWidget(m_term);
+    column->addWidget(m_terms, 1);
+    return column;
+}
+
+QLayout *SerpAnalysisWindow::buildRangeColumn(QWidget *area)
+{
+    m_fromBox = named(new QLineEdit(area), QStringLiteral("desdeTxt"));
+    m_toBox = named(new QLineEdit(area), QStringLiteral("finTxt"));
+    for (QLineEdit *box : {m_fromBox, m_toBox}) {
+        box->setMaxLength(2);
+        box->setFixedWidth(40);
+    }
+    m_from = named(new QListWidget(area), QStringLiteral("List2"));
+    m_to = named(new QListWidget(area), QStringLiteral("List3"));
+    // The lists of a Run take the place of the first pair while it goes.
+    m_runFrom = named(new QListWidget(area), QStringLiteral("List4"));
+    m_runTo = named(new QListWidget(area), QStringLiteral("List5"));
+    for (QListWidget *list : {m_from, m_to, m_runFrom, m_runTo}) {
+        list->setFixedWidth(40);
+        list->setMinimumHeight(60);
+    }
+    m_runFrom->hide();
+    m_runTo->hide();
+
+    auto *column = new QGridLayout;
+    column->setHorizontalSpacing(6);
+    column->addWidget(label(area, QStringLiteral("Add  SERP Range")), 0, 0, 1, 2);
+    column->addWidget(label(area, QStringLiteral("From")), 1, 0);
+    column->addWidget(label(area, QStringLiteral("To")), 1, 1);
+    column->addWidget(m_fromBox, 2, 0);
+    column->addWidget(m_toBox, 2, 1);
+    column->addWidget(m_from, 3, 0);
+    column->addWidget(m_to, 3, 1);
+    column->addWidget(m_runFrom, 3, 0);
+    column->addWidget(m_runTo, 3, 1);
+    column->setRowStretch(3, 1);
+    return column;
+}
+
+QLayout *SerpAnalysisWindow::buildRunColumn(QWidget *area)
+{
+    // The time-out stands under its own caption, on a line of its own; the elapsed time of a
+    // Run has a display of its own below.
+    m_timeoutCaption = label(area, QStringLiteral("Requested Timeout (Sec.):"));
+    m_timeout = named(new QLabel(area), QStringLiteral("tmOut"));
+    m_timeout->setFrameShape(QFrame::Box);
+    m_timeout->setAlignment(Qt::AlignCenter);
+    m_timeout->setFixedSize(44, 22);
+    m_timeout->setText(QStringLiteral("10"));
+    m_elapsedCaption = label(area, QStringLiteral("Elapsed Time:"));
+    m_elapsed = named(new QLabel(area), QStringLiteral("lblElapsed"));
+    m_elapsed->setFrameShape(QFrame::Panel);
+    m_elapsed->setFrameShadow(QFrame::Sunken);
+    m_elapsed->setAlignment(Qt::AlignCenter);
+    m_elapsed->setFixedSize(56, 22);
+    m_elapsedTick = new QTimer(this);
+    m_elapsedTick->setInterval(1000);
+    connect(m_elapsedTick, &QTimer::timeout, this, &SerpAnalysisWindow::showElapsed);
+
+    m_cancel = named(new QPushButton(QStringLiteral("&Cancel"), area), QStringLiteral("Cmd"));
+    m_cancel->setEnabled(false);
+    m_run = named(new QPushButton(QStringLiteral("Run"), area), QStringLiteral("cmdRun"));
+    QFont bold = m_run->font();
+    bold.setBold(true);
+    bold.setPointSize(12);
+    m_run->setFont(bold);
+    m_run->setStyleSheet(QStringLiteral("QPushButton { background-color: #c0ffff; }"));
+    // Cancel lies under Run, in the same place and of the same size.
+    for (QPushButton *button : {m_cancel, m_run}) {
+        button->setMinimumWidth(kRunWidth);
+        button->setFixedHeight(44);
+    }
+
+    auto *elapsedLine = new QHBoxLayout;
+    elapsedLine->addWidget(m_elapsedCaption);
+    elapsedLine->addWidget(m_elapsed);
+    elapsedLine->addStretch(1);
+    auto *buttons = new QGridLayout;
+    buttons->addWidget(m_cancel, 0, 0);
+    buttons->addWidget(m_run, 0, 0);
+
+    auto *column = new QVBoxLayout;
+    column->addSpacing(20);
+    column->addWidget(m_timeoutCaption);
+    column->addWidget(m_timeout, 0, Qt::AlignLeft);
+    column->addSpacing(6);
+    column->addLayout(elapsedLine);
+    column->addSpacing(6);
+    column->addLayout(buttons);
+    column->addStretch(1);
+    return column;
 }
 
 void SerpAnalysisWindow::buildMenus()
@@ -269,7 +351,20 @@ void SerpAnalysisWindow::setFrameHeight(int twipsHigh)
 {
     // The heights count the window's frame, as the desktop draws it.
     const int frame = frameGeometry().height() - geometry().height();
-    setFixedHeight(qMax(menuBar()->sizeHint().height(), twips(twipsHigh) - frame));
+    const int height = qMax(menuBar()->sizeHint().height(), twips(twipsHigh) - frame);
+    if (m_minimized) {
+        // Minimised, the window is its menu bar: it neither grows nor shrinks.
+        setFixedHeight(height);
+        return;
+    }
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    resize(width(), height);
+}
+
+bool SerpAnalysisWindow::placeKept() const
+{
+    return m_memory->restored();
 }
 
 void SerpAnalysisWindow::setControlsEnabled(bool enabled)
@@ -402,11 +497,8 @@ bool SerpAnalysisWindow::filterKey(QObject *watched, int key, const QString &tex
 
 bool SerpAnalysisWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_area && event->type() == QEvent::Resize) {
-        // The status line runs along the bottom whatever the height.
-        m_status->setGeometry(0, qMax(0, m_area->height() - 20), m_area->width(), 20);
-        return false;
-    }
+    if (watched == this && event->type() == QEvent::Close && m_minimized)
+        toggleMinimize();
     if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         const bool typed = !key->text().isEmpty() && key->text().at(0).isPrint() &&

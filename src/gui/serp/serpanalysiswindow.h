@@ -9,6 +9,7 @@ class QAction;
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -17,6 +18,7 @@ class QTimer;
 namespace qm::gui {
 
 class GapWindow;
+class WindowMemory;
 
 // The SERP analysis window (frmLoop, "Rankodex Analyzer Engine."): the engine, the phrase, the
 // terms and the ranges of a Run, the request time-out, Run and Cancel in the same place, the
@@ -42,6 +44,8 @@ public:
     void removeRange();
     void toggleMinimize();
     bool minimized() const { return m_minimized; }
+    // True when the size of an earlier opening was put back.
+    bool placeKept() const;
 
     // EnableControls: every control and menu; the status line stays enabled.
     void setControlsEnabled(bool enabled);
@@ -100,6 +104,9 @@ protected:
 
 private:
     void buildControls(QWidget *area);
+    QLayout *buildTermColumn(QWidget *area);
+    QLayout *buildRangeColumn(QWidget *area);
+    QLayout *buildRunColumn(QWidget *area);
     void buildMenus();
     bool filterKey(QObject *watched, int key, const QString &text);
     void setFrameHeight(int twipsHigh);
@@ -132,6 +139,7 @@ private:
     QAction *m_gapAction = nullptr;
     GapWindow *m_gap = nullptr;
     QWidget *m_area = nullptr;
+    WindowMemory *m_memory = nullptr;
     bool m_minimized = false;
 };
 

@@ -466,6 +466,27 @@ QWebEngineView *MainWindow::browserView() const
 {
     return m_browser->view();
 }
+
+void MainWindow::showInBrowser(const QString &address)
+{
+    m_browser->navigateTo(address);
+}
+
+void MainWindow::loadInBrowser(const QString &address)
+{
+    m_address->setEditText(address);
+    m_browser->view()->load(QUrl::fromUserInput(address));
+}
+
+void MainWindow::stopBrowser()
+{
+    m_browser->view()->stop();
+}
+
+QWebEnginePage *MainWindow::browserPage() const
+{
+    return m_browser->view()->page();
+}
 QPlainTextEdit *MainWindow::logBox() const
 {
     return m_right->logBox();

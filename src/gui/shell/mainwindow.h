@@ -12,6 +12,7 @@ class QProgressBar;
 class QPushButton;
 class QToolButton;
 class QTreeView;
+class QWebEnginePage;
 class QWebEngineView;
 
 namespace qm::store {
@@ -40,8 +41,10 @@ class StatusPanels;
 //   once the start page has loaded (startActionRequested() is emitted at the same moment).
 // - runAction() (tool bar "Run", the full harvest), spiderAction() (Actions, Spider),
 //   exportAction() (Actions, Export): the harvest connects and enables them.
-// - browserView(), setSerpNavigating() / serpDocumentComplete(): the SERP analysis drives the
-//   browser; while it does, status and title changes leave this window alone.
+// - showInBrowser(): the result lists of other windows show an address in the browser.
+// - loadInBrowser(), stopBrowser(), browserPage(), setSerpNavigating() /
+//   serpDocumentComplete(): the SERP analysis drives the browser; while it does, status and
+//   title changes leave this window alone.
 // - rightPanel() (log, progress, Stop, the keyword list buttons), metaTagView(), keywordView(),
 //   resultsFrame(), leftPanel() (meta type filter, Analyze): the harvest's controls and lists.
 // - closing(): emitted when the window closes; other windows close with it.
@@ -64,6 +67,14 @@ public:
     QAction *spiderAction() const;
     QAction *exportAction() const;
     MainActions *actions() const { return m_actions; }
+
+    // Shows an address in the browser, as typed into the address box.
+    void showInBrowser(const QString &address);
+    // Loads a page the SERP analysis asked for, the address box showing it; stopBrowser()
+    // stops a load; browserPage() is the page whose document the analysis reads.
+    void loadInBrowser(const QString &address);
+    void stopBrowser();
+    QWebEnginePage *browserPage() const;
 
     QWebEngineView *browserView() const;
     BrowserPane *browserPane() const { return m_browser; }

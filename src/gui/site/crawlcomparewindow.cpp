@@ -1,5 +1,6 @@
 #include "gui/site/crawlcomparewindow.h"
 
+#include "gui/common/resultlistmenu.h"
 #include "gui/common/userprompts.h"
 #include "gui/common/windowmemory.h"
 #include "gui/site/crawlchangemodel.h"
@@ -102,12 +103,19 @@ CrawlCompareWindow::CrawlCompareWindow(const history::CrawlRun &older,
     close->setObjectName(QStringLiteral("cmdClose"));
     m_save = new QPushButton(QStringLiteral("&Save..."), this);
     m_save->setObjectName(QStringLiteral("cmdSave"));
+    m_saveReport = new QPushButton(QStringLiteral("Save &report..."), this);
+    m_saveReport->setObjectName(QStringLiteral("cmdSaveReport"));
+    m_saveReport->setEnabled(false);
+    m_saveReport->setToolTip(
+        QStringLiteral("A report is made of two runs that read links as a browser does."));
     buttons->addWidget(close);
     buttons->addStretch(1);
+    buttons->addWidget(m_saveReport);
     buttons->addWidget(m_save);
     layout->addLayout(buttons);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
     connect(m_save, &QPushButton::clicked, this, &CrawlCompareWindow::save);
+    connect(m_saveReport, &QPushButton::clicked, this, &CrawlCompareWindow::chooseReportFile);
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &QWidget::close);
     auto *saveKey = new QShortcut(QKeySequence::Save, this);
@@ -128,6 +136,47 @@ CrawlCompareWindow::CrawlCompareWindow(const history::CrawlRun &older,
     }
     // A size and place the user gave it last time win over the above.
     new WindowMemory(*this, store::RegistryStore());
+}
+
+void CrawlCompareWindow::offerRowActions(store::ShellPort &shell)
+{
+    new ResultListMenu(*m_view, CrawlChangeModel::UrlColumn, shell,
+                       [this](const QString &address) { emit openInBrowserRequested(address); });
+}
+
+void CrawlCompareWindow::offerReport(ReportWriter writer)
+{
+    m_writeReport = std::move(writer);
+    m_saveReport->setEnabled(bool(m_writeReport));
+    m_saveReport->setToolTip(m_writeReport ? QString() : m_saveReport->toolTip());
+}
+
+void CrawlCompareWindow::chooseReportFile()
+{
+    const QString host = QUrl(m_newer.address).host();
+    const QString name = QStringLiteral("%1 audit %2 since %3.html")
+                             .arg(host.isEmpty() ? QStringLiteral("site") : host)
+                             .arg(m_newer.id)
+                             .arg(m_older.id);
+    const QString path = askSaveFileName(this, QStringLiteral("Save report"), name,
+                                         QStringLiteral("HTML report (*.html)"));
+    if (!path.isEmpty())
+        saveReport(path.endsWith(u".html", Qt::CaseInsensitive) ? path
+                                                                : path + QStringLiteral(".html"));
+}
+
+bool CrawlCompareWindow::saveReport(const QString &path)
+{
+    if (!m_writeReport)
+        return false;
+    const store::SaveResult saved = m_writeReport(path);
+    if (!saved) {
+        showMessage(this, QStringLiteral("The report cannot be saved: ") + saved.errorText(),
+                    text::MessageKind::Warning);
+        return false;
+    }
+    m_saveReport->setToolTip(QStringLiteral("Saved as ") + path);
+    return true;
 }
 
 // The columns are fitted once the list has its width.

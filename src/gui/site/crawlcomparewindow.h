@@ -4,12 +4,20 @@
 #include "history/crawlcomparison.h"
 #include "history/crawlrecords.h"
 
+#include "store/saveresult.h"
+
 #include <QWidget>
+
+#include <functional>
 
 class QLabel;
 class QPushButton;
 class QSortFilterProxyModel;
 class QTreeView;
+
+namespace qm::store {
+class ShellPort;
+}
 
 namespace qm::gui {
 
@@ -32,12 +40,28 @@ public:
     // Says that a side is partial; hidden when both runs crawled the whole site.
     QLabel *partialNote() const { return m_partialNote; }
     QPushButton *saveButton() const { return m_save; }
+    QPushButton *saveReportButton() const { return m_saveReport; }
+
+    // The list's context menu and Ctrl+C, with the desktop's services.
+    void offerRowActions(store::ShellPort &shell);
+
+    // Writes the HTML report of the newer run with what changed since the older to a path.
+    using ReportWriter = std::function<store::SaveResult(const QString &path)>;
+    // "Save report..." is offered once a writer is given (the runs are audited).
+    void offerReport(ReportWriter writer);
+    // Writes the report to the path; a failure is said in a message. True when written.
+    bool saveReport(const QString &path);
 
     // The rows in the order shown.
     QList<history::ChangeRow> shownRows() const;
 
 public slots:
     void save();
+    void chooseReportFile();
+
+signals:
+    // An address chosen to be shown in the main window's browser.
+    void openInBrowserRequested(const QString &address);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -53,6 +77,8 @@ private:
     QLabel *m_summary = nullptr;
     QLabel *m_partialNote = nullptr;
     QPushButton *m_save = nullptr;
+    QPushButton *m_saveReport = nullptr;
+    ReportWriter m_writeReport;
     bool m_columnsFitted = false;
 };
 

@@ -1,7 +1,6 @@
 #include "gui/site/siteanalysis.h"
 
 #include "gui/common/windowmemory.h"
-#include "gui/shell/browserpane.h"
 #include "gui/shell/mainwindow.h"
 #include "gui/site/siteanalysiswindow.h"
 #include "gui/site/sitehistory.h"
@@ -53,7 +52,7 @@ SiteAnalysisWindow *SiteAnalysis::open()
     installSiteHistory(*m_window, history::CrawlStore::defaultPath());
     new WindowMemory(*m_window, store::RegistryStore());
     connect(m_window, &SiteAnalysisWindow::openInBrowserRequested, this,
-            [this](const QString &address) { m_mainWindow.browserPane()->navigateTo(address); });
+            [this](const QString &address) { m_mainWindow.showInBrowser(address); });
     m_window->setWindowModality(Qt::WindowModal);
     m_window->show();
     m_window->activateWindow();

@@ -40,6 +40,8 @@ class SiteAnalysisWindow : public QWidget
     Q_OBJECT
 public:
     SiteAnalysisWindow(store::ShellPort &shell, web::MetaTagStore &tagStore, QWidget *owner);
+    // The desktop's services, for the windows this one opens.
+    store::ShellPort &shell() const { return m_shell; }
     ~SiteAnalysisWindow() override;
 
     // The folder the Save dialog opens in and the desktop shows after a save.

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -102,15 +103,7 @@ bool SiteHistory::saveReport(const QString &path)
 {
     if (m_shownRun == 0 || m_window.isRunning())
         return false;
-    const history::StoreStatus opened = openStore();
-    const qm::report::AuditReportResult data =
-        opened ? qm::report::readAuditReport(m_store, m_shownRun, qm::audit::AuditThresholds())
-               : qm::report::AuditReportResult(
-                     qm::text::fail(qm::report::ReportError::Store, opened.errorText()));
-    const qm::store::SaveResult saved =
-        data
-            ? qm::report::saveAuditReport(path, data.value())
-            : qm::store::SaveResult(qm::text::fail(qm::store::SaveError::Source, data.errorText()));
+    const qm::store::SaveResult saved = writeReport(path, m_shownRun, 0);
     if (!saved) {
         showMessage(&m_window, QStringLiteral("The report cannot be saved: ") + saved.errorText(),
                     text::MessageKind::Warning);
@@ -118,6 +111,18 @@ bool SiteHistory::saveReport(const QString &path)
     }
     showState(QStringLiteral("Report of run %1 saved").arg(m_shownRun));
     return true;
+}
+
+qm::store::SaveResult SiteHistory::writeReport(const QString &path, qint64 run, qint64 older)
+{
+    const history::StoreStatus opened = openStore();
+    const qm::report::AuditReportResult data =
+        opened ? qm::report::readAuditReport(m_store, run, qm::audit::AuditThresholds(), older)
+               : qm::report::AuditReportResult(
+                     qm::text::fail(qm::report::ReportError::Store, opened.errorText()));
+    return data ? qm::report::saveAuditReport(path, data.value())
+                : qm::store::SaveResult(
+                      qm::text::fail(qm::store::SaveError::Source, data.errorText()));
 }
 
 void SiteHistory::onRunStarted(const QString &siteUrl)
@@ -266,6 +271,20 @@ void SiteHistory::compareWith(qint64 olderRun)
     }
     auto *window = new CrawlCompareWindow(
         older->run, newer->run, history::compareCrawls(older.value(), newer.value()), &m_window);
+    window->offerRowActions(m_window.shell());
+    connect(window, &CrawlCompareWindow::openInBrowserRequested, &m_window,
+            &SiteAnalysisWindow::openInBrowserRequested);
+    history::AuditStore audits(m_store);
+    if (audits.isAudited(olderRun) && audits.isAudited(m_shownRun)) {
+        const QPointer<SiteHistory> self(this);
+        const qint64 newerRun = m_shownRun;
+        window->offerReport([self, newerRun, olderRun](const QString &path) {
+            return self ? self->writeReport(path, newerRun, olderRun)
+                        : qm::store::SaveResult(qm::text::fail(
+                              qm::store::SaveError::Source,
+                              QStringLiteral("the site window that held the runs is closed")));
+        });
+    }
     window->show();
     emit compareOpened(window);
 }

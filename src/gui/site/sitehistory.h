@@ -1,6 +1,7 @@
 #pragma once
 
 #include "history/crawlstore.h"
+#include "store/saveresult.h"
 
 #include <QObject>
 
@@ -68,6 +69,8 @@ private:
     void refreshAudit();
     void chooseReportFile();
     QList<history::CrawlRun> earlierRuns();
+    // The HTML report of a run, with what changed since an older one when older is not 0.
+    store::SaveResult writeReport(const QString &path, qint64 run, qint64 older);
     void showState(const QString &text);
 
     SiteAnalysisWindow &m_window;

@@ -210,9 +210,11 @@ private slots:
         serveTenResults();
         ScriptedResultsSource source(engine);
         SerpRun run(&source);
-        QStringList statuses;
-        connect(&run, &SerpRun::statusChanged, this,
-                [&statuses](const QString &status) { statuses.append(status); });
+        QList<SerpProgress> pacing;
+        connect(&run, &SerpRun::progressed, this, [&pacing](const SerpProgress &progress) {
+            if (progress.phase == SerpPhase::Pacing)
+                pacing.append(progress);
+        });
         SerpRunSettings s = settings({{0, 2}, {2, 3}});
         s.resultsPagePaceMs = 300;
         QVERIFY(runToEnd(run, s));
@@ -220,7 +222,12 @@ private slots:
         for (qsizetype i = 1; i < source.loadTimes.size(); ++i)
             QVERIFY2(source.loadTimes.at(i) - source.loadTimes.at(i - 1) >= 300,
                      qPrintable(QString::number(source.loadTimes.at(i))));
-        QVERIFY(statuses.contains(u"Next results page in 0.3 s (one every 0.3 s)"_s));
+        // Each wait says how long is left of the pace.
+        QVERIFY(!pacing.isEmpty());
+        for (const SerpProgress &wait : std::as_const(pacing)) {
+            QCOMPARE(wait.paceMs, 300);
+            QVERIFY(wait.waitMs > 0 && wait.waitMs <= 300);
+        }
         QVERIFY(run.collected());
     }
 
@@ -233,7 +240,7 @@ private slots:
         QVERIFY(runToEnd(run, settings({{0, 1}, {1, 3}})));
 
         QCOMPARE(messageTexts(run), QStringList{QStringLiteral("The data have been colected.")});
-        QCOMPARE(run.caption(), QStringLiteral("Rankodex Analyzer Engine: 4,560 pages found."));
+        QCOMPARE(run.resultsTotal(), 4560);
         const QString base =
             engine.baseAddress() + QStringLiteral("search?q=red%20shoes&hl=en&lr=&start=");
         QCOMPARE(source.loads,
@@ -316,10 +323,10 @@ private slots:
         serveTenResults();
         ScriptedResultsSource source(engine);
         SerpRun run(&source);
-        const QString third = results.at(2) + QStringLiteral(" 3 of 10");
+        const SerpProgress third(SerpPhase::PageStarted, 3, 10, results.at(2));
         bool cancelled = false;
-        connect(&run, &SerpRun::resultSetStatusChanged, this, [&](const QString &status) {
-            if (status == third && !cancelled) {
+        connect(&run, &SerpRun::progressed, this, [&](const SerpProgress &progress) {
+            if (progress == third && !cancelled) {
                 cancelled = true;
                 run.cancel();
             }
@@ -381,7 +388,7 @@ private slots:
         QCOMPARE(resume.filter(QStringLiteral("SERP Range: ")).size(), resumeRanges);
         QCOMPARE(resume.count(QStringLiteral("shoe")), resumeRanges);
         if (resumeRanges == 0)
-            QCOMPARE(run.caption(), kAnalysisCaption);
+            QCOMPARE(run.resultsTotal(), 0);
     }
 
     void timedOutPageHasNoBlock()
@@ -460,7 +467,7 @@ private slots:
         const QStringList resume = texts(run.grid(SerpGrid::Resume), 0);
         QCOMPARE(resume.filter(QStringLiteral("SERP Range: ")).size(), resumeRanges);
         if (resumeRanges == 0) {
-            QCOMPARE(run.caption(), kAnalysisCaption);
+            QCOMPARE(run.resultsTotal(), 0);
             QVERIFY(!run.collected());
         }
     }
@@ -471,17 +478,20 @@ private slots:
         ScriptedResultsSource source(engine);
         SerpRun run(&source);
         PhaseLog log(run);
-        QSignalSpy status(&run, &SerpRun::statusChanged);
+        // The phases the analysis window's status line shows.
+        QList<SerpPhase> shown;
+        connect(&run, &SerpRun::progressed, this, [&shown](const SerpProgress &progress) {
+            if (progress.phase == SerpPhase::Initializing ||
+                progress.phase == SerpPhase::RangeLeft || progress.phase == SerpPhase::Ready)
+                shown.append(progress.phase);
+        });
         QVERIFY(runToEnd(run, settings({{0, 2}, {0, 1}})));
         QCOMPARE(log.seen, (QStringList{u"start 0"_s, u"end 0 no results"_s, u"start 1"_s,
                                         u"search 1"_s, u"end 1"_s}));
         QVERIFY(run.collected());
         // After the too-few message the status line no longer says the range is starting.
-        QStringList shown;
-        for (const QList<QVariant> &signal : status)
-            shown.append(signal.constFirst().toString());
-        QCOMPARE(shown,
-                 (QStringList{u"Initializing..."_s, u" "_s, u"Initializing..."_s, u"Ready"_s}));
+        QCOMPARE(shown, (QList<SerpPhase>{SerpPhase::Initializing, SerpPhase::RangeLeft,
+                                          SerpPhase::Initializing, SerpPhase::Ready}));
     }
 
     void heldMessagesWaitForTheirAnswer()
