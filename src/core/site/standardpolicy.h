@@ -19,6 +19,8 @@ public:
     void begin(const QString &startText) override;
     bool step(CrawlContext &context) override;
     void expand(CrawlContext &context, const CrawledPage &page, int depth) override;
+    // Whether an http(s) address belongs to the site begun last.
+    bool onSite(const QString &address) const;
 
 private:
     struct FoundLink
@@ -31,7 +33,6 @@ private:
     bool takeNext(CrawlContext &context);
     bool nextLevel(CrawlContext &context);
     void collectLinks(const CrawledPage &page, const QString &listedAs);
-    bool onSite(const QString &address) const;
 
     QString m_start;
     QString m_host; // the start address's host, lower case, without a leading "www."
