@@ -1,5 +1,6 @@
 #include "arguments.h"
 #include "auditresult.h"
+#include "checkoptions.h"
 #include "cioutputs.h"
 #include "command.h"
 #include "fetchoptions.h"
@@ -106,6 +107,7 @@ std::optional<int> parseArguments(const QStringList &arguments, SiteArguments *p
     else
         parser.addOption(report);
     parser.addOptions(fetchOptions());
+    parser.addOptions(checkOptions());
     if (const auto exitCode = parseCommandLine(parser, arguments, name))
         return exitCode;
     if (parser.positionalArguments().size() != 1) {
@@ -132,6 +134,8 @@ std::optional<int> parseArguments(const QStringList &arguments, SiteArguments *p
     parsed->options.mode = parsed->auditCommand || parser.isSet(standard)
                                ? qm::site::LinkMode::Standard
                                : qm::site::LinkMode::Classic;
+    if (!readCheckOptions(parser, name, parsed->options))
+        return kExitRefused;
     parsed->options.parallelRequests = *parallelCount;
     parsed->options.timeoutSeconds = int(*timeoutMs / 1000);
     parsed->siteUrl = parser.positionalArguments().constFirst();
@@ -189,6 +193,8 @@ void printJsonResult(const SiteCrawl &crawl, const QStringList &messages, SiteSt
         {QStringLiteral("stopped"), crawl.outcome() == SiteCrawl::Outcome::Stopped},
         {QStringLiteral("fetches"), crawl.fetchCount()},
     };
+    if (crawl.options().checks())
+        result.insert(QStringLiteral("checks"), checkedLinksJson(crawl.checkedLinks()));
     storage.addTo(result);
     if (crawl.options().audit && storage.runId() != 0) {
         history::AuditStore audit(storage.store());
@@ -289,6 +295,14 @@ int runCrawl(const QStringList &arguments, bool auditCommand)
                              progress.clear();
                              for (const qm::site::SiteProblem &problem : problems)
                                  printErrorLine(problemLine(problem));
+                         });
+        QObject::connect(&crawl, &SiteCrawl::checksAdded, &crawl,
+                         [&](const qm::site::CheckedLinks &links) {
+                             progress.clear();
+                             for (const qm::site::CheckedLink &link : links) {
+                                 if (link.outcome == qm::site::CheckOutcome::Blocked)
+                                     printErrorLine(blockedLine(link));
+                             }
                          });
     }
     QObject::connect(&crawl, &SiteCrawl::finished, &crawl, [] { QCoreApplication::exit(0); });

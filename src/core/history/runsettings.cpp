@@ -11,6 +11,10 @@ QString runSettingsJson(const qm::site::SiteCrawlOptions &options)
                          {QStringLiteral("timeout"), options.timeoutSeconds}};
     if (options.maxPages > 0)
         settings.insert(QStringLiteral("maxPages"), options.maxPages);
+    if (options.checks()) {
+        settings.insert(QStringLiteral("checkExternal"), options.checkExternal);
+        settings.insert(QStringLiteral("checkResources"), options.checkResources);
+    }
     return QString::fromUtf8(QJsonDocument(settings).toJson(QJsonDocument::Compact));
 }
 
