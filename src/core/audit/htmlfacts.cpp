@@ -339,8 +339,10 @@ void Reader::media(const HtmlTag &tag)
     if (tag.name == u"source") {
         if (m_media > 0)
             loads(tag.attribute(u"src"));
-    } else if (!tag.selfClosing) {
-        ++m_media;
+    } else {
+        loads(tag.attribute(u"src")); // a video or audio element may name its source itself
+        if (!tag.selfClosing)
+            ++m_media;
     }
 }
 
