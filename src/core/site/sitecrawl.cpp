@@ -56,6 +56,7 @@ SiteCrawl::SiteCrawl(qm::web::MetaTagStore &store, QObject *parent)
 SiteCrawl::~SiteCrawl()
 {
     ++m_generation;
+    m_checker->cancel(); // the cache's cancels as it goes are no answers
 }
 
 void SiteCrawl::setOptions(const SiteCrawlOptions &options)
