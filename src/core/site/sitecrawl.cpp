@@ -7,6 +7,8 @@
 #include "pagechecks.h"
 #include "standardpolicy.h"
 
+#include "text/textsearch.h"
+#include "web/linkextractor.h"
 #include "web/metatagstore.h"
 #include "web/resourcekey.h"
 
@@ -25,16 +27,18 @@ QString levelCaption(int level)
         return QStringLiteral("Second Level");
     case 3:
         return QStringLiteral("Third Level");
-    default:
+    case 4:
         // kept: "Quarter" for the fourth level, as stored runs and users read it
         return QStringLiteral("Quarter Level");
+    default:
+        return QStringLiteral("Level %1").arg(level);
     }
 }
 
-std::unique_ptr<CrawlPolicy> policyFor(LinkMode mode)
+std::unique_ptr<CrawlPolicy> policyFor(LinkMode mode, const CrawlScope &scope = {})
 {
     if (mode == LinkMode::Standard)
-        return std::make_unique<StandardPolicy>();
+        return std::make_unique<StandardPolicy>(scope);
     return std::make_unique<ClassicPolicy>();
 }
 
@@ -94,11 +98,13 @@ void SiteCrawl::start(const QString &siteUrlText)
     ++m_generation;
     // Before the fetcher is reset: an old run's checks must not take its cancels for answers.
     m_checker->cancel();
-    m_policy = policyFor(m_options.mode);
+    const bool standard = m_options.mode == LinkMode::Standard;
+    m_policy = policyFor(m_options.mode, m_options.scope);
     CrawlPolicy *policy = m_policy.get();
-    const PageCache::Settings settings{m_options.parallelRequests, m_options.timeoutSeconds,
-                                       m_options.pageCache, policy->revisitsPages(),
-                                       !m_options.keepRows};
+    const PageCache::Settings settings{
+        m_options.parallelRequests, m_options.timeoutSeconds,
+        m_options.pageCache,        policy->revisitsPages(),
+        !m_options.keepRows,        standard ? m_options.scope.depth : PageCache::kLastDepth};
     m_cache->reset(
         settings,
         [policy](const qm::web::FetchResult &result, CrawledPage &page, StringPool &pool) {
@@ -107,10 +113,14 @@ void SiteCrawl::start(const QString &siteUrlText)
         [this, policy](const CrawledPage &page, int depth) { policy->expand(*this, page, depth); });
     // robots.txt is read afresh for every run.
     m_cache->setPoliteness(m_politeness);
+    const ScopeRules rules(standard ? m_options.scope : CrawlScope(),
+                           qm::web::withWebScheme(qm::text::trimBlanks(siteUrlText).toString()));
+    m_cache->setSiteRequests(standard ? m_options.requests : qm::web::SiteRequests(),
+                             [rules](const QUrl &url) { return rules.receivesSiteRequests(url); });
     m_auditor.reset();
-    if (m_options.audit && m_options.mode == LinkMode::Standard)
-        m_auditor = std::make_unique<PageAuditor>(siteUrlText);
-    startChecks();
+    if (m_options.audit && standard)
+        m_auditor = std::make_unique<PageAuditor>(rules);
+    startChecks(rules);
     PageAuditor *auditor = m_auditor.get();
     PageChecks *checks = m_pageChecks.get();
     if (auditor || checks) {
@@ -153,18 +163,17 @@ void SiteCrawl::start(const QString &siteUrlText)
         Qt::QueuedConnection);
 }
 
-void SiteCrawl::startChecks()
+void SiteCrawl::startChecks(const ScopeRules &rules)
 {
     m_pageChecks.reset();
     m_endWhenChecked = false;
     m_checker->reset(&m_cache->fetcher(), m_options.parallelRequests);
     if (!m_options.checks())
         return;
-    // What is on the site is the link policy's to say.
-    const auto *policy = static_cast<const StandardPolicy *>(m_policy.get());
+    // What is on the site is the scope's to say, as for the pages taken.
     m_pageChecks = std::make_unique<PageChecks>(
         m_options.checkExternal, m_options.checkResources,
-        [policy](const QString &address) { return policy->onSite(address); }, *m_checker);
+        [rules](const QString &address) { return rules.isOnSite(address); }, *m_checker);
 }
 
 void SiteCrawl::stop()
@@ -235,6 +244,16 @@ void SiteCrawl::listPage(const CrawledPage &page, const QString &address, bool t
 void SiteCrawl::addBrokenLink(const QString &address)
 {
     m_results.addBrokenLink(address);
+}
+
+void SiteCrawl::leaveOut(const QString &address, const QString &foundOn)
+{
+    const QString key = qm::web::requestKey(address);
+    if (m_problemKeys.contains(key))
+        return;
+    m_problemKeys.insert(key);
+    m_problems.append({address, foundOn, 0, qm::web::fetchErrorText(qm::web::kOutOfScope).sentence,
+                       qm::web::kOutOfScope});
 }
 
 void SiteCrawl::beginLevel(int level)

@@ -3,11 +3,13 @@
 #include "auditbatch.h"
 #include "checkedlink.h"
 #include "crawlpolicy.h"
+#include "crawlscope.h"
 #include "siteproblem.h"
 #include "siteresults.h"
 #include "siterow.h"
 
 #include "web/politenesssettings.h"
+#include "web/siterequests.h"
 
 #include <QObject>
 #include <QSet>
@@ -49,6 +51,9 @@ struct SiteCrawlOptions
     LinkMode mode = LinkMode::Classic;
     int maxPages = 0;   // the run stops once this many pages are listed; 0: no limit
     bool audit = false; // standard mode: the facts of every page used are handed out too
+    // Standard mode only: which pages are taken, and what the site's own requests carry.
+    CrawlScope scope;
+    qm::web::SiteRequests requests;
     // Standard mode: the links of crawled pages that leave the site, and what the pages load,
     // are each asked for once (never read further) before the run ends.
     bool checkExternal = false;
@@ -140,7 +145,7 @@ private:
     void advance();
     void end(Outcome outcome, const QStringList &messages, MessageKind kind);
     void flush();
-    void startChecks();
+    void startChecks(const ScopeRules &rules);
     void addCheckProblems();
 
     // What the link policy may do.
@@ -149,6 +154,7 @@ private:
     void pageDone(const QString &address, const CrawledPage &page, const QString &foundOn) override;
     void listPage(const CrawledPage &page, const QString &address, bool testBroken) override;
     void addBrokenLink(const QString &address) override;
+    void leaveOut(const QString &address, const QString &foundOn) override;
     void beginLevel(int level) override;
     bool hasListedRows() const override;
     void endNotFound(const QStringList &messages) override;
