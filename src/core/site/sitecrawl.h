@@ -52,8 +52,8 @@ struct SiteCrawlOptions
     int maxPages = 0;   // the run stops once this many pages are listed; 0: no limit
     bool audit = false; // standard mode: the facts of every page used are handed out too
     // Standard mode only: which pages are taken, and what the site's own requests carry.
-    CrawlScope scope;
-    qm::web::SiteRequests requests;
+    CrawlScope scope = {};
+    qm::web::SiteRequests requests = {};
     // Standard mode: the links of crawled pages that leave the site, and what the pages load,
     // are each asked for once (never read further) before the run ends.
     bool checkExternal = false;
