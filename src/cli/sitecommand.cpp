@@ -1,5 +1,6 @@
 #include "arguments.h"
 #include "auditresult.h"
+#include "checkoptions.h"
 #include "cioutputs.h"
 #include "command.h"
 #include "fetchoptions.h"
@@ -108,6 +109,7 @@ std::optional<int> parseArguments(const QStringList &arguments, SiteArguments *p
     else
         parser.addOption(report);
     parser.addOptions(fetchOptions());
+    parser.addOptions(checkOptions());
     parser.addOptions(scopeOptions());
     if (const auto exitCode = parseCommandLine(parser, arguments, name))
         return exitCode;
@@ -141,6 +143,8 @@ std::optional<int> parseArguments(const QStringList &arguments, SiteArguments *p
         return kExitRefused;
     }
     if (!readScopeOptions(parser, name, &parsed->options))
+        return kExitRefused;
+    if (!readCheckOptions(parser, name, parsed->options))
         return kExitRefused;
     parsed->options.parallelRequests = *parallelCount;
     parsed->options.timeoutSeconds = int(*timeoutMs / 1000);
@@ -199,6 +203,8 @@ void printJsonResult(const SiteCrawl &crawl, const QStringList &messages, SiteSt
         {QStringLiteral("stopped"), crawl.outcome() == SiteCrawl::Outcome::Stopped},
         {QStringLiteral("fetches"), crawl.fetchCount()},
     };
+    if (crawl.options().checks())
+        result.insert(QStringLiteral("checks"), checkedLinksJson(crawl.checkedLinks()));
     // What the run was asked to take and send, without secrets, so that it can be repeated.
     if (crawl.options().mode == qm::site::LinkMode::Standard)
         result.insert(QStringLiteral("settings"), history::runSettings(crawl.options()));
@@ -302,6 +308,14 @@ int runCrawl(const QStringList &arguments, bool auditCommand)
                              progress.clear();
                              for (const qm::site::SiteProblem &problem : problems)
                                  printErrorLine(problemLine(problem));
+                         });
+        QObject::connect(&crawl, &SiteCrawl::checksAdded, &crawl,
+                         [&](const qm::site::CheckedLinks &links) {
+                             progress.clear();
+                             for (const qm::site::CheckedLink &link : links) {
+                                 if (link.outcome == qm::site::CheckOutcome::Blocked)
+                                     printErrorLine(blockedLine(link));
+                             }
                          });
     }
     QObject::connect(&crawl, &SiteCrawl::finished, &crawl, [] { QCoreApplication::exit(0); });

@@ -177,6 +177,47 @@ private slots:
                               {QStringLiteral("url"), QString(h + QStringLiteral("/a.html"))}}));
     }
 
+    // Links off the site and what pages load are checked with the options: the JSON lists each
+    // address once with its outcome; a broken one is a problem, a blocked one is said apart.
+    void checksLinksAndResources()
+    {
+        LoopbackServer site;
+        LoopbackServer other;
+        const QByteArray o = "http://localhost:" + QByteArray::number(other.port());
+        site.routeHtml(QStringLiteral("/"),
+                       page("Home", "<link rel=stylesheet href=\"/gone.css\">",
+                            {o + "/missing", o + "/forbidden", o + "/missing"}));
+        other.routeHtml(QStringLiteral("/forbidden"), page("No", "", {}), 403);
+        const QString start = site.url(QStringLiteral("/"));
+        const CliRun json = runCli({QStringLiteral("--json"), QStringLiteral("--standard"),
+                                    QStringLiteral("--check-external"),
+                                    QStringLiteral("--check-resources"), start});
+        QCOMPARE(json.exitCode, 0);
+        const QJsonObject result = QJsonDocument::fromJson(json.rawOut).object();
+        QStringList checks;
+        for (const QJsonValue &check : result.value(QStringLiteral("checks")).toArray())
+            checks.append(check[QStringLiteral("url")].toString() + u' ' +
+                          check[QStringLiteral("outcome")].toString());
+        const QString h2 = QString::fromUtf8(o);
+        QCOMPARE(checks, (QStringList{h2 + QStringLiteral("/missing broken"),
+                                      h2 + QStringLiteral("/forbidden blocked"),
+                                      site.url(QStringLiteral("/gone.css")) + u" broken"_qs}));
+        QStringList problems;
+        for (const QJsonValue &problem : result.value(QStringLiteral("problems")).toArray())
+            problems.append(problem[QStringLiteral("url")].toString());
+        QCOMPARE(problems, (QStringList{h2 + QStringLiteral("/missing"),
+                                        site.url(QStringLiteral("/gone.css"))}));
+
+        const CliRun text =
+            runCli({QStringLiteral("--standard"), QStringLiteral("--check-external"), start});
+        QCOMPARE(text.exitCode, 0);
+        QVERIFY2(text.err.contains(QStringLiteral("blocked: 403 ") + h2 +
+                                   QStringLiteral("/forbidden (403 Forbidden) found on ") + start),
+                 qPrintable(text.err));
+        QVERIFY(
+            text.err.contains(QStringLiteral("problem: 404 ") + h2 + QStringLiteral("/missing")));
+    }
+
     void standardModeListsBrokenPagesByStatus()
     {
         const CliRun run = runCli({QStringLiteral("--standard"), h + QStringLiteral("/")});
@@ -266,6 +307,10 @@ private slots:
             << 2
             << QStringList{QStringLiteral("site: --max-pages takes a whole number from 1 to "
                                           "999999999.")};
+        QTest::newRow("checks without the standard mode")
+            << QStringList{QStringLiteral("--check-external"), QStringLiteral("%1")} << 2
+            << QStringList{QStringLiteral("site: --check-external and --check-resources need "
+                                          "--standard.")};
         QTest::newRow("parallel out of range")
             << QStringList{QStringLiteral("--parallel"), QStringLiteral("0"), QStringLiteral("%1")}
             << 2

@@ -58,7 +58,11 @@ LoopbackServer::LoopbackServer() : m_server(std::make_unique<httplib::Server>())
                 first = false;
             }
         }
-        handle(request.path, target, request.get_header_value("User-Agent"), reply);
+        handle(request.path, target, request.get_header_value("User-Agent"), request.method, reply);
+        if (request.method == "HEAD" && reply.headStatus != 0) {
+            reply.status = reply.headStatus;
+            reply.redirectTo.clear();
+        }
         if (reply.delayMs > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(reply.delayMs));
         sendReply(reply, response);
@@ -94,7 +98,8 @@ void LoopbackServer::setFallback(Fallback fallback)
 }
 
 void LoopbackServer::handle(const std::string &path, const std::string &target,
-                            const std::string &userAgent, ScriptedReply &reply)
+                            const std::string &userAgent, const std::string &method,
+                            ScriptedReply &reply)
 {
     Fallback fallback;
     {
@@ -103,6 +108,7 @@ void LoopbackServer::handle(const std::string &path, const std::string &target,
         m_requestLog.append(QString::fromStdString(target));
         const auto elapsed = std::chrono::steady_clock::now() - m_started;
         m_received.append({QString::fromStdString(target), QByteArray::fromStdString(userAgent),
+                           QByteArray::fromStdString(method),
                            std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count()});
         const auto found = m_routes.find(path);
         if (found != m_routes.end()) {

@@ -29,6 +29,7 @@ struct ScriptedReply
     int delayMs = 0;            // wait before answering
     QByteArray redirectTo;      // answer 302 with this Location when set
     qint64 dropAfterBytes = -1; // announce the whole body, send this many bytes, close
+    int headStatus = 0;         // a HEAD request is answered with this status; 0: as GET
 
     static ScriptedReply html(const QByteArray &body, int status = 200)
     {
@@ -51,6 +52,7 @@ struct ReceivedRequest
 {
     QString target;       // path and query
     QByteArray userAgent; // the User-Agent header; empty when none came
+    QByteArray method;    // GET, HEAD
     qint64 arrivedMs = 0; // on the server's steady clock, counted from the server's start
 };
 
@@ -86,7 +88,7 @@ public:
 
 private:
     void handle(const std::string &path, const std::string &target, const std::string &userAgent,
-                ScriptedReply &reply);
+                const std::string &method, ScriptedReply &reply);
 
     std::unique_ptr<httplib::Server> m_server;
     std::thread m_thread;

@@ -62,6 +62,10 @@ const QList<IssueKind> &issueKinds()
         {u"large-page"_qs, S::Notice, u"Page larger than the limit"_qs},
         {u"image-without-alt"_qs, S::Notice, u"Images without an alt attribute"_qs},
         {u"mixed-content"_qs, S::Warning, u"https page loading http images, scripts or styles"_qs},
+        {u"broken-external-link"_qs, S::Warning,
+         u"Link to another site's page that failed or answered 4xx/5xx"_qs},
+        {u"broken-resource"_qs, S::Error,
+         u"Image, script, style, media or frame that failed or answered 4xx/5xx"_qs},
     };
     return kinds;
 }

@@ -7,6 +7,7 @@
 #include "web/characterreferences.h"
 #include "web/htmlcomment.h"
 #include "web/resourcekey.h"
+#include "web/srcset.h"
 #include "web/whatwgurl.h"
 
 #include <QSet>
@@ -79,6 +80,8 @@ private:
     void endTag(const HtmlTag &tag);
     void meta(const HtmlTag &tag);
     void link(const HtmlTag &tag);
+    void media(const HtmlTag &tag);
+    void loads(const QString &value);
     qsizetype rawTextEnd(qsizetype from, QStringView name, qsizetype *contentEnd) const;
     void breakWords();
     void readTitle(QStringView content);
@@ -97,6 +100,7 @@ private:
     bool m_inHead = false;
     int m_hidden = 0;  // open template and noscript elements
     int m_foreign = 0; // open svg and math elements: a title there is no page title
+    int m_media = 0;   // open video and audio elements: their source elements load
     QString m_body;    // the words' text
     std::optional<QString> m_h1;
     std::optional<QString> m_h2; // only read with m_texts
@@ -106,6 +110,7 @@ private:
     QList<RawLink> m_links;
     QList<Hreflang> m_hreflang; // addresses not yet resolved
     QStringList m_subresources; // images, scripts and styles the page loads
+    QStringList m_resources;    // everything it loads, hidden parts left out; not yet resolved
 };
 
 HtmlFacts Reader::read()
@@ -224,8 +229,12 @@ qsizetype Reader::startTag(const HtmlTag &tag)
             if (tag.attribute(u"type").trimmed().compare(u"application/ld+json",
                                                          Qt::CaseInsensitive) == 0)
                 addStructuredDataTypes(content, m_facts.structuredData);
-            else if (tag.hasAttribute(u"src"))
+            else if (tag.hasAttribute(u"src")) {
                 m_subresources.append(tag.attribute(u"src"));
+                loads(tag.attribute(u"src"));
+            }
+        } else if (name == u"iframe") {
+            loads(tag.attribute(u"src"));
         }
         if (!isUnrendered(name))
             breakWords();
@@ -264,11 +273,16 @@ qsizetype Reader::startTag(const HtmlTag &tag)
             m_anchor->imageAlt = tag.attribute(u"alt");
         if (tag.hasAttribute(u"src"))
             m_subresources.append(tag.attribute(u"src"));
+        loads(tag.attribute(u"src"));
+        for (const QString &candidate : qm::web::srcsetUrls(tag.attribute(u"srcset")))
+            loads(candidate);
         if (m_texts && m_hidden == 0) {
             const QString alt = collapseWhitespace(tag.attribute(u"alt"));
             if (!alt.isEmpty())
                 m_texts->imageAlts.append(alt);
         }
+    } else if (name == u"video" || name == u"audio" || name == u"source") {
+        media(tag);
     } else if (name == u"h1") {
         if (m_hidden == 0)
             m_h1 = QString();
@@ -293,6 +307,8 @@ void Reader::endTag(const HtmlTag &tag)
         --m_hidden;
     } else if (name == u"head") {
         m_inHead = false;
+    } else if ((name == u"video" || name == u"audio") && m_media > 0) {
+        --m_media;
     } else if (name == u"a" && m_anchor) {
         m_links.append(*m_anchor);
         m_anchor.reset();
@@ -335,8 +351,29 @@ void Reader::link(const HtmlTag &tag)
         m_canonical = href;
     if (hasToken(rel, u"alternate") && tag.hasAttribute(u"hreflang"))
         m_hreflang.append({tag.attribute(u"hreflang").trimmed(), href});
-    if (hasToken(rel, u"stylesheet"))
+    if (hasToken(rel, u"stylesheet")) {
         m_subresources.append(href);
+        loads(href);
+    }
+}
+
+void Reader::media(const HtmlTag &tag)
+{
+    if (tag.name == u"source") {
+        if (m_media > 0)
+            loads(tag.attribute(u"src"));
+    } else {
+        loads(tag.attribute(u"src")); // a video or audio element may name its source itself
+        if (!tag.selfClosing)
+            ++m_media;
+    }
+}
+
+// An empty address loads nothing: a browser does not fetch the page itself for it.
+void Reader::loads(const QString &value)
+{
+    if (m_hidden == 0 && !value.trimmed().isEmpty())
+        m_resources.append(value);
 }
 
 QString Reader::resolve(const qm::web::WhatwgUrl *base, const QString &href) const
@@ -386,6 +423,14 @@ void Reader::finish()
             const QString to = resolve(base, href);
             if (to.startsWith(u"http:") && !m_facts.mixedContent.contains(to))
                 m_facts.mixedContent.append(to);
+        }
+    }
+    QSet<QString> loaded;
+    for (const QString &href : std::as_const(m_resources)) {
+        const QString to = resolve(base, href);
+        if (!to.isEmpty() && !loaded.contains(to)) {
+            loaded.insert(to);
+            m_facts.resources.append(to);
         }
     }
     const QList<QStringView> words = wordsOf(m_body);

@@ -66,8 +66,11 @@ struct HtmlFacts
     QStringList structuredData; // the @type values of JSON-LD blocks, in order, each once
     QStringList mixedContent;   // http images, scripts and styles an https page loads
     QList<PageLink> links;      // every http(s) link, each target once, in document order
-    QString contentHash;        // of the page's words; equal texts share it
-    quint64 simhash = 0;        // of the word 5-shingles: similar texts differ in few bits
+    // What the page loads: img src and srcset, script src, stylesheets, the sources of video
+    // and audio, iframe src; resolved, http(s) only, each once, in document order.
+    QStringList resources;
+    QString contentHash; // of the page's words; equal texts share it
+    quint64 simhash = 0; // of the word 5-shingles: similar texts differ in few bits
 };
 
 // The texts of a page by place, beside its facts: read only for a comparison of pages (a crawl

@@ -27,6 +27,7 @@ CrawlRecorder::CrawlRecorder(CrawlStore &store, SiteCrawl &crawl, QObject *paren
     : QObject(parent), m_store(store), m_audit(store), m_crawl(crawl)
 {
     connect(&crawl, &SiteCrawl::auditAdded, this, &CrawlRecorder::onAudit);
+    connect(&crawl, &SiteCrawl::checksAdded, this, &CrawlRecorder::onChecks);
     connect(&crawl, &SiteCrawl::rowsAdded, this, &CrawlRecorder::onRows);
     connect(&crawl, &SiteCrawl::brokenLinksAdded, this, &CrawlRecorder::onBrokenLinks);
     connect(&crawl, &SiteCrawl::problemsAdded, this, &CrawlRecorder::addProblems);
@@ -73,6 +74,14 @@ void CrawlRecorder::onAudit(const qm::site::AuditBatch &batch)
         return;
     m_audited = true;
     if (const StoreStatus written = m_audit.appendBatch(m_run, batch); !written)
+        giveUp(written.errorText());
+}
+
+void CrawlRecorder::onChecks(const qm::site::CheckedLinks &links)
+{
+    if (!isRecording() || m_ended)
+        return;
+    if (const StoreStatus written = CheckStore(m_store).append(m_run, links); !written)
         giveUp(written.errorText());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "auditstore.h"
+#include "checkstore.h"
 #include "crawlrecords.h"
 #include "crawlstore.h"
 #include "pagecount.h"
@@ -52,6 +53,7 @@ private:
     void onBrokenLinks(const QStringList &addresses);
     void writeBatch();
     void onAudit(const qm::site::AuditBatch &batch);
+    void onChecks(const qm::site::CheckedLinks &links);
     void onFinished(bool stopped);
     void endRun();
     void giveUp(const QString &reason);

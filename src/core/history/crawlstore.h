@@ -62,6 +62,7 @@ public:
 
 private:
     friend class AuditStore;
+    friend class CheckStore;
     QSqlDatabase database() const;
     StoreStatus openFile(const QString &path);
     qm::text::Failure<StoreError> notOpen() const;

@@ -35,6 +35,16 @@ QString linksTo(const QString &condition)
            condition + QStringLiteral(") ORDER BY l.from_page, l.position");
 }
 
+// Pages naming a checked address that is broken, as a link or as something they load.
+QString brokenChecks(const char *usedAs)
+{
+    return QStringLiteral("SELECT s.page, s.address, '' FROM checked_sources s JOIN checked_links"
+                          " c ON c.run = s.run AND c.address = s.address WHERE s.run = %1 AND"
+                          " s.used_as = '") +
+           QLatin1String(usedAs) +
+           QStringLiteral("' AND c.outcome = 'broken' ORDER BY s.page, s.position");
+}
+
 } // namespace
 
 QString issueQuery(const QString &id, qint64 run, const qm::audit::AuditThresholds &t)
@@ -116,6 +126,10 @@ QString issueQuery(const QString &id, qint64 run, const qm::audit::AuditThreshol
         sql =
             QStringLiteral("SELECT p.address, m.value, '' FROM pages p, json_each(p.mixed_content)"
                            " m WHERE p.run = %1 ORDER BY p.address, m.id");
+    } else if (id == u"broken-external-link") {
+        sql = brokenChecks("link");
+    } else if (id == u"broken-resource") {
+        sql = brokenChecks("resource");
     }
     return sql.isEmpty() ? sql : sql.arg(run);
 }

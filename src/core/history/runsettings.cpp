@@ -49,6 +49,10 @@ QJsonObject runSettings(const qm::site::SiteCrawlOptions &options)
                          {QStringLiteral("timeout"), options.timeoutSeconds}};
     if (options.maxPages > 0)
         settings.insert(QStringLiteral("maxPages"), options.maxPages);
+    if (options.checks()) {
+        settings.insert(QStringLiteral("checkExternal"), options.checkExternal);
+        settings.insert(QStringLiteral("checkResources"), options.checkResources);
+    }
     addScope(settings, options.scope);
     addRequests(settings, options.requests);
     return settings;

@@ -102,6 +102,27 @@ QStringList migrationTo(int version)
     case 4:
         // Why a stopped run stopped; NULL for the runs stored before and for whole runs.
         return {QStringLiteral("ALTER TABLE crawl_runs ADD COLUMN stop_reason TEXT")};
+    case 5:
+        // The addresses a run checked off its pages (external links, what pages load), how
+        // each answered, and the pages that name each.
+        return {
+            QStringLiteral("CREATE TABLE checked_links ("
+                           " run INTEGER NOT NULL REFERENCES crawl_runs(id) ON DELETE CASCADE,"
+                           " position INTEGER NOT NULL,"
+                           " address TEXT NOT NULL, external INTEGER NOT NULL,"
+                           " status INTEGER NOT NULL, final_address TEXT NOT NULL,"
+                           " outcome TEXT NOT NULL, reason TEXT NOT NULL, kind INTEGER NOT NULL,"
+                           " PRIMARY KEY (run, position)) WITHOUT ROWID"),
+            QStringLiteral("CREATE UNIQUE INDEX checked_links_by_address"
+                           " ON checked_links (run, address)"),
+            QStringLiteral("CREATE TABLE checked_sources ("
+                           " run INTEGER NOT NULL REFERENCES crawl_runs(id) ON DELETE CASCADE,"
+                           " position INTEGER NOT NULL,"
+                           " address TEXT NOT NULL, page TEXT NOT NULL, used_as TEXT NOT NULL,"
+                           " PRIMARY KEY (run, position)) WITHOUT ROWID"),
+            QStringLiteral("CREATE INDEX checked_sources_by_address"
+                           " ON checked_sources (run, address)"),
+        };
     default:
         return {};
     }

@@ -110,7 +110,8 @@ QString overviewSection(const AuditReportData &data)
 
 bool isLinkIssue(const QString &id)
 {
-    return id == u"broken-link" || id == u"internal-redirect";
+    return id == u"broken-link" || id == u"internal-redirect" || id == u"broken-external-link" ||
+           id == u"broken-resource";
 }
 
 // The count of what is not listed, and where all of it is.
@@ -164,6 +165,37 @@ QString issuesSection(const AuditReportData &data)
     html += QStringLiteral("</table>");
     for (const SiteIssue &issue : data.issues)
         html += issueSection(issue);
+    return html + QStringLiteral("</section>");
+}
+
+// Runs that checked their external links or resources: how many answered how, and the
+// addresses that turned the checker away, which are not broken but were not seen either.
+QString checksSection(const AuditReportData &data)
+{
+    if (data.checksByOutcome.isEmpty())
+        return {};
+    QString html = QStringLiteral("<section id=\"checks\"><h2>Checked addresses</h2><table>") +
+                   headings({u"Outcome"_qs, u"Addresses"_qs});
+    for (auto it = data.checksByOutcome.cbegin(); it != data.checksByOutcome.cend(); ++it)
+        html += QStringLiteral("<tr>") + cell(escapeHtml(it.key())) +
+                cell(QString::number(it.value()), true) + QStringLiteral("</tr>");
+    html += QStringLiteral("</table>");
+    if (data.blockedChecks.isEmpty())
+        return html + QStringLiteral("</section>");
+    html += QStringLiteral("<h3>Blocked</h3><table>") +
+            headings({u"Address"_qs, u"Status"_qs, u"Why"_qs, u"Named on"_qs});
+    const qsizetype shown = std::min<qsizetype>(data.blockedChecks.size(), kPagesListed);
+    for (qsizetype i = 0; i < shown; ++i) {
+        const qm::site::CheckedLink &link = data.blockedChecks.at(i);
+        const QString namedOn = link.sources.isEmpty() ? QString() : link.sources.first().page;
+        html += QStringLiteral("<tr class=\"blocked-check\">") + cell(addressHtml(link.address)) +
+                cell(QString::number(link.status), true) + cell(escapeHtml(link.reason)) +
+                cell(addressHtml(namedOn)) + QStringLiteral("</tr>");
+    }
+    html += QStringLiteral("</table>");
+    if (data.blockedChecks.size() > shown)
+        html += morePages(data.blockedChecks.size() - shown,
+                          QStringLiteral("site --json lists them all"));
     return html + QStringLiteral("</section>");
 }
 
@@ -237,7 +269,8 @@ QString auditReportHtml(const AuditReportData &data)
            addressHtml(data.run.address) + QStringLiteral(" &middot; run ") +
            QString::number(data.run.id) + QStringLiteral(" &middot; ") +
            timeText(data.run.started) + QStringLiteral("</p></header>") + overviewSection(data) +
-           issuesSection(data) + changesSection(data) + runSection(data) + thresholdsSection(data) +
+           issuesSection(data) + checksSection(data) + changesSection(data) + runSection(data) +
+           thresholdsSection(data) +
            QStringLiteral(
                "<footer class=\"muted\"><p>Made by Quillomat.</p></footer></body></html>\n");
 }

@@ -1,6 +1,7 @@
 #include "auditreportdata.h"
 
 #include "history/auditstore.h"
+#include "history/checkstore.h"
 #include "history/crawlstore.h"
 
 namespace qm::report {
@@ -47,6 +48,14 @@ AuditReportResult readAuditReport(history::CrawlStore &store, qint64 run,
     if (!issues)
         return qm::text::fail(ReportError::Store, issues.errorText());
     data.issues = issues.value();
+    const history::StoreStatus checks =
+        history::CheckStore(store).forEach(run, [&](const qm::site::CheckedLink &link) {
+            ++data.checksByOutcome[qm::site::checkOutcomeName(link.outcome)];
+            if (link.outcome == qm::site::CheckOutcome::Blocked)
+                data.blockedChecks.append(link);
+        });
+    if (!checks)
+        return qm::text::fail(ReportError::Store, checks.errorText());
     if (older == 0)
         return data;
     const history::StoreResult<history::CrawlRun> olderRecord = store.run(older);

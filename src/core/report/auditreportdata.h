@@ -3,6 +3,7 @@
 #include "audit/auditissue.h"
 #include "history/auditcomparison.h"
 #include "history/crawlrecords.h"
+#include "site/checkedlink.h"
 #include "text/result.h"
 
 #include <QList>
@@ -32,6 +33,10 @@ struct AuditReportData
     QMap<int, qint64> byDepth;
     QMap<QString, qint64> byIndexability;
     QList<qm::audit::SiteIssue> issues; // in the order of issueKinds()
+    // The addresses the run checked off its pages, counted by outcome; the blocked ones in
+    // the order checked (the broken ones are issues).
+    QMap<QString, qint64> checksByOutcome;
+    qm::site::CheckedLinks blockedChecks;
     qm::audit::AuditThresholds thresholds;
     // Set for a compared pair: the older run and what changed since.
     std::optional<history::CrawlRun> olderRun;

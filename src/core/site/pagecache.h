@@ -77,6 +77,9 @@ public:
 
     // Requests made: pages, robots.txt and the pages asked again after 429 or 503.
     int fetchCount() const;
+    // The run's fetcher, for other requests that keep the same politeness; its requests end
+    // with the run's.
+    qm::web::PageFetcher &fetcher() { return *m_fetcher; }
     // Pages asked for that have not arrived: in flight, and queued ahead of need (a queued
     // address another one has since joined is counted until it is passed over).
     int waitingCount() const { return m_inFlight + int(m_ahead.size()); }

@@ -1,8 +1,10 @@
 #include "sitecrawl.h"
 
 #include "classicpolicy.h"
+#include "linkchecker.h"
 #include "pageauditor.h"
 #include "pagecache.h"
+#include "pagechecks.h"
 #include "standardpolicy.h"
 
 #include "text/textsearch.h"
@@ -44,9 +46,13 @@ std::unique_ptr<CrawlPolicy> policyFor(LinkMode mode, const CrawlScope &scope = 
 
 SiteCrawl::SiteCrawl(qm::web::MetaTagStore &store, QObject *parent)
     : QObject(parent), m_store(store), m_cache(new PageCache(this)),
-      m_policy(policyFor(LinkMode::Classic))
+      m_policy(policyFor(LinkMode::Classic)), m_checker(new LinkChecker(this))
 {
     connect(m_cache, &PageCache::awaitedArrived, this, &SiteCrawl::advance);
+    connect(m_checker, &LinkChecker::idle, this, [this] {
+        if (isRunning() && m_endWhenChecked)
+            endFinished();
+    });
     connect(m_cache, &PageCache::spillFailed, this,
             [this](const QString &text) { emit message(text, MessageKind::Warning); });
 }
@@ -54,6 +60,7 @@ SiteCrawl::SiteCrawl(qm::web::MetaTagStore &store, QObject *parent)
 SiteCrawl::~SiteCrawl()
 {
     ++m_generation;
+    m_checker->cancel(); // the cache's cancels as it goes are no answers
 }
 
 void SiteCrawl::setOptions(const SiteCrawlOptions &options)
@@ -76,12 +83,12 @@ QString SiteCrawl::mode() const
 
 int SiteCrawl::fetchCount() const
 {
-    return m_cache->fetchCount();
+    return m_cache->fetchCount() + m_checker->requestCount();
 }
 
 int SiteCrawl::waitingCount() const
 {
-    return m_cache->waitingCount();
+    return m_cache->waitingCount() + m_checker->waitingCount();
 }
 
 void SiteCrawl::start(const QString &siteUrlText)
@@ -89,6 +96,8 @@ void SiteCrawl::start(const QString &siteUrlText)
     if (isRunning())
         stop();
     ++m_generation;
+    // Before the fetcher is reset: an old run's checks must not take its cancels for answers.
+    m_checker->cancel();
     const bool standard = m_options.mode == LinkMode::Standard;
     m_policy = policyFor(m_options.mode, m_options.scope);
     CrawlPolicy *policy = m_policy.get();
@@ -109,15 +118,25 @@ void SiteCrawl::start(const QString &siteUrlText)
     m_cache->setSiteRequests(standard ? m_options.requests : qm::web::SiteRequests(),
                              [rules](const QUrl &url) { return rules.receivesSiteRequests(url); });
     m_auditor.reset();
-    if (m_options.audit && standard) {
+    if (m_options.audit && standard)
         m_auditor = std::make_unique<PageAuditor>(rules);
-        PageAuditor *auditor = m_auditor.get();
-        m_cache->setObserver([auditor](const qm::web::FetchResult &result,
-                                       const CrawledPage &page) { auditor->read(result, page); });
+    startChecks(rules);
+    PageAuditor *auditor = m_auditor.get();
+    PageChecks *checks = m_pageChecks.get();
+    if (auditor || checks) {
+        m_cache->setObserver(
+            [auditor, checks](const qm::web::FetchResult &result, const CrawledPage &page) {
+                if (auditor)
+                    auditor->read(result, page);
+                if (checks)
+                    checks->read(result, page);
+            });
     }
     m_results.clear();
     m_problems.clear();
     m_problemKeys.clear();
+    m_checked.clear();
+    m_checksSent = false;
     m_store.clearSite();
     m_rowsSent = m_brokenSent = m_problemsSent = 0;
     m_rowsLetGo = 0;
@@ -142,6 +161,19 @@ void SiteCrawl::start(const QString &siteUrlText)
             advance();
         },
         Qt::QueuedConnection);
+}
+
+void SiteCrawl::startChecks(const ScopeRules &rules)
+{
+    m_pageChecks.reset();
+    m_endWhenChecked = false;
+    m_checker->reset(&m_cache->fetcher(), m_options.parallelRequests);
+    if (!m_options.checks())
+        return;
+    // What is on the site is the scope's to say, as for the pages taken.
+    m_pageChecks = std::make_unique<PageChecks>(
+        m_options.checkExternal, m_options.checkResources,
+        [rules](const QString &address) { return rules.isOnSite(address); }, *m_checker);
 }
 
 void SiteCrawl::stop()
@@ -187,6 +219,8 @@ void SiteCrawl::pageDone(const QString &address, const CrawledPage &page, const 
     ++m_pagesDone;
     if (m_auditor)
         m_auditor->used(address, page, m_takenDepth, foundOn);
+    if (m_pageChecks)
+        m_pageChecks->used(page);
     if (page.isProblem()) {
         const QString key = qm::web::requestKey(address);
         if (!m_problemKeys.contains(key)) {
@@ -240,6 +274,11 @@ void SiteCrawl::endNotFound(const QStringList &messages)
 
 void SiteCrawl::endFinished()
 {
+    // The pages are all done; the run ends once the last check has its answer.
+    if (m_pageChecks && !m_checker->isIdle()) {
+        m_endWhenChecked = true;
+        return;
+    }
     end(Outcome::Finished, {QStringLiteral("analyze finished")}, MessageKind::Information);
 }
 
@@ -247,11 +286,32 @@ void SiteCrawl::end(Outcome outcome, const QStringList &messages, MessageKind ki
 {
     m_outcome = outcome;
     ++m_generation;
+    // The checker lets go first: the fetcher's cancels are no answers.
+    m_checker->cancel();
     m_cache->cancel();
+    if (m_pageChecks)
+        addCheckProblems();
     flush();
     for (const QString &text : messages)
         emit message(text, kind);
     emit finished(outcome == Outcome::Stopped);
+}
+
+// A broken address checked joins the problems after the pages', under the first page that
+// named it; one the crawl met as a page already is not named twice.
+void SiteCrawl::addCheckProblems()
+{
+    m_checked = m_checker->judged();
+    for (const CheckedLink &link : std::as_const(m_checked)) {
+        if (link.outcome != CheckOutcome::Broken)
+            continue;
+        const QString key = qm::web::requestKey(link.address);
+        if (m_problemKeys.contains(key))
+            continue;
+        m_problemKeys.insert(key);
+        m_problems.append(
+            {link.address, link.sources.constFirst().page, link.status, link.reason, link.error});
+    }
 }
 
 void SiteCrawl::flush()
@@ -273,6 +333,10 @@ void SiteCrawl::flush()
         const QStringList batch = broken.mid(m_brokenSent);
         m_brokenSent = broken.size();
         emit brokenLinksAdded(batch);
+    }
+    if (!m_checked.isEmpty() && !m_checksSent) {
+        m_checksSent = true;
+        emit checksAdded(m_checked);
     }
     if (m_problems.size() > m_problemsSent) {
         const SiteProblems batch = m_problems.mid(m_problemsSent);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "auditbatch.h"
+#include "checkedlink.h"
 #include "crawlpolicy.h"
 #include "crawlscope.h"
 #include "siteproblem.h"
@@ -25,6 +26,8 @@ namespace qm::site {
 
 class PageCache;
 class PageAuditor;
+class PageChecks;
+class LinkChecker;
 
 // How a run reads links: by the site crawl's own rules, or as a browser does.
 enum class LinkMode
@@ -51,6 +54,12 @@ struct SiteCrawlOptions
     // Standard mode only: which pages are taken, and what the site's own requests carry.
     CrawlScope scope = {};
     qm::web::SiteRequests requests = {};
+    // Standard mode: the links of crawled pages that leave the site, and what the pages load,
+    // are each asked for once (never read further) before the run ends.
+    bool checkExternal = false;
+    bool checkResources = false;
+
+    bool checks() const { return mode == LinkMode::Standard && (checkExternal || checkResources); }
 };
 
 // Walks one site four levels deep from a start address, lists every meta tag of every page
@@ -105,8 +114,12 @@ public:
     // The rows listed so far (none when the options say not to keep them).
     const SiteRows &rows() const { return m_results.rows(); }
     const QStringList &brokenLinks() const { return m_results.brokenLinks(); }
-    // Every page that failed or answered 400 or more, in the order the run met them.
+    // Every page that failed or answered 400 or more, in the order the run met them; then
+    // each checked address that is broken.
     const SiteProblems &problems() const { return m_problems; }
+    // The addresses checked (checkExternal, checkResources), in the order the pages named
+    // them; known once the run has ended.
+    const CheckedLinks &checkedLinks() const { return m_checked; }
     // Requests made: pages, robots.txt and the pages asked again after 429 or 503.
     int fetchCount() const;
     // Pages asked for that have not arrived yet, for a progress line.
@@ -121,6 +134,9 @@ signals:
     void problemsAdded(const qm::site::SiteProblems &problems);
     // Audited runs only: the facts of the pages used since the last report, in order.
     void auditAdded(const qm::site::AuditBatch &batch);
+    // Runs that check links or resources: every address checked, once, as the run ends
+    // (before its last problems and progress report).
+    void checksAdded(const qm::site::CheckedLinks &links);
     void message(const QString &text, qm::site::SiteCrawl::MessageKind kind);
     void progress(int level, int pagesDone);
     void finished(bool stopped);
@@ -129,6 +145,8 @@ private:
     void advance();
     void end(Outcome outcome, const QStringList &messages, MessageKind kind);
     void flush();
+    void startChecks(const ScopeRules &rules);
+    void addCheckProblems();
 
     // What the link policy may do.
     const CrawledPage *take(const QString &address, int depth) override;
@@ -146,6 +164,9 @@ private:
     PageCache *m_cache = nullptr;
     std::unique_ptr<CrawlPolicy> m_policy;
     std::unique_ptr<PageAuditor> m_auditor; // set while a run is audited
+    LinkChecker *m_checker = nullptr;
+    std::unique_ptr<PageChecks> m_pageChecks; // set while a run checks links or resources
+    bool m_endWhenChecked = false;            // the pages are done; the checks are not
     SiteCrawlOptions m_options;
 
     // Run state.
@@ -154,6 +175,8 @@ private:
     SiteResults m_results;
     SiteProblems m_problems;
     QSet<QString> m_problemKeys;
+    CheckedLinks m_checked;
+    bool m_checksSent = false;
     qsizetype m_rowsSent = 0;
     qsizetype m_rowsLetGo = 0; // rows handed out and not kept
     qsizetype m_brokenSent = 0;

@@ -33,6 +33,7 @@ struct FetchRequest
     State state = State::WaitingForTurn;
     QUrl url;                     // what is requested now; after a redirect, where it led
     bool ownRequest = false;      // the fetcher's own (robots.txt), not a caller's
+    bool headOnly = false;        // HEAD: the answer's status and headers, never a body
     int retries = 0;              // how often it was asked again after a 429 or 503
     QList<QUrl> chain;            // every address asked for, as a redirect loop is told by
     FetchResult result;           // filled in as the answer arrives

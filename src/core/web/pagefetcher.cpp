@@ -188,7 +188,19 @@ FetchRequest *PageFetcher::requestOf(const FetchReply *reply) const
 
 FetchReply *PageFetcher::fetch(const QString &address)
 {
+    return fetchRequest(newRequest(address));
+}
+
+FetchReply *PageFetcher::fetchHead(const QString &address)
+{
     FetchRequest *request = newRequest(address);
+    request->headOnly = true;
+    return fetchRequest(request);
+}
+
+FetchReply *PageFetcher::fetchRequest(FetchRequest *request)
+{
+    const QString address = request->result.address;
     track(request);
     FetchError errorNumber = kNoError;
     const QUrl url = requestUrlFor(address, &errorNumber);
@@ -312,7 +324,9 @@ void PageFetcher::request(FetchRequest *request, QNetworkAccessManager *manager)
             networkRequest.setRawHeader(name, value);
     }
     FetchReply *reply = request->reply;
-    QNetworkReply *networkReply = (manager ? manager : nextManager())->get(networkRequest);
+    QNetworkAccessManager *sender = manager ? manager : nextManager();
+    QNetworkReply *networkReply =
+        request->headOnly ? sender->head(networkRequest) : sender->get(networkRequest);
     networkReply->setParent(reply);
     request->wire = networkReply;
     request->hopClock.start();
@@ -325,13 +339,15 @@ void PageFetcher::request(FetchRequest *request, QNetworkAccessManager *manager)
             answered->hopHeadersMs = answered->hopClock.elapsed();
     });
 
-    connect(networkReply, &QNetworkReply::downloadProgress, reply,
-            [this, reply](qint64 received, qint64 total) {
-                if (received <= m_bodyLimit && total <= m_bodyLimit)
-                    return;
-                if (FetchRequest *tooLarge = requestOf(reply))
-                    cutShort(tooLarge, kBodyTooLarge);
-            });
+    // A HEAD answer announces the length of a body it does not send: nothing to cap.
+    if (!request->headOnly)
+        connect(networkReply, &QNetworkReply::downloadProgress, reply,
+                [this, reply](qint64 received, qint64 total) {
+                    if (received <= m_bodyLimit && total <= m_bodyLimit)
+                        return;
+                    if (FetchRequest *tooLarge = requestOf(reply))
+                        cutShort(tooLarge, kBodyTooLarge);
+                });
     connect(networkReply, &QNetworkReply::finished, this, [this, reply] {
         if (FetchRequest *ended = requestOf(reply))
             onReplyFinished(ended);
@@ -361,6 +377,10 @@ void PageFetcher::onReplyFinished(FetchRequest *request)
                    kind == kUnsupportedScheme ? QString() : networkReply->errorString());
     } else if (isUnreadBody(error, result.httpStatus)) {
         setFailure(result, kNetworkFailure, networkReply->errorString());
+    } else if (request->headOnly) {
+        // The length it announces belongs to a body that never comes.
+        result.contentType = QString::fromLatin1(
+            networkReply->header(QNetworkRequest::ContentTypeHeader).toByteArray());
     } else {
         readBody(networkReply, result);
     }

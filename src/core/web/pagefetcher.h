@@ -105,6 +105,9 @@ public:
     void setMaxParallel(int requests);
 
     FetchReply *fetch(const QString &address);
+    // Asks with HEAD: the result carries the status, the redirects and the headers, no text.
+    // Redirects are followed with HEAD too; politeness treats it as any request.
+    FetchReply *fetchHead(const QString &address);
     // Joins host and path exactly as they are, with nothing between them.
     FetchReply *fetchPage(const QString &host, const QString &path) { return fetch(host + path); }
 
@@ -135,6 +138,7 @@ private:
     // The one place a request's state changes.
     void moveTo(FetchRequest &request, FetchRequest::State state);
     FetchRequest *newRequest(const QString &address);
+    FetchReply *fetchRequest(FetchRequest *request);
     FetchRequest *requestOf(const FetchReply *reply) const;
     void start(FetchRequest *request);
     void request(FetchRequest *request, QNetworkAccessManager *manager = nullptr);

@@ -177,6 +177,43 @@ private slots:
         QCOMPARE(readHtmlFacts(html, kPage).links, expected);
     }
 
+    // What a page loads, resolved against its base, each once, in document order: not what a
+    // template, noscript or a source outside video and audio names (a picture's source
+    // elements choose among images, which its img loads), nor an empty address.
+    void resources_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QStringList>("expected");
+        const QString b = u"https://site.example/base/"_qs;
+        QTest::newRow("each kind")
+            << u"<head><base href=\"/base/\"><link rel=\"Stylesheet preload\" href=\"s.css\">"
+               "<link rel=icon href=i.ico><script src=\"a.js\"></script></head><body>"
+               "<img src=\"p.png\" srcset=\"p1.png 1x, p2.png 2x\">"
+               "<video src=\"own.mp4\"><source src=\"v.mp4\"></video>"
+               "<audio><source src=\"a.ogg\"></audio><picture><source srcset=\"x.png\">"
+               "</picture><source src=\"lone.mp4\"><iframe src=\"f.html\">ignored</iframe>"_qs
+            << QStringList{b + u"s.css"_qs,  b + u"a.js"_qs,   b + u"p.png"_qs,
+                           b + u"p1.png"_qs, b + u"p2.png"_qs, b + u"own.mp4"_qs,
+                           b + u"v.mp4"_qs,  b + u"a.ogg"_qs,  b + u"f.html"_qs};
+        QTest::newRow("once, http only, references read")
+            << u"<img src=\"/x.png?a=1&amp;b=2\"><img src=\"/x.png?a=1&b=2\">"
+               "<img src=\"data:image/png;base64,AA\"><script src=\"  \"></script><img src=\"\">"
+               "<img src=\"//cdn.example/y.png\">"_qs
+            << QStringList{u"https://site.example/x.png?a=1&b=2"_qs,
+                           u"https://cdn.example/y.png"_qs};
+        QTest::newRow("hidden parts load nothing")
+            << u"<template><img src=\"t.png\"></template><noscript><img src=\"n.png\">"
+               "</noscript><img src=\"shown.png\">"_qs
+            << QStringList{u"https://site.example/dir/shown.png"_qs};
+    }
+
+    void resources()
+    {
+        QFETCH(QString, html);
+        QFETCH(QStringList, expected);
+        QCOMPARE(readHtmlFacts(html, kPage).resources, expected);
+    }
+
     // Links, the canonical and the base are resolved as a browser resolves them, so the audit's
     // links name the addresses the crawl fetched.
     void addressesAsABrowserReadsThem_data()

@@ -31,6 +31,30 @@ private slots:
         QVERIFY(!html.contains(u"id=\"changes\""_qs)); // a single run has no changes
     }
 
+    // A run that checked addresses counts them by outcome and lists the blocked ones,
+    // escaped; a run that checked none has no such section.
+    void checkedAddresses()
+    {
+        qm::report::AuditReportData data;
+        QVERIFY(!qm::report::auditReportHtml(data).contains(u"id=\"checks\""_qs));
+        data.checksByOutcome = {{u"ok"_qs, 3}, {u"blocked"_qs, 1}};
+        qm::site::CheckedLink blocked;
+        blocked.address = u"http://other.test/<x>"_qs;
+        blocked.status = 403;
+        blocked.reason = u"403 Forbidden"_qs;
+        blocked.outcome = qm::site::CheckOutcome::Blocked;
+        blocked.sources = {{u"http://h.test/"_qs, qm::site::CheckUse::Link}};
+        data.blockedChecks = {blocked};
+        const QString html = qm::report::auditReportHtml(data);
+        QVERIFY(html.contains(u"<h2>Checked addresses</h2>"_qs));
+        QVERIFY(html.contains(u"<td>blocked</td><td class=\"n\">1</td>"_qs));
+        QVERIFY(html.contains(u"<td>ok</td><td class=\"n\">3</td>"_qs));
+        QCOMPARE(html.count(u"<tr class=\"blocked-check\">"_qs), 1);
+        QVERIFY(html.contains(u"&lt;x&gt;"_qs));
+        QVERIFY(!html.contains(u"<x>"_qs));
+        QVERIFY(html.contains(u"<td>403 Forbidden</td>"_qs));
+    }
+
     // A compared pair shows the changed facts with old and new values, and the issues'
     // new and mended pages.
     void comparedPair()

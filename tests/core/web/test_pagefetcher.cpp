@@ -370,6 +370,37 @@ private slots:
         QCOMPARE(fits.text.size(), 300000);
     }
 
+    // HEAD asks for the answer alone: its status, redirects and headers, no text; the length
+    // it announces is no body, so neither the cap nor a short body fails it.
+    void headAsksForTheAnswerAlone()
+    {
+        server.routeHtml(QStringLiteral("/head-big"), QByteArray(300000, 'a'));
+        server.route(QStringLiteral("/head-moved"),
+                     ScriptedReply::redirect(server.url(QStringLiteral("/head-big")).toUtf8()));
+        PageFetcher fetcher;
+        fetcher.setBodyLimit(100000);
+        FetchResult result;
+        bool done = false;
+        connect(fetcher.fetchHead(server.url(QStringLiteral("/head-moved"))), &FetchReply::finished,
+                [&](const FetchResult &r) {
+                    result = r;
+                    done = true;
+                });
+        QVERIFY(QTest::qWaitFor([&] { return done; }, 15000));
+        QVERIFY2(result.ok(), qPrintable(result.errorText));
+        QCOMPARE(result.httpStatus, 200);
+        QVERIFY(result.text.isEmpty());
+        QCOMPARE(result.finalAddress, server.url(QStringLiteral("/head-big")));
+        QCOMPARE(result.redirects.size(), 1);
+        QVERIFY(result.contentType.startsWith(u"text/html"));
+        QList<QByteArray> methods;
+        for (const auto &request : server.receivedRequests()) {
+            if (request.target.startsWith(QStringLiteral("/head-")))
+                methods.append(request.method);
+        }
+        QCOMPARE(methods, (QList<QByteArray>{"HEAD", "HEAD"}));
+    }
+
     void decodesByHeaderOrFallback()
     {
         ScriptedReply latin = ScriptedReply::html("caf\xe9");
