@@ -102,6 +102,25 @@ QStringList migrationTo(int version)
     case 4:
         // Why a stopped run stopped; NULL for the runs stored before and for whole runs.
         return {QStringLiteral("ALTER TABLE crawl_runs ADD COLUMN stop_reason TEXT")};
+    case 5:
+        // The sitemaps of an audited run: the files read, the pages they list (and whether the
+        // links from the start page reached them), and what could not be read.
+        return {
+            QStringLiteral("CREATE TABLE sitemap_files ("
+                           " run INTEGER NOT NULL REFERENCES crawl_runs(id) ON DELETE CASCADE,"
+                           " position INTEGER NOT NULL, address TEXT NOT NULL,"
+                           " PRIMARY KEY (run, position)) WITHOUT ROWID"),
+            QStringLiteral("CREATE TABLE sitemap_pages ("
+                           " run INTEGER NOT NULL REFERENCES crawl_runs(id) ON DELETE CASCADE,"
+                           " address TEXT NOT NULL, position INTEGER NOT NULL,"
+                           " sitemap TEXT NOT NULL, reached INTEGER NOT NULL,"
+                           " PRIMARY KEY (run, address)) WITHOUT ROWID"),
+            QStringLiteral("CREATE TABLE sitemap_problems ("
+                           " run INTEGER NOT NULL REFERENCES crawl_runs(id) ON DELETE CASCADE,"
+                           " position INTEGER NOT NULL, sitemap TEXT NOT NULL,"
+                           " reason TEXT NOT NULL,"
+                           " PRIMARY KEY (run, position)) WITHOUT ROWID"),
+        };
     default:
         return {};
     }
