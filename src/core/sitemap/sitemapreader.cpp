@@ -32,7 +32,7 @@ QString megabytes(qint64 bytes)
 
 QString count(qsizetype n)
 {
-    return QLocale::c().toString(qlonglong(n));
+    return QLocale(QLocale::English, QLocale::UnitedStates).toString(qlonglong(n));
 }
 
 // The file's XML bytes within the byte limit; false when there are none to read.
@@ -102,7 +102,9 @@ SitemapFile readSitemap(const QByteArray &body, const SitemapLimits &limits)
             inEntry = name == entryName;
         } else if (depth == 3 && inEntry && name == u"loc") {
             const QString loc = reader.readElementText().trimmed();
-            --depth; // readElementText consumed the end tag
+            if (reader.hasError())
+                break; // a <loc> cut short is no address
+            --depth;   // readElementText consumed the end tag
             if (!isAbsoluteWebAddress(loc)) {
                 if (++badAddresses <= kNamedBadAddresses)
                     file.problems.append(
