@@ -81,6 +81,12 @@ bool saveSitemapOut(const QString &command, const QString &path, const QString &
                        pages.errorText());
         return false;
     }
+    // The protocol's urlset holds at least one page.
+    if (pages.value().isEmpty()) {
+        printErrorLine(command + QStringLiteral(": could not save ") + path +
+                       QStringLiteral(": no indexable page answered 200"));
+        return false;
+    }
     const QUrl start(qm::web::withWebScheme(qm::text::trimBlanks(siteUrl).toString()));
     const QString root = start
                              .adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment |
