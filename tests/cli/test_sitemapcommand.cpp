@@ -125,6 +125,18 @@ private slots:
         QCOMPARE(result.value(u"issues"_qs).toArray().last()[u"severity"].toString(), u"notice"_qs);
     }
 
+    // The audit's overview counts the pages only a sitemap leads to apart, and lists the issues.
+    void auditOverview()
+    {
+        const CliRun run = runCli({u"audit"_qs, u"--sitemaps"_qs, m_site.url(u"/"_qs)});
+        QCOMPARE(run.exitCode, 0);
+        const QStringList lines = run.out.split(u'\n');
+        for (const QString &expected :
+             {u"  not linked: 2"_qs, u"  warning sitemap-orphan: 2 page(s)"_qs,
+              u"  warning sitemap-not-ok: 2 page(s)"_qs, u"  notice not-in-sitemap: 1 page(s)"_qs})
+            QVERIFY2(lines.contains(expected), qPrintable(expected + u"\n"_qs + run.out));
+    }
+
     // --from-sitemap also crawls from the sitemaps' pages: deep, linked only by the orphan,
     // is reached and listed; the orphan is still one.
     void fromSitemapReachesWhatNoLinkLeadsTo()

@@ -1,5 +1,6 @@
 #include "runsettings.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -11,6 +12,12 @@ QString runSettingsJson(const qm::site::SiteCrawlOptions &options)
                          {QStringLiteral("timeout"), options.timeoutSeconds}};
     if (options.maxPages > 0)
         settings.insert(QStringLiteral("maxPages"), options.maxPages);
+    if (options.sitemaps.check) {
+        settings.insert(QStringLiteral("sitemaps"),
+                        QJsonObject{{QStringLiteral("named"),
+                                     QJsonArray::fromStringList(options.sitemaps.named)},
+                                    {QStringLiteral("startFrom"), options.sitemaps.startFrom}});
+    }
     return QString::fromUtf8(QJsonDocument(settings).toJson(QJsonDocument::Compact));
 }
 

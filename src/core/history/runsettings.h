@@ -7,7 +7,8 @@
 namespace qm::history {
 
 // What a stored run keeps of its crawl's settings, the same for the window and the command
-// line: {"parallel":N,"timeout":S} and "maxPages" when a limit was set.
+// line: {"parallel":N,"timeout":S}, "maxPages" when a limit was set and "sitemaps" ({"named":
+// [...],"startFrom":B}) when the run checked them.
 QString runSettingsJson(const qm::site::SiteCrawlOptions &options);
 
 // The record a run starts with, made from the options it runs with.
