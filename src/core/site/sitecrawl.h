@@ -46,9 +46,9 @@ struct SiteCrawlOptions
     bool pageCache = true;    // off: every visit fetches its page again
     bool keepRows = true;     // off: rows are only handed out (rowsAdded), never held
     LinkMode mode = LinkMode::Classic;
-    int maxPages = 0;         // the run stops once this many pages are listed; 0: no limit
-    bool audit = false;       // standard mode: the facts of every page used are handed out too
-    SitemapSettings sitemaps; // audited standard runs: the sitemaps checked against the links
+    int maxPages = 0;              // the run stops once this many pages are listed; 0: no limit
+    bool audit = false;            // standard mode: the facts of every page used are handed out too
+    SitemapSettings sitemaps = {}; // audited standard runs: the sitemaps checked against the links
 };
 
 // Walks one site four levels deep from a start address, lists every meta tag of every page
