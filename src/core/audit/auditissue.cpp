@@ -62,11 +62,12 @@ const QList<IssueKind> &issueKinds()
         {u"large-page"_qs, S::Notice, u"Page larger than the limit"_qs},
         {u"image-without-alt"_qs, S::Notice, u"Images without an alt attribute"_qs},
         {u"mixed-content"_qs, S::Warning, u"https page loading http images, scripts or styles"_qs},
-        {u"sitemap-orphan"_qs, S::Warning, u"Page in a sitemap that no link reaches"_qs},
+        {u"sitemap-orphan"_qs, S::Warning, u"Page in a sitemap that no link reaches"_qs, true},
         {u"sitemap-not-ok"_qs, S::Warning,
-         u"Page in a sitemap that answers other than 200 or is not indexable"_qs},
-        {u"not-in-sitemap"_qs, S::Notice, u"Indexable page reached by links, in no sitemap"_qs},
-        {u"sitemap-error"_qs, S::Error, u"Sitemap that cannot be read, or only in part"_qs},
+         u"Page in a sitemap that answers other than 200 or is not indexable"_qs, true},
+        {u"not-in-sitemap"_qs, S::Notice, u"Indexable page reached by links, in no sitemap"_qs,
+         true},
+        {u"sitemap-error"_qs, S::Error, u"Sitemap that cannot be read, or only in part"_qs, true},
     };
     return kinds;
 }
