@@ -4,6 +4,7 @@
 #include "browser/engineenvironment.h"
 #include "cli/browserruns.h"
 #include "cli/command.h"
+#include "cli/engineresults.h"
 #include "cli/output.h"
 
 #include <QApplication>
@@ -19,7 +20,10 @@ int main(int argc, char *argv[])
     using Run = std::function<int(const QStringList &)>;
     const std::pair<QString, Run> runs[] = {{QStringLiteral("elements"), runElements},
                                             {QStringLiteral("harvest"), runHarvest},
-                                            {QStringLiteral("serp"), runSerp}};
+                                            {QStringLiteral("serp"), runSerp},
+                                            {QStringLiteral("serp-gap"), [](const QStringList &a) {
+                                                 return runSerpGap(a, readEngineResults);
+                                             }}};
     for (const auto &[command, run] : runs) {
         if (command != name)
             continue;

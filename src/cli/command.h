@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <utility>
 
 namespace qm::cli {
 
@@ -23,11 +24,22 @@ enum ExitCode : int
 // its job needs, and returns the process exit code.
 struct Command
 {
+    using Run = std::function<int(const QStringList &arguments)>;
+
+    Command(QString name, QString summary, bool needsBrowser, Run run, QString browserOption = {})
+        : name(std::move(name)), summary(std::move(summary)), needsBrowser(needsBrowser),
+          run(std::move(run)), browserOption(std::move(browserOption))
+    {
+    }
+
     QString name;
     QString summary;
     // Needs the browser engine: the browser helper runs it (browserhelper.h), and run is empty.
     bool needsBrowser = false;
-    std::function<int(const QStringList &arguments)> run;
+    Run run;
+    // An option that makes the command need the browser engine: given it, the browser helper
+    // runs the command line (the helper knows the command too).
+    QString browserOption;
 };
 
 QList<Command> allCommands();

@@ -9,6 +9,21 @@ using namespace qm::cli;
 
 namespace {
 
+// Whether the command line gives the option ("--name" or "--name=value").
+bool givesOption(int argc, char *argv[], const QString &name)
+{
+    if (name.isEmpty())
+        return false;
+    const QByteArray option = "--" + name.toLatin1();
+    const QByteArray withValue = option + '=';
+    for (int i = 2; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument == option || argument.startsWith(withValue))
+            return true;
+    }
+    return false;
+}
+
 void printUsage()
 {
     printLine(
@@ -37,7 +52,7 @@ int main(int argc, char *argv[])
     for (const Command &command : allCommands()) {
         if (command.name != name)
             continue;
-        if (command.needsBrowser)
+        if (command.needsBrowser || givesOption(argc, argv, command.browserOption))
             return execBrowserHelper(argv);
         QCoreApplication::setApplicationName(QStringLiteral("quillomat-cli"));
         QStringList arguments = QCoreApplication::arguments();

@@ -1,9 +1,8 @@
 #include "arguments.h"
-#include "browser/pageloader.h"
+#include "browserresultssource.h"
 #include "browserruns.h"
 #include "command.h"
 #include "output.h"
-#include "serp/resultspagesource.h"
 #include "serp/runinput.h"
 #include "serp/searchengines.h"
 #include "serp/serprun.h"
@@ -14,58 +13,10 @@
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QPointer>
-#include <QWebEngineLoadingInfo>
-#include <QWebEnginePage>
-#include <QWebEngineScript>
 
 namespace qm::cli {
 
 namespace {
-
-// Loads results pages in the offscreen browser engine on the analysis's behalf, with what
-// the page showed besides its elements, so an engine's check page is told from results.
-class BrowserResultsSource : public serp::ResultsPageSource
-{
-public:
-    explicit BrowserResultsSource(qint64 timeoutMs)
-    {
-        m_loader.setTimeoutMs(timeoutMs);
-        connect(m_loader.page(), &QWebEnginePage::loadingChanged, this,
-                [this](const QWebEngineLoadingInfo &info) {
-                    if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain)
-                        m_signs.httpStatus = info.errorCode();
-                });
-        connect(&m_loader, &browser::PageLoader::loaded, this,
-                [this](bool, const web::DocumentElements &elements) { readSigns(elements); });
-    }
-    void load(const QString &address) override
-    {
-        m_signs = {};
-        m_loader.load(QUrl(address));
-    }
-    serp::LoadedPageSigns lastPageSigns() const override { return m_signs; }
-
-private:
-    void readSigns(const web::DocumentElements &elements)
-    {
-        m_signs.address = m_loader.page()->url().toString();
-        m_signs.title = m_loader.page()->title();
-        const QPointer<BrowserResultsSource> self(this);
-        m_loader.page()->runJavaScript(
-            QStringLiteral("document.body ? document.body.innerText : ''"),
-            QWebEngineScript::ApplicationWorld, [self, elements](const QVariant &text) {
-                if (!self)
-                    return;
-                self->m_signs.text = text.toString();
-                emit self->loaded(elements);
-            });
-    }
-
-    browser::PageLoader m_loader;
-    serp::LoadedPageSigns m_signs;
-};
-
 
 QJsonArray rowsJson(const serp::GridRows &rows)
 {

@@ -2,10 +2,13 @@
 #include "command.h"
 #include "fetchoptions.h"
 #include "output.h"
+#include "report/gapreport.h"
 #include "serp/gaprows.h"
 #include "serp/gaprun.h"
 #include "serp/gapworkbook.h"
 #include "serp/resultlinks.h"
+#include "serp/searchengines.h"
+#include "serpgap.h"
 #include "store/workbookwriter.h"
 
 #include <QCommandLineParser>
@@ -58,7 +61,9 @@ std::optional<QStringList> readResultsFile(const QString &path, const QString &p
     return addresses;
 }
 
-int runSerpGap(const QStringList &arguments)
+} // namespace
+
+int runSerpGap(const QStringList &arguments, const EngineResultsReader &readEngine)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
@@ -86,8 +91,18 @@ int runSerpGap(const QStringList &arguments)
         QStringLiteral("url"));
     const QCommandLineOption engine(
         QStringLiteral("engine"),
-        QStringLiteral("Read the results from an engine's results page (not yet: use --results)."),
+        QStringLiteral("Read the results from this engine's results pages (0 to 4), loaded in "
+                       "the browser engine; an engine's check page stops the run."),
         QStringLiteral("index"));
+    const QCommandLineOption engineBase(
+        QStringLiteral("engine-base"),
+        QStringLiteral("With --engine: ask this address instead of the engine's (a server "
+                       "that serves the same results layout)."),
+        QStringLiteral("url"));
+    const QCommandLineOption pace(
+        QStringLiteral("pace"),
+        QStringLiteral("With --engine: seconds between two results pages (default 10)."),
+        QStringLiteral("seconds"), QStringLiteral("10"));
     const QCommandLineOption top(QStringLiteral("top"),
                                  QStringLiteral("How many top results to compare (default 10)."),
                                  QStringLiteral("n"), QStringLiteral("10"));
@@ -96,40 +111,89 @@ int runSerpGap(const QStringList &arguments)
         QStringLiteral("out"),
         QStringLiteral("Also save a workbook (.xlsx) with the sheets Pages, Terms and Summary."),
         QStringLiteral("file"));
-    parser.addOptions({phrase, term, page, results, resultsAddress, engine, top, json, out});
+    const QCommandLineOption htmlReport(
+        QStringLiteral("report"),
+        QStringLiteral("Also save the gap as an HTML report (.html) a person opens in a browser."),
+        QStringLiteral("file"));
+    parser.addOptions({phrase, term, page, results, resultsAddress, engine, engineBase, pace, top,
+                       json, out, htmlReport});
     parser.addOptions(fetchOptions());
     if (const auto exitCode = parseCommandLine(parser, arguments, QStringLiteral("serp-gap")))
         return *exitCode;
     const auto topCount =
         readNumberOption(parser, QStringLiteral("serp-gap"), QStringLiteral("top"), {1, 100});
     const auto politeness = readFetchOptions(parser, QStringLiteral("serp-gap"));
-    if (!topCount || !politeness)
+    const auto paceSeconds =
+        readNumberOption(parser, QStringLiteral("serp-gap"), QStringLiteral("pace"), {0, 3600});
+    if (!topCount || !politeness || !paceSeconds)
         return kExitRefused;
     if (!parser.isSet(page) || (!parser.isSet(phrase) && !parser.isSet(term))) {
         printErrorLine(QStringLiteral("serp-gap: give --page and --phrase or --term. See --help."));
         return kExitRefused;
     }
-    if (parser.isSet(engine) || !parser.isSet(results)) {
-        printErrorLine(QStringLiteral("serp-gap: the results come from --results FILE; reading "
-                                      "them from an engine here is not done yet."));
+    if (parser.isSet(engine) == parser.isSet(results)) {
+        printErrorLine(QStringLiteral("serp-gap: give one of --results FILE and --engine N."));
         return kExitRefused;
+    }
+    EngineQuery query;
+    if (parser.isSet(engine)) {
+        bool engineOk = false;
+        query.engineIndex = parser.value(engine).toInt(&engineOk);
+        if (!engineOk || !serp::isEngineIndex(query.engineIndex)) {
+            printErrorLine(QStringLiteral("serp-gap: --engine takes 0 to 4."));
+            return kExitRefused;
+        }
+        if (!parser.isSet(phrase)) {
+            printErrorLine(QStringLiteral("serp-gap: --engine searches for --phrase: give it."));
+            return kExitRefused;
+        }
     }
     const QString outFile = parser.value(out);
     if (parser.isSet(out) && !outFile.endsWith(u".xlsx", Qt::CaseInsensitive)) {
         printErrorLine(QStringLiteral("serp-gap: --out takes a file ending in .xlsx."));
         return kExitRefused;
     }
-    const auto addresses = readResultsFile(parser.value(results), parser.value(resultsAddress));
-    if (!addresses)
+    const QString reportFile = parser.value(htmlReport);
+    if (parser.isSet(htmlReport) && !reportFile.endsWith(u".html", Qt::CaseInsensitive)) {
+        printErrorLine(QStringLiteral("serp-gap: --report takes a file ending in .html."));
         return kExitRefused;
-    if (addresses->isEmpty()) {
-        printErrorLine(QStringLiteral("serp-gap: no result addresses in ") + parser.value(results));
-        return kExitFailure;
+    }
+    if (!destinationsWritable(QStringLiteral("serp-gap"), {outFile, reportFile}))
+        return kExitRefused;
+    QStringList addresses;
+    if (parser.isSet(results)) {
+        const auto read = readResultsFile(parser.value(results), parser.value(resultsAddress));
+        if (!read)
+            return kExitRefused;
+        if (read->isEmpty()) {
+            printErrorLine(QStringLiteral("serp-gap: no result addresses in ") +
+                           parser.value(results));
+            return kExitFailure;
+        }
+        addresses = *read;
+    } else {
+        if (!readEngine) { // quillomat-cli hands --engine to the browser helper
+            printErrorLine(QStringLiteral("serp-gap: --engine needs the browser engine."));
+            return kExitFailure;
+        }
+        query.baseOverride = parser.value(engineBase);
+        query.phrase = parser.value(phrase);
+        query.top = *topCount;
+        query.paceSeconds = *paceSeconds;
+        if (query.top > 10 && query.paceSeconds > 0)
+            printErrorLine(QStringLiteral("serp-gap: results pages are asked for one every %1 s")
+                               .arg(query.paceSeconds));
+        const EngineResults read = readEngine(query);
+        if (!read) {
+            printErrorLine(QStringLiteral("serp-gap: ") + read.errorText());
+            return kExitFailure;
+        }
+        addresses = read.value();
     }
 
     serp::GapRunSettings settings;
     settings.terms = parser.isSet(term) ? parser.values(term) : QStringList{parser.value(phrase)};
-    settings.topAddresses = addresses->mid(0, *topCount);
+    settings.topAddresses = addresses.mid(0, *topCount);
     settings.ownAddress = parser.value(page);
     settings.politeness = *politeness;
     serp::GapRun run;
@@ -167,17 +231,25 @@ int runSerpGap(const QStringList &arguments)
             printErrorLine(QStringLiteral("serp-gap: ") +
                            qm::store::cutCellsWarning(saved.value().cutCells));
     }
+    if (!reportFile.isEmpty()) {
+        const qm::store::SaveResult saved =
+            qm::report::saveGapReport(reportFile, report, settings.terms);
+        if (!saved) {
+            printErrorLine(QStringLiteral("serp-gap: could not save ") + reportFile +
+                           QStringLiteral(": ") + saved.errorText());
+            return kExitFailure;
+        }
+    }
     // Without the user's page there is no gap to show.
     return report.ownPage.page.failure.isEmpty() ? kExitOk : kExitFailure;
 }
-
-} // namespace
 
 Command serpGapCommand()
 {
     return {QStringLiteral("serp-gap"),
             QStringLiteral("Compare the top results of a search with your page."), false,
-            runSerpGap};
+            [](const QStringList &arguments) { return runSerpGap(arguments, {}); },
+            QStringLiteral("engine")};
 }
 
 } // namespace qm::cli

@@ -9,12 +9,14 @@
 #include "progressline.h"
 #include "reportfile.h"
 #include "rowsfile.h"
+#include "scopeoptions.h"
 #include "sitemapoptions.h"
 #include "siterowstext.h"
 #include "sitestorage.h"
 #include "stopsignals.h"
 
 #include "history/auditworkbook.h"
+#include "history/runsettings.h"
 #include "site/sitecrawl.h"
 #include "site/siteproblem.h"
 #include "web/fetchresult.h"
@@ -109,6 +111,7 @@ std::optional<int> parseArguments(const QStringList &arguments, SiteArguments *p
         parser.addOption(report);
     parser.addOptions(fetchOptions());
     parser.addOptions(sitemapOptions());
+    parser.addOptions(scopeOptions());
     if (const auto exitCode = parseCommandLine(parser, arguments, name))
         return exitCode;
     if (parser.positionalArguments().size() != 1) {
@@ -135,6 +138,13 @@ std::optional<int> parseArguments(const QStringList &arguments, SiteArguments *p
     parsed->options.mode = parsed->auditCommand || parser.isSet(standard)
                                ? qm::site::LinkMode::Standard
                                : qm::site::LinkMode::Classic;
+    if (parsed->options.mode != qm::site::LinkMode::Standard && anyScopeOption(parser)) {
+        printErrorLine(name + QStringLiteral(": --depth, --include, --exclude, --subdomains, "
+                                             "--header, --cookie and --auth need --standard."));
+        return kExitRefused;
+    }
+    if (!readScopeOptions(parser, name, &parsed->options))
+        return kExitRefused;
     parsed->options.parallelRequests = *parallelCount;
     parsed->options.timeoutSeconds = int(*timeoutMs / 1000);
     parsed->siteUrl = parser.positionalArguments().constFirst();
@@ -203,6 +213,9 @@ void printJsonResult(const SiteCrawl &crawl, const QStringList &messages, SiteSt
         {QStringLiteral("stopped"), crawl.outcome() == SiteCrawl::Outcome::Stopped},
         {QStringLiteral("fetches"), crawl.fetchCount()},
     };
+    // What the run was asked to take and send, without secrets, so that it can be repeated.
+    if (crawl.options().mode == qm::site::LinkMode::Standard)
+        result.insert(QStringLiteral("settings"), history::runSettings(crawl.options()));
     storage.addTo(result);
     if (crawl.options().audit && storage.runId() != 0) {
         history::AuditStore audit(storage.store());

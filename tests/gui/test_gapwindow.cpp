@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -86,6 +87,14 @@ private slots:
         const QJsonArray savedPages = book.value(QStringLiteral("Pages")).toArray();
         QCOMPARE(savedPages.size(), pages->rowCount() + 1);
         QCOMPARE(savedPages.at(4).toArray().at(0).toString(), QStringLiteral("Yours"));
+        // A file ending in .html is the HTML report of the same analysis.
+        const QString report = out.filePath(QStringLiteral("gap.html"));
+        QVERIFY(window.saveReport(report));
+        QFile html(report);
+        QVERIFY(html.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(html.readAll());
+        QVERIFY(text.contains(u"<h1>Gap analysis</h1>"));
+        QVERIFY(text.contains(u"2 of 3 top pages read"));
         QVERIFY(!window.saveReport(out.filePath(QStringLiteral("no/such/folder/gap.xlsx"))));
         QVERIFY(window.statusLabel()->text().startsWith(QStringLiteral("Could not save ")));
 

@@ -3,7 +3,10 @@
 #include "gui/common/appsession.h"
 #include "gui/common/userprompts.h"
 #include "gui/shell/mainwindow.h"
+#include "gui/site/auditpagemodel.h"
+#include "gui/site/auditpanes.h"
 #include "gui/site/brokenlinkmodel.h"
+#include "gui/site/countchart.h"
 #include "gui/site/crawlchangemodel.h"
 #include "gui/site/crawlcomparewindow.h"
 #include "gui/site/problemmodel.h"
@@ -37,8 +40,13 @@
 #include <QSqlQuery>
 #include <QCheckBox>
 #include <QStandardPaths>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QTreeView>
 #include <QTreeWidget>
 
@@ -47,6 +55,9 @@
 #include <memory>
 
 using namespace qm;
+using qm::gui::AuditPageModel;
+using qm::gui::AuditPanes;
+using qm::gui::CountChart;
 using qm::gui::CrawlCompareWindow;
 using qm::gui::PromptRecord;
 using qm::gui::RunChooserDialog;
@@ -385,6 +396,84 @@ private slots:
         QVERIFY(html.contains(server.url(QStringLiteral("/a.html"))));
         QVERIFY(history->stateLabel()->toolTip().startsWith(u"Report of run 2 saved"_qs));
         window->standardLinksBox()->setChecked(false);
+    }
+
+    // An audited run adds the tabs Overview, Pages, Issues and Links beside the lists, read from
+    // the store; a classic run keeps the lists alone, with no tab bar.
+    void showsTheTabsOfAnAuditedRun()
+    {
+        LoopbackServer server;
+        serveVersion(server, 2);
+        const auto opened = openWindow(m_dir.filePath(QStringLiteral("tabs.sqlite")));
+        SiteAnalysisWindow *window = opened->window.get();
+        QTabWidget *tabs = window->tabs();
+        QVERIFY(runToEnd(window, server.url(QStringLiteral("/"))));
+        QCOMPARE(tabs->count(), 1);
+        QVERIFY(tabs->tabBar()->isHidden());
+
+        window->standardLinksBox()->setChecked(true);
+        QVERIFY(runToEnd(window, server.url(QStringLiteral("/"))));
+        window->standardLinksBox()->setChecked(false);
+        QStringList names;
+        for (int i = 0; i < tabs->count(); ++i)
+            names.append(tabs->tabText(i));
+        QCOMPARE(names, (QStringList{u"Meta tags"_qs, u"Overview"_qs, u"Pages"_qs, u"Issues"_qs,
+                                     u"Links"_qs}));
+        AuditPanes *panes = window->auditPanes();
+        const auto bars = [](const CountChart *chart) {
+            QStringList shown;
+            for (const qm::history::CountBar &bar : chart->bars())
+                shown.append(bar.label + u'=' + QString::number(bar.count));
+            return shown;
+        };
+        QCOMPARE(bars(panes->statusChart()), (QStringList{u"2xx=3"_qs, u"4xx=1"_qs}));
+        QCOMPARE(bars(panes->depthChart()), (QStringList{u"0=1"_qs, u"1=3"_qs}));
+
+        // Pages: sorted and filtered by the store.
+        AuditPageModel *pages = panes->pageModel();
+        QCOMPARE(pages->totalRows(), 4);
+        panes->pageView()->sortByColumn(int(qm::history::PageColumn::Address), Qt::DescendingOrder);
+        QCOMPARE(pages->addressAt(0), server.url(QStringLiteral("/d.html")));
+        panes->filterBox()->setText(QStringLiteral("b.HTML"));
+        QCOMPARE(pages->rowCount(), 1);
+        QCOMPARE(pages->addressAt(0), server.url(QStringLiteral("/b.html")));
+        panes->filterBox()->clear();
+        QCOMPARE(pages->rowCount(), 4);
+
+        // Issues: severity, the issue with its count, its rows when opened.
+        QTreeWidgetItem *broken = nullptr;
+        for (QTreeWidgetItemIterator it(panes->issueTree()); *it; ++it) {
+            if ((*it)->data(0, Qt::UserRole).toString() == u"broken-link")
+                broken = *it;
+        }
+        QVERIFY(broken);
+        QCOMPARE(broken->parent()->text(0), QStringLiteral("error"));
+        QCOMPARE(broken->text(1), QStringLiteral("1"));
+        broken->setExpanded(true);
+        QCOMPARE(broken->childCount(), 1);
+        QCOMPARE(broken->child(0)->text(0), server.url(QStringLiteral("/")));
+        QCOMPARE(broken->child(0)->text(2), server.url(QStringLiteral("/a.html")));
+
+        // Links of the page chosen in Pages.
+        panes->pageView()->sortByColumn(int(qm::history::PageColumn::Address), Qt::AscendingOrder);
+        QCOMPARE(pages->addressAt(0), server.url(QStringLiteral("/")));
+        panes->pageView()->setCurrentIndex(pages->index(0, 0));
+        QCOMPARE(panes->outlinkList()->topLevelItemCount(), 3);
+        QCOMPARE(panes->inlinkList()->topLevelItemCount(), 0);
+        panes->showLinksOf(server.url(QStringLiteral("/b.html")));
+        QCOMPARE(panes->inlinkList()->topLevelItemCount(), 1);
+        QCOMPARE(panes->inlinkList()->topLevelItem(0)->text(0), server.url(QStringLiteral("/")));
+
+        const QString shot = qEnvironmentVariable("QUILLOMAT_AUDIT_TABS_SCREENSHOT");
+        if (!shot.isEmpty()) {
+            window->resize(1400, 860);
+            tabs->setCurrentIndex(3);
+            QVERIFY(window->grab().save(shot));
+        }
+
+        // A classic run takes the audit's tabs away.
+        QVERIFY(runToEnd(window, server.url(QStringLiteral("/"))));
+        QCOMPARE(tabs->count(), 1);
     }
 
     // An opened run fills the Problems list too, and the status line sums it up as after a run,

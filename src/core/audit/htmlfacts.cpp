@@ -42,6 +42,11 @@ bool isUnrendered(const QString &name)
     return names.contains(name);
 }
 
+bool isHeading(const QString &name)
+{
+    return name.size() == 2 && name.at(0) == u'h' && name.at(1) >= u'1' && name.at(1) <= u'6';
+}
+
 // Elements whose text the tokenizer reads as plain text up to their end tag.
 bool hasRawText(const QString &name)
 {
@@ -61,8 +66,8 @@ struct RawLink
 class Reader
 {
 public:
-    Reader(const QString &html, const QString &pageAddress)
-        : m_html(html), m_pageAddress(pageAddress)
+    Reader(const QString &html, const QString &pageAddress, HtmlTexts *texts)
+        : m_html(html), m_pageAddress(pageAddress), m_texts(texts)
     {
     }
 
@@ -86,6 +91,7 @@ private:
     QStringView m_html;
     QString m_pageAddress;
     HtmlFacts m_facts;
+    HtmlTexts *m_texts; // nullptr: no texts asked for
     bool m_titleSeen = false;
     bool m_descriptionSeen = false;
     bool m_inHead = false;
@@ -93,6 +99,7 @@ private:
     int m_foreign = 0; // open svg and math elements: a title there is no page title
     QString m_body;    // the words' text
     std::optional<QString> m_h1;
+    std::optional<QString> m_h2; // only read with m_texts
     std::optional<RawLink> m_anchor;
     std::optional<QString> m_base;
     std::optional<QString> m_canonical;
@@ -149,6 +156,8 @@ void Reader::text(QStringView raw)
         m_body.append(decoded);
     if (m_h1)
         m_h1->append(decoded);
+    if (m_h2)
+        m_h2->append(decoded);
     if (m_anchor)
         m_anchor->text.append(decoded);
 }
@@ -160,6 +169,8 @@ void Reader::breakWords()
         m_anchor->text.append(u' ');
     if (m_h1)
         m_h1->append(u' ');
+    if (m_h2)
+        m_h2->append(u' ');
 }
 
 qsizetype Reader::rawTextEnd(qsizetype from, QStringView name, qsizetype *contentEnd) const
@@ -253,13 +264,22 @@ qsizetype Reader::startTag(const HtmlTag &tag)
             m_anchor->imageAlt = tag.attribute(u"alt");
         if (tag.hasAttribute(u"src"))
             m_subresources.append(tag.attribute(u"src"));
+        if (m_texts && m_hidden == 0) {
+            const QString alt = collapseWhitespace(tag.attribute(u"alt"));
+            if (!alt.isEmpty())
+                m_texts->imageAlts.append(alt);
+        }
     } else if (name == u"h1") {
         if (m_hidden == 0)
             m_h1 = QString();
     } else if (name == u"h2") {
         if (m_hidden == 0)
             ++m_facts.h2Count;
+        if (m_texts && m_hidden == 0)
+            m_h2 = QString();
     }
+    if (m_texts && m_hidden == 0 && isHeading(name))
+        ++m_texts->headingCount;
     return tag.end;
 }
 
@@ -279,6 +299,9 @@ void Reader::endTag(const HtmlTag &tag)
     } else if (name == u"h1" && m_h1) {
         m_facts.h1.append(collapseWhitespace(*m_h1));
         m_h1.reset();
+    } else if (name == u"h2" && m_h2) {
+        m_texts->h2.append(collapseWhitespace(*m_h2));
+        m_h2.reset();
     }
 }
 
@@ -330,6 +353,8 @@ void Reader::finish()
         m_links.append(*m_anchor);
     if (m_h1)
         m_facts.h1.append(collapseWhitespace(*m_h1));
+    if (m_h2)
+        m_texts->h2.append(collapseWhitespace(*m_h2));
     // Addresses are read as a browser reads them; a base that does not parse leaves the page's.
     const std::optional<qm::web::WhatwgUrl> page = qm::web::parseWhatwgUrl(m_pageAddress).url;
     std::optional<qm::web::WhatwgUrl> baseUrl = page;
@@ -367,13 +392,15 @@ void Reader::finish()
     m_facts.wordCount = int(words.size());
     m_facts.contentHash = contentHashOf(words);
     m_facts.simhash = simhashOf(words);
+    if (m_texts)
+        m_texts->body = collapseWhitespace(m_body);
 }
 
 } // namespace
 
-HtmlFacts readHtmlFacts(const QString &html, const QString &pageAddress)
+HtmlFacts readHtmlFacts(const QString &html, const QString &pageAddress, HtmlTexts *texts)
 {
-    return Reader(html, pageAddress).read();
+    return Reader(html, pageAddress, texts).read();
 }
 
 } // namespace qm::audit

@@ -70,6 +70,16 @@ struct HtmlFacts
     quint64 simhash = 0;        // of the word 5-shingles: similar texts differ in few bits
 };
 
+// The texts of a page by place, beside its facts: read only for a comparison of pages (a crawl
+// keeps none of them). Decoded, whitespace runs made one space and trimmed.
+struct HtmlTexts
+{
+    QString body;          // the words a reader sees
+    QStringList h2;        // the H2 headings' texts
+    QStringList imageAlts; // the images' alt texts that are not empty
+    int headingCount = 0;  // H1 to H6
+};
+
 // What an audit knows of one requested resource, HTML or not.
 struct PageFacts
 {

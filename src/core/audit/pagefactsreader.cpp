@@ -104,11 +104,11 @@ Indexability decideIndexability(const PageFacts &facts, bool blocked)
     return Indexability::Indexable;
 }
 
-void readPageFacts(PageFacts &facts, const QString &body, bool blocked)
+void readPageFacts(PageFacts &facts, const QString &body, bool blocked, HtmlTexts *texts)
 {
     facts.html = !blocked && facts.status > 0 && qm::web::isHtmlContentType(facts.contentType);
     if (facts.html)
-        facts.page = readHtmlFacts(body, facts.address);
+        facts.page = readHtmlFacts(body, facts.address, texts);
     facts.indexability = decideIndexability(facts, blocked);
 }
 

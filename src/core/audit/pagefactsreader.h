@@ -8,8 +8,8 @@ namespace qm::audit {
 
 // Completes facts whose answer is filled in (address, status, contentType, xRobotsTag,
 // linkCanonical): reads the body when it is an HTML page and decides its indexability.
-// blocked: robots.txt kept the crawl from it.
-void readPageFacts(PageFacts &facts, const QString &body, bool blocked);
+// blocked: robots.txt kept the crawl from it. With texts, an HTML page's texts by place too.
+void readPageFacts(PageFacts &facts, const QString &body, bool blocked, HtmlTexts *texts = nullptr);
 
 // Why the page can or cannot be indexed; the first reason that holds, in this order:
 // blocked, status, not HTML, noindex, canonicalised.

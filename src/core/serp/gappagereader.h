@@ -2,11 +2,16 @@
 
 #include "gapanalysis.h"
 
+namespace qm::web {
+struct FetchResult;
+}
+
 namespace qm::serp {
 
-// The texts and figures of an HTML page that the gap analysis compares: title, description,
-// H1 and H2 texts, body words, image alt texts, heading count, JSON-LD types, robots noindex
-// and canonical. Scripts, styles and comments are passed over; character references read.
-GapPageInput readGapPage(const QString &address, const QString &html);
+// A fetched page as the gap analysis compares it, read with the site audit's facts reader:
+// title, description, headings, words, image alt texts, JSON-LD types, indexability,
+// canonical, TTFB and size. A page that failed, answered 400 or more or is not HTML carries
+// its failure and nothing else.
+GapPageInput readGapPage(const QString &address, const web::FetchResult &result);
 
 } // namespace qm::serp

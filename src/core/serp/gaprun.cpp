@@ -1,29 +1,9 @@
 #include "gaprun.h"
 
-#include "audit/pagefactsreader.h"
 #include "gappagereader.h"
 #include "web/pagefetcher.h"
 
 namespace qm::serp {
-
-GapPageInput gapPageFromFetch(const QString &address, const web::FetchResult &result)
-{
-    if (!result.ok() || result.httpStatus >= 400) {
-        GapPageInput failed;
-        failed.address = address;
-        failed.failure =
-            !result.ok() ? result.errorText : QStringLiteral("HTTP %1").arg(result.httpStatus);
-        if (failed.failure.isEmpty())
-            failed.failure = QStringLiteral("not fetched");
-        return failed;
-    }
-    GapPageInput page = readGapPage(address, result.text);
-    page.ttfbMs = result.ttfbMs;
-    // A noindex sent as a header counts as one written in the page.
-    if (qm::audit::forbidsIndexing(result.robotsTag))
-        page.indexable = false;
-    return page;
-}
 
 GapRun::GapRun(QObject *parent) : QObject(parent), m_fetcher(new web::PageFetcher(this)) {}
 
@@ -46,7 +26,7 @@ void GapRun::start(const GapRunSettings &settings)
 void GapRun::onFetched(qsizetype index, const web::FetchResult &result)
 {
     const QStringList addresses = m_settings.topAddresses + QStringList{m_settings.ownAddress};
-    m_pages[index] = gapPageFromFetch(addresses.at(index), result);
+    m_pages[index] = readGapPage(addresses.at(index), result);
     ++m_done;
     emit pageRead(m_done, m_pages.size());
     if (m_done < m_pages.size())

@@ -47,7 +47,4 @@ private:
     GapReport m_report;
 };
 
-// The page a fetch gave: read when it answered below 400, else named with why it failed.
-GapPageInput gapPageFromFetch(const QString &address, const web::FetchResult &result);
-
 } // namespace qm::serp

@@ -30,6 +30,8 @@ public:
     // testBroken, a record whose content begins with "404" or "400" makes it a broken link.
     virtual void listPage(const CrawledPage &page, const QString &address, bool testBroken) = 0;
     virtual void addBrokenLink(const QString &address) = 0;
+    // A link the scope leaves out: named, never fetched.
+    virtual void leaveOut(const QString &address, const QString &foundOn) = 0;
     // The separator row before a level.
     virtual void beginLevel(int level) = 0;
     virtual bool hasListedRows() const = 0;

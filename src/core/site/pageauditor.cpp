@@ -13,27 +13,7 @@
 
 namespace qm::site {
 
-namespace {
-
-QString hostKey(const QString &host)
-{
-    const QString lower = host.toLower();
-    return lower.startsWith(u"www.") ? lower.mid(4) : lower;
-}
-
-} // namespace
-
-PageAuditor::PageAuditor(const QString &startText)
-    : m_host(hostKey(QUrl(qm::web::withWebScheme(qm::text::trimBlanks(startText).toString()),
-                          QUrl::TolerantMode)
-                         .host()))
-{
-}
-
-bool PageAuditor::onSite(const QString &address) const
-{
-    return hostKey(QUrl(address).host()) == m_host;
-}
+PageAuditor::PageAuditor(const ScopeRules &rules) : m_rules(rules) {}
 
 void PageAuditor::read(const qm::web::FetchResult &result, const CrawledPage &page)
 {
@@ -55,7 +35,7 @@ void PageAuditor::read(const qm::web::FetchResult &result, const CrawledPage &pa
     // Only on-site links are kept; the others are counted.
     QList<qm::audit::PageLink> onSiteLinks;
     for (qm::audit::PageLink &link : facts.page.links) {
-        if (onSite(link.to))
+        if (m_rules.isOnSite(link.to))
             onSiteLinks.append(std::move(link));
         else
             ++facts.externalOutlinks;

@@ -2,6 +2,7 @@
 
 #include "auditbatch.h"
 #include "crawledpage.h"
+#include "crawlscope.h"
 
 #include <QHash>
 #include <QSet>
@@ -18,8 +19,8 @@ namespace qm::site {
 class PageAuditor
 {
 public:
-    // The run starts from this text of the Site URL box: its host is the site's.
-    explicit PageAuditor(const QString &startText);
+    // The run's scope, made from its start address, says which links are the site's.
+    explicit PageAuditor(const ScopeRules &rules);
     // A reply arrived for the page fetched under page.address.
     void read(const qm::web::FetchResult &result, const CrawledPage &page);
     // The crawl used the page under address, taken at depth, first linked from foundOn.
@@ -31,9 +32,7 @@ public:
     bool hasBatch() const { return !m_batch.isEmpty(); }
 
 private:
-    bool onSite(const QString &address) const;
-
-    QString m_host;                                 // lower case, without a leading "www."
+    ScopeRules m_rules;
     QHash<QString, qm::audit::PageFacts> m_arrived; // by the address fetched
     QSet<QString> m_done;                           // final addresses handed out
     QSet<QString> m_targetsDone;                    // addresses whose answer is handed out

@@ -42,6 +42,12 @@ void PageCache::setPoliteness(const std::optional<qm::web::PolitenessSettings> &
         m_fetcher->clearPoliteness();
 }
 
+void PageCache::setSiteRequests(const qm::web::SiteRequests &requests,
+                                qm::web::RequestTargetCheck target)
+{
+    m_fetcher->setSiteRequests(requests, std::move(target));
+}
+
 int PageCache::fetchCount() const
 {
     const qm::web::PoliteCounts polite = m_fetcher->politeCounts();
@@ -333,7 +339,8 @@ void PageCache::arrive(Entry &entry, const qm::web::FetchResult &result)
 void PageCache::expand(const QString &key)
 {
     const auto it = m_entries.find(key);
-    if (it == m_entries.end() || it->depth >= it->expandedDepth || it->depth >= kLastDepth ||
+    const int lastDepth = m_settings.lastDepth > 0 ? m_settings.lastDepth : kNoDepth;
+    if (it == m_entries.end() || it->depth >= it->expandedDepth || it->depth >= lastDepth ||
         !m_expander || !hasArrived(key))
         return;
     it->expandedDepth = it->depth;

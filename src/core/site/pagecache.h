@@ -5,12 +5,14 @@
 #include "stringpool.h"
 
 #include "web/politenesssettings.h"
+#include "web/siterequests.h"
 
 #include <QHash>
 #include <QObject>
 
 #include <deque>
 #include <functional>
+#include <limits>
 #include <optional>
 
 namespace qm::web {
@@ -30,6 +32,7 @@ class PageCache : public QObject
     Q_OBJECT
 public:
     static constexpr int kLastDepth = 4;
+    static constexpr int kNoDepth = std::numeric_limits<int>::max() - 1;
 
     using Reader = std::function<void(const qm::web::FetchResult &, CrawledPage &, StringPool &)>;
     // Told of every reply as its page arrives, failed or not.
@@ -42,10 +45,11 @@ public:
     {
         int parallelRequests = 4;
         int timeoutSeconds = 30;
-        bool keepPages = true;   // off: a page is forgotten once used, and fetched again
-        bool keepContent = true; // off: a used page keeps only that it was fetched (a page
-                                 // reached by redirects keeps all: it is used once per address)
-        bool packUsed = false;   // on: a used page's content is kept compressed until asked for
+        bool keepPages = true;      // off: a page is forgotten once used, and fetched again
+        bool keepContent = true;    // off: a used page keeps only that it was fetched (a page
+                                    // reached by redirects keeps all: it is used once per address)
+        bool packUsed = false;      // on: a used page's content is kept compressed until asked for
+        int lastDepth = kLastDepth; // pages deeper than this are not asked for ahead; 0: none
     };
 
     explicit PageCache(QObject *parent = nullptr);
@@ -70,6 +74,8 @@ public:
     // How the run's fetches treat the site (robots.txt, User-Agent, pace); unset: a plain
     // client. Set after reset, as each run reads robots.txt afresh.
     void setPoliteness(const std::optional<qm::web::PolitenessSettings> &politeness);
+    // What the run adds to the requests that `target` accepts. Set after reset.
+    void setSiteRequests(const qm::web::SiteRequests &requests, qm::web::RequestTargetCheck target);
     // Set after reset; unset: nobody is told.
     void setObserver(Observer observer) { m_observer = std::move(observer); }
 
@@ -106,8 +112,8 @@ private:
         bool packedAway = false;
         PageSpill::Slot spilled;
         QByteArray packed;
-        int depth = kLastDepth;
-        int expandedDepth = kLastDepth + 1;
+        int depth = kNoDepth;
+        int expandedDepth = kNoDepth + 1;
     };
 
     void request(const QString &address, int depth, bool demanded);

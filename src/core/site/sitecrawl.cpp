@@ -27,9 +27,11 @@ QString levelCaption(int level)
         return QStringLiteral("Second Level");
     case 3:
         return QStringLiteral("Third Level");
-    default:
+    case 4:
         // kept: "Quarter" for the fourth level, as stored runs and users read it
         return QStringLiteral("Quarter Level");
+    default:
+        return QStringLiteral("Level %1").arg(level);
     }
 }
 
@@ -39,10 +41,10 @@ QString hostKey(const QString &host)
     return lower.startsWith(u"www.") ? lower.mid(4) : lower;
 }
 
-std::unique_ptr<CrawlPolicy> policyFor(LinkMode mode)
+std::unique_ptr<CrawlPolicy> policyFor(LinkMode mode, const CrawlScope &scope = {})
 {
     if (mode == LinkMode::Standard)
-        return std::make_unique<StandardPolicy>();
+        return std::make_unique<StandardPolicy>(scope);
     return std::make_unique<ClassicPolicy>();
 }
 
@@ -95,11 +97,13 @@ void SiteCrawl::start(const QString &siteUrlText)
     if (isRunning())
         stop();
     ++m_generation;
-    m_policy = policyFor(m_options.mode);
+    const bool standard = m_options.mode == LinkMode::Standard;
+    m_policy = policyFor(m_options.mode, m_options.scope);
     CrawlPolicy *policy = m_policy.get();
-    const PageCache::Settings settings{m_options.parallelRequests, m_options.timeoutSeconds,
-                                       m_options.pageCache, policy->revisitsPages(),
-                                       !m_options.keepRows};
+    const PageCache::Settings settings{
+        m_options.parallelRequests, m_options.timeoutSeconds,
+        m_options.pageCache,        policy->revisitsPages(),
+        !m_options.keepRows,        standard ? m_options.scope.depth : PageCache::kLastDepth};
     m_cache->reset(
         settings,
         [policy](const qm::web::FetchResult &result, CrawledPage &page, StringPool &pool) {
@@ -108,9 +112,13 @@ void SiteCrawl::start(const QString &siteUrlText)
         [this, policy](const CrawledPage &page, int depth) { policy->expand(*this, page, depth); });
     // robots.txt is read afresh for every run.
     m_cache->setPoliteness(m_politeness);
+    const ScopeRules rules(standard ? m_options.scope : CrawlScope(),
+                           qm::web::withWebScheme(qm::text::trimBlanks(siteUrlText).toString()));
+    m_cache->setSiteRequests(standard ? m_options.requests : qm::web::SiteRequests(),
+                             [rules](const QUrl &url) { return rules.receivesSiteRequests(url); });
     m_auditor.reset();
-    if (m_options.audit && m_options.mode == LinkMode::Standard) {
-        m_auditor = std::make_unique<PageAuditor>(siteUrlText);
+    if (m_options.audit && standard) {
+        m_auditor = std::make_unique<PageAuditor>(rules);
         PageAuditor *auditor = m_auditor.get();
         m_cache->setObserver([auditor](const qm::web::FetchResult &result,
                                        const CrawledPage &page) { auditor->read(result, page); });
@@ -333,6 +341,16 @@ void SiteCrawl::listPage(const CrawledPage &page, const QString &address, bool t
 void SiteCrawl::addBrokenLink(const QString &address)
 {
     m_results.addBrokenLink(address);
+}
+
+void SiteCrawl::leaveOut(const QString &address, const QString &foundOn)
+{
+    const QString key = qm::web::requestKey(address);
+    if (m_problemKeys.contains(key))
+        return;
+    m_problemKeys.insert(key);
+    m_problems.append({address, foundOn, 0, qm::web::fetchErrorText(qm::web::kOutOfScope).sentence,
+                       qm::web::kOutOfScope});
 }
 
 void SiteCrawl::beginLevel(int level)

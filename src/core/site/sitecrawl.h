@@ -2,12 +2,14 @@
 
 #include "auditbatch.h"
 #include "crawlpolicy.h"
+#include "crawlscope.h"
 #include "sitemapsettings.h"
 #include "siteproblem.h"
 #include "siteresults.h"
 #include "siterow.h"
 
 #include "web/politenesssettings.h"
+#include "web/siterequests.h"
 
 #include <QObject>
 #include <QSet>
@@ -46,8 +48,11 @@ struct SiteCrawlOptions
     bool pageCache = true;    // off: every visit fetches its page again
     bool keepRows = true;     // off: rows are only handed out (rowsAdded), never held
     LinkMode mode = LinkMode::Classic;
-    int maxPages = 0;              // the run stops once this many pages are listed; 0: no limit
-    bool audit = false;            // standard mode: the facts of every page used are handed out too
+    int maxPages = 0;   // the run stops once this many pages are listed; 0: no limit
+    bool audit = false; // standard mode: the facts of every page used are handed out too
+    // Standard mode only: which pages are taken, and what the site's own requests carry.
+    CrawlScope scope;
+    qm::web::SiteRequests requests;
     SitemapSettings sitemaps = {}; // audited standard runs: the sitemaps checked against the links
 };
 
@@ -152,6 +157,7 @@ private:
     void pageDone(const QString &address, const CrawledPage &page, const QString &foundOn) override;
     void listPage(const CrawledPage &page, const QString &address, bool testBroken) override;
     void addBrokenLink(const QString &address) override;
+    void leaveOut(const QString &address, const QString &foundOn) override;
     void beginLevel(int level) override;
     bool hasListedRows() const override;
     void endNotFound(const QStringList &messages) override;

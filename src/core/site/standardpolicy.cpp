@@ -16,25 +16,6 @@ namespace qm::site {
 
 using qm::web::resourceKey;
 
-namespace {
-
-constexpr int kLastLevel = 4;
-
-QString hostKey(const QString &host)
-{
-    const QString lower = host.toLower();
-    return lower.startsWith(u"www.") ? lower.mid(4) : lower;
-}
-
-} // namespace
-
-bool StandardPolicy::onSite(const QString &address) const
-{
-    const QUrl url(address);
-    const QString scheme = url.scheme();
-    return (scheme == u"http" || scheme == u"https") && hostKey(url.host()) == m_host;
-}
-
 void StandardPolicy::read(const qm::web::FetchResult &result, CrawledPage &page,
                           StringPool &pool) const
 {
@@ -43,7 +24,7 @@ void StandardPolicy::read(const qm::web::FetchResult &result, CrawledPage &page,
         return;
     QStringList links;
     for (const QString &link : qm::web::readStandardLinks(result.text, page.finalAddress)) {
-        if (onSite(link))
+        if (m_rules.isOnSite(link))
             links.append(pool.intern(link));
     }
     page.links = links;
@@ -56,7 +37,7 @@ void StandardPolicy::read(const qm::web::FetchResult &result, CrawledPage &page,
 void StandardPolicy::begin(const QString &startText)
 {
     m_start = qm::web::withWebScheme(text::trimBlanks(startText).toString());
-    m_host = hostKey(QUrl(m_start, QUrl::TolerantMode).host());
+    m_rules = ScopeRules(m_scope, m_start);
     m_started = false;
     m_level = 1;
     m_current.clear();
@@ -65,6 +46,7 @@ void StandardPolicy::begin(const QString &startText)
     m_seen.clear();
     m_listed.clear();
     m_broken.clear();
+    m_leftOut.clear();
 }
 
 bool StandardPolicy::step(CrawlContext &context)
@@ -78,7 +60,7 @@ bool StandardPolicy::step(CrawlContext &context)
 
 bool StandardPolicy::takeStart(CrawlContext &context)
 {
-    if (m_host.isEmpty()) {
+    if (QUrl(m_start, QUrl::TolerantMode).host().isEmpty()) {
         context.endNotFound({QStringLiteral("Site URL does not exist")});
         return false;
     }
@@ -101,6 +83,7 @@ bool StandardPolicy::takeStart(CrawlContext &context)
     m_current = std::exchange(m_collected, {});
     for (const FoundLink &link : std::as_const(m_current))
         context.prefetch(link.address, 1);
+    flushLeftOut(context);
     return true;
 }
 
@@ -124,16 +107,18 @@ bool StandardPolicy::takeNext(CrawlContext &context)
         m_seen.insert(finalKey);
         m_listed.insert(finalKey);
         context.listPage(*page, finalKey, true);
-        if (m_level < kLastLevel)
+        if (!isLastLevel())
             collectLinks(*page, finalKey);
     }
     context.pageDone(link.address, *page, link.foundOn);
+    flushLeftOut(context);
     return true;
 }
 
 bool StandardPolicy::nextLevel(CrawlContext &context)
 {
-    if (m_level == kLastLevel) {
+    // Without a depth limit the run ends when a level finds nothing new.
+    if (isLastLevel() || (m_scope.depth <= 0 && m_collected.isEmpty())) {
         context.endFinished();
         return false;
     }
@@ -149,7 +134,10 @@ void StandardPolicy::collectLinks(const CrawledPage &page, const QString &listed
     for (const QString &link : page.links) {
         if (!m_seen.contains(link)) {
             m_seen.insert(link);
-            m_collected.append({link, listedAs});
+            if (m_rules.admits(link))
+                m_collected.append({link, listedAs});
+            else
+                m_leftOut.append({link, listedAs});
         }
     }
 }
@@ -159,7 +147,7 @@ bool StandardPolicy::seed(CrawlContext &context, const QList<SeedAddress> &seeds
     QList<FoundLink> fresh;
     for (const SeedAddress &seed : seeds) {
         const QString key = resourceKey(seed.address);
-        if (!m_seen.contains(key) && onSite(key)) {
+        if (!m_seen.contains(key) && m_rules.admits(key)) {
             m_seen.insert(key);
             fresh.append({key, seed.foundOn});
         }
@@ -175,10 +163,23 @@ bool StandardPolicy::seed(CrawlContext &context, const QList<SeedAddress> &seeds
     return true;
 }
 
+// Links left out are named after the page that found them is done, as a run taking them
+// in order would meet them.
+void StandardPolicy::flushLeftOut(CrawlContext &context)
+{
+    for (const FoundLink &link : std::as_const(m_leftOut))
+        context.leaveOut(link.address, link.foundOn);
+    m_leftOut.clear();
+}
+
 void StandardPolicy::expand(CrawlContext &context, const CrawledPage &page, int depth)
 {
-    for (const QString &link : page.links)
-        context.prefetch(link, depth + 1);
+    if (!m_scope.allowsDepth(depth + 1))
+        return;
+    for (const QString &link : page.links) {
+        if (m_rules.admits(link))
+            context.prefetch(link, depth + 1);
+    }
 }
 
 } // namespace qm::site

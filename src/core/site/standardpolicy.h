@@ -1,6 +1,7 @@
 #pragma once
 
 #include "crawlpolicy.h"
+#include "crawlscope.h"
 
 #include <QList>
 #include <QSet>
@@ -13,6 +14,8 @@ namespace qm::site {
 class StandardPolicy : public CrawlPolicy
 {
 public:
+    explicit StandardPolicy(const CrawlScope &scope = {}) : m_scope(scope) {}
+
     bool revisitsPages() const override { return false; }
     void read(const qm::web::FetchResult &result, CrawledPage &page,
               StringPool &pool) const override;
@@ -32,18 +35,22 @@ private:
     bool takeNext(CrawlContext &context);
     bool nextLevel(CrawlContext &context);
     void collectLinks(const CrawledPage &page, const QString &listedAs);
-    bool onSite(const QString &address) const;
+    void flushLeftOut(CrawlContext &context);
+    // The last level taken: the scope's depth, or none when it sets no limit.
+    bool isLastLevel() const { return m_scope.depth > 0 && m_level >= m_scope.depth; }
 
+    CrawlScope m_scope;
+    ScopeRules m_rules;
     QString m_start;
-    QString m_host; // the start address's host, lower case, without a leading "www."
     bool m_started = false;
     int m_level = 1;
     QList<FoundLink> m_current;
     qsizetype m_next = 0; // the next link of m_current to take
     QList<FoundLink> m_collected;
-    QSet<QString> m_seen;   // resource keys of every address taken or to be taken
-    QSet<QString> m_listed; // final addresses listed
-    QSet<QString> m_broken; // final addresses listed as broken
+    QList<FoundLink> m_leftOut; // found by the page being taken, named once it is done
+    QSet<QString> m_seen;       // resource keys of every address taken or to be taken
+    QSet<QString> m_listed;     // final addresses listed
+    QSet<QString> m_broken;     // final addresses listed as broken
 };
 
 } // namespace qm::site

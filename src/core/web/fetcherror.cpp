@@ -64,6 +64,8 @@ FetchErrorText fetchErrorText(FetchError error, const QString &detail)
                 QStringLiteral("malformed body")};
     case kHttpErrorStatus:
         return {QStringLiteral("The server answered ") + detail, detail};
+    case kOutOfScope:
+        return {QStringLiteral("out of scope"), {}};
     }
     return {detail, {}};
 }

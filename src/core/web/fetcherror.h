@@ -37,6 +37,8 @@ enum FetchError : int
     kMalformedBody = 35774,
     // The page arrived, with a status of 400 or more. A problem's kind, never a fetch's.
     kHttpErrorStatus = 35775,
+    // Not requested: the crawl's scope (its include and exclude patterns) leaves it out.
+    kOutOfScope = 35776,
 };
 
 // The texts of a failure.

@@ -1,6 +1,7 @@
 #include "pagefetcher.h"
 
 #include "bodyinflation.h"
+#include "environmentproxy.h"
 #include "politegate.h"
 #include "redirecthop.h"
 #include "textdecoding.h"
@@ -157,6 +158,7 @@ void PageFetcher::setMaxParallel(int requests)
         auto *manager = new QNetworkAccessManager(this);
         // Redirects are followed here, one hop at a time (redirected()).
         manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+        manager->setProxyFactory(new ConfigProxyFactory);
         m_managers.append(manager);
     }
 }
@@ -219,6 +221,12 @@ void PageFetcher::clearPoliteness()
 PoliteCounts PageFetcher::politeCounts() const
 {
     return m_gate ? m_gate->counts() : PoliteCounts();
+}
+
+void PageFetcher::setSiteRequests(const SiteRequests &requests, RequestTargetCheck target)
+{
+    m_siteHeaders = requests.wireHeaders();
+    m_siteTarget = m_siteHeaders.isEmpty() ? RequestTargetCheck() : std::move(target);
 }
 
 // A redirect's next hop keeps the time-out it had left; a first request or a retry starts
@@ -299,6 +307,10 @@ void PageFetcher::request(FetchRequest *request, QNetworkAccessManager *manager)
     // past 10 MiB that compresses well, and reports a bomb as an empty page. Here the body
     // cap bounds the inflated size, and a body that does not inflate is named as such.
     networkRequest.setRawHeader("Accept-Encoding", "gzip, deflate");
+    if (m_siteTarget && m_siteTarget(request->url)) {
+        for (const auto &[name, value] : std::as_const(m_siteHeaders))
+            networkRequest.setRawHeader(name, value);
+    }
     FetchReply *reply = request->reply;
     QNetworkReply *networkReply = (manager ? manager : nextManager())->get(networkRequest);
     networkReply->setParent(reply);

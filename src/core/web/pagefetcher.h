@@ -3,6 +3,7 @@
 #include "fetchrequest.h"
 #include "fetchresult.h"
 #include "politenesssettings.h"
+#include "siterequests.h"
 
 #include <QList>
 #include <QObject>
@@ -128,6 +129,10 @@ public:
     // What politeness added to the requests since it was set (nothing while it is not).
     PoliteCounts politeCounts() const;
 
+    // Headers, cookies and credentials added to every request (each redirect hop checked
+    // afresh) whose address `target` accepts; unset: none.
+    void setSiteRequests(const SiteRequests &requests, RequestTargetCheck target);
+
 signals:
     void busyChanged(bool busy);
 
@@ -168,6 +173,8 @@ private:
     QList<FetchRequest *> m_inFlight; // the callers' requests, in the order they were made
     qint64 m_timeoutMs = qint64(kDefaultTimeoutSeconds) * 1000;
     qint64 m_bodyLimit = kDefaultBodyLimit;
+    QList<std::pair<QByteArray, QByteArray>> m_siteHeaders;
+    RequestTargetCheck m_siteTarget;
 };
 
 // Turns a caller's address into the URL to request: http:// is put in front of an address

@@ -1,6 +1,7 @@
 #include "gui/serp/gapwindow.h"
 
 #include "gui/common/appsession.h"
+#include "report/gapreport.h"
 #include "serp/gaprows.h"
 #include "serp/gaprun.h"
 #include "serp/gapworkbook.h"
@@ -23,6 +24,12 @@
 namespace qm::gui {
 
 namespace {
+
+bool isHtmlReportPath(const QString &path)
+{
+    return path.endsWith(u".html", Qt::CaseInsensitive) ||
+           path.endsWith(u".htm", Qt::CaseInsensitive);
+}
 
 void fillTable(QTableWidget *table, const QList<QStringList> &rows)
 {
@@ -135,19 +142,27 @@ void GapWindow::chooseResultsFile()
 
 void GapWindow::chooseSaveFile()
 {
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save gap analysis"),
-                                                      QStringLiteral("Gap analysis.xlsx"),
-                                                      QStringLiteral("Workbook (*.xlsx)"));
-    if (!path.isEmpty())
-        saveReport(path.endsWith(u".xlsx", Qt::CaseInsensitive) ? path
-                                                                : path + QStringLiteral(".xlsx"));
+    const QString workbookFilter = QStringLiteral("Workbook (*.xlsx)");
+    QString filter = workbookFilter;
+    const QString path = QFileDialog::getSaveFileName(
+        this, QStringLiteral("Save gap analysis"), QStringLiteral("Gap analysis.xlsx"),
+        workbookFilter + QStringLiteral(";;HTML report (*.html)"), &filter);
+    if (path.isEmpty())
+        return;
+    const bool html = filter != workbookFilter || isHtmlReportPath(path);
+    const QString suffix = html ? QStringLiteral(".html") : QStringLiteral(".xlsx");
+    saveReport(path.endsWith(suffix, Qt::CaseInsensitive) || (html && isHtmlReportPath(path))
+                   ? path
+                   : path + suffix);
 }
 
 bool GapWindow::saveReport(const QString &path)
 {
     if (!m_report)
         return false;
-    const qm::store::SaveResult saved = serp::saveGapWorkbook(path, *m_report, m_reportTerms);
+    const qm::store::SaveResult saved = isHtmlReportPath(path)
+                                            ? report::saveGapReport(path, *m_report, m_reportTerms)
+                                            : serp::saveGapWorkbook(path, *m_report, m_reportTerms);
     m_status->setText(saved ? QStringLiteral("Saved to %1").arg(QDir::toNativeSeparators(path))
                             : QStringLiteral("Could not save %1: %2")
                                   .arg(QDir::toNativeSeparators(path), saved.errorText()));

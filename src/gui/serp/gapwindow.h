@@ -40,8 +40,8 @@ public:
 
     // Starts the analysis with what the boxes hold; a refusal is shown in the status line.
     void run();
-    // Saves the last report as a workbook (sheets Pages, Terms, Summary); the status line says
-    // where it went or why it could not.
+    // Saves the last report as a workbook (sheets Pages, Terms, Summary), or as an HTML report
+    // when path ends in .html; the status line says where it went or why it could not.
     bool saveReport(const QString &path);
 
 signals:

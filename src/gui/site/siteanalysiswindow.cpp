@@ -1,5 +1,7 @@
 #include "gui/site/siteanalysiswindow.h"
 
+#include "gui/site/auditpanes.h"
+
 #include "gui/common/appsession.h"
 #include "gui/common/resultlistmenu.h"
 #include "gui/common/userprompts.h"
@@ -34,6 +36,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabWidget>
 
 #include <algorithm>
 #include <QShortcut>
@@ -131,6 +134,27 @@ SiteAnalysisWindow::SiteAnalysisWindow(store::ShellPort &shell, web::MetaTagStor
 
 SiteAnalysisWindow::~SiteAnalysisWindow() = default;
 
+void SiteAnalysisWindow::showAudit(const QSqlDatabase &database, qint64 run)
+{
+    hideAudit();
+    if (!m_auditPanes->showRun(database, run))
+        return;
+    m_tabs->addTab(m_auditPanes->overviewPane(), QStringLiteral("Overview"));
+    m_tabs->addTab(m_auditPanes->pagesPane(), QStringLiteral("Pages"));
+    m_tabs->addTab(m_auditPanes->issuesPane(), QStringLiteral("Issues"));
+    m_tabs->addTab(m_auditPanes->linksPane(), QStringLiteral("Links"));
+}
+
+void SiteAnalysisWindow::hideAudit()
+{
+    while (m_tabs->count() > 1) {
+        QWidget *pane = m_tabs->widget(m_tabs->count() - 1);
+        m_tabs->removeTab(m_tabs->count() - 1);
+        pane->hide();
+    }
+    m_auditPanes->clear();
+}
+
 QString SiteAnalysisWindow::dataFolder()
 {
     return store::userFilesFolder() + QStringLiteral("Pathomir/");
@@ -151,26 +175,50 @@ void SiteAnalysisWindow::buildControls()
     layout->addWidget(
         frame(QStringLiteral("Analyze"), QStringLiteral("fmeAnalyze"), analyzeRow, this));
 
-    m_results = listView(QStringLiteral("lstView"), m_rowModel, this);
+    // The crawl's lists share the first tab; an audited run adds its own tabs beside them, and
+    // until it does the tab bar stays hidden.
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(QStringLiteral("tabResults"));
+    m_tabs->setTabBarAutoHide(true);
+    m_tabs->setDocumentMode(true);
+    auto *metaPane = new QWidget(m_tabs);
+    metaPane->setObjectName(QStringLiteral("paneMetaTags"));
+    auto *metaLayout = new QVBoxLayout(metaPane);
+    metaLayout->setContentsMargins(0, 0, 0, 0);
+    m_results = listView(QStringLiteral("lstView"), m_rowModel, metaPane);
     m_results->header()->setSectionsClickable(true);
     m_results->header()->setSortIndicatorShown(false);
     connect(m_results->header(), &QHeaderView::sectionClicked, this,
             &SiteAnalysisWindow::onHeadingClicked);
-    layout->addWidget(
-        frame(QStringLiteral("Results"), QStringLiteral("fmeResults"), m_results, this), 3);
+    metaLayout->addWidget(
+        frame(QStringLiteral("Results"), QStringLiteral("fmeResults"), m_results, metaPane), 3);
 
     // One column across the whole list, so its heading spans the list.
-    m_broken = listView(QStringLiteral("LstView1"), m_brokenModel, this);
-    layout->addWidget(
-        frame(QStringLiteral("Broken Links"), QStringLiteral("fmeBrokenLinks"), m_broken, this), 1);
+    m_broken = listView(QStringLiteral("LstView1"), m_brokenModel, metaPane);
+    metaLayout->addWidget(
+        frame(QStringLiteral("Broken Links"), QStringLiteral("fmeBrokenLinks"), m_broken, metaPane),
+        1);
 
     auto *problemsSorted = new QSortFilterProxyModel(this);
     problemsSorted->setSourceModel(m_problemModel);
-    m_problemsView = listView(QStringLiteral("lstProblems"), problemsSorted, this);
+    m_problemsView = listView(QStringLiteral("lstProblems"), problemsSorted, metaPane);
     m_problemsView->setSortingEnabled(true);
     m_problemsView->header()->setSortIndicator(-1, Qt::AscendingOrder);
-    layout->addWidget(
-        frame(QStringLiteral("Problems"), QStringLiteral("fmeProblems"), m_problemsView, this), 1);
+    metaLayout->addWidget(
+        frame(QStringLiteral("Problems"), QStringLiteral("fmeProblems"), m_problemsView, metaPane),
+        1);
+
+    m_tabs->addTab(metaPane, QStringLiteral("Meta tags"));
+    m_auditPanes = new AuditPanes(m_tabs);
+    connect(m_auditPanes, &AuditPanes::openInBrowserRequested, this,
+            &SiteAnalysisWindow::openInBrowserRequested);
+    connect(m_auditPanes, &AuditPanes::readFailed, this, [this](const QString &reason) {
+        m_status->setText(QStringLiteral("The audit cannot be shown: ") + reason);
+    });
+    for (QWidget *pane : {m_auditPanes->overviewPane(), m_auditPanes->pagesPane(),
+                          m_auditPanes->issuesPane(), m_auditPanes->linksPane()})
+        pane->hide();
+    layout->addWidget(m_tabs, 1);
 
     auto *statusRow = new QHBoxLayout;
     m_status = new QLabel(this);

@@ -13,6 +13,8 @@ class QLabel;
 class QLineEdit;
 class QMenuBar;
 class QPushButton;
+class QSqlDatabase;
+class QTabWidget;
 class QTreeView;
 
 namespace qm::store {
@@ -25,6 +27,7 @@ class MetaTagStore;
 
 namespace qm::gui {
 
+class AuditPanes;
 class BrokenLinkModel;
 class ProblemModel;
 class SiteRowModel;
@@ -59,6 +62,13 @@ public:
     QLabel *statusLabel() const { return m_status; }
     QLabel *progressLabel() const { return m_progress; }
     qm::site::SiteCrawl *crawl() const { return m_crawl; }
+    QTabWidget *tabs() const { return m_tabs; }
+    AuditPanes *auditPanes() const { return m_auditPanes; }
+
+    // Adds the tabs of an audited stored run (Overview, Pages, Issues, Links) beside the lists,
+    // read from the store; hideAudit takes them away again.
+    void showAudit(const QSqlDatabase &database, qint64 run);
+    void hideAudit();
 
     bool isRunning() const { return m_crawl->isRunning(); }
     // The order the next heading click sorts in.
@@ -119,6 +129,8 @@ private:
     QPushButton *m_close = nullptr;
     QAction *m_save = nullptr;
     QMenuBar *m_menuBar = nullptr;
+    QTabWidget *m_tabs = nullptr;
+    AuditPanes *m_auditPanes = nullptr;
 
     QList<std::pair<QString, qm::site::SiteCrawl::MessageKind>> m_pendingMessages;
     Qt::SortOrder m_nextSortOrder = Qt::DescendingOrder;

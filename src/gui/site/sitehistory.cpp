@@ -14,6 +14,7 @@
 #include "report/auditreportdata.h"
 #include "text/messagebox.h"
 
+#include <QSqlDatabase>
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
@@ -79,6 +80,14 @@ void SiteHistory::refreshCompare()
                              history::AuditStore(m_store).isAudited(m_shownRun));
 }
 
+void SiteHistory::refreshAudit()
+{
+    if (m_shownRun != 0 && openStore() && history::AuditStore(m_store).isAudited(m_shownRun))
+        m_window.showAudit(history::AuditStore(m_store).database(), m_shownRun);
+    else
+        m_window.hideAudit();
+}
+
 void SiteHistory::chooseReportFile()
 {
     const QString path =
@@ -115,6 +124,7 @@ void SiteHistory::onRunStarted(const QString &siteUrl)
 {
     m_shownRun = 0;
     m_compare->setEnabled(false);
+    m_window.hideAudit();
     if (const history::StoreStatus opened = openStore(); !opened) {
         showState(QStringLiteral("Not stored: ") + opened.errorText());
         return;
@@ -135,6 +145,7 @@ void SiteHistory::onRecorded(qint64 run)
     m_shownRun = run;
     showState(QStringLiteral("Stored as run %1").arg(run));
     refreshCompare();
+    refreshAudit();
     emit runStored(run);
 }
 
@@ -200,6 +211,7 @@ bool SiteHistory::openRun(qint64 run)
     m_shownRun = run;
     showState(QStringLiteral("Run %1 of %2").arg(run).arg(runDateText(crawl->run)));
     refreshCompare();
+    refreshAudit();
     emit runOpened(run);
     return true;
 }

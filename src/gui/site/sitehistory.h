@@ -64,6 +64,8 @@ private:
     void onStoreFailed(const QString &reason);
     void fillMenu();
     void refreshCompare();
+    // Shows the audit tabs of the shown run when it is audited, else hides them.
+    void refreshAudit();
     void chooseReportFile();
     QList<history::CrawlRun> earlierRuns();
     void showState(const QString &text);

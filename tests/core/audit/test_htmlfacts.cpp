@@ -100,6 +100,24 @@ private slots:
         QTEST(readHtmlFacts(html, kPage).wordCount, "words");
     }
 
+    // The texts by place a comparison of pages reads in the same pass: hidden parts left out.
+    void textsByPlace()
+    {
+        HtmlTexts texts;
+        const HtmlFacts facts = readHtmlFacts(
+            u"<head><title>T</title></head><body><h1>One</h1><h2>Shoe <b>&amp;</b>\n care</h2>"
+            "<p>red <img alt=' A  shoe '> shoes<img alt=''><img></p><h3>x</h3>"
+            "<template><h2>no</h2><img alt=hid></template><noscript><h6>n</h6></noscript>"
+            "<h2>open"_qs,
+            kPage, &texts);
+        QCOMPARE(texts.h2, (QStringList{u"Shoe & care"_qs, u"open"_qs}));
+        QCOMPARE(texts.imageAlts, QStringList{u"A shoe"_qs});
+        QCOMPARE(texts.headingCount, 4);
+        QCOMPARE(texts.body, u"One Shoe & care red shoes x open"_qs);
+        QCOMPARE(facts.h2Count, 2);
+        QCOMPARE(facts.imagesWithoutAlt, 1);
+    }
+
     void headFacts()
     {
         const QString html =

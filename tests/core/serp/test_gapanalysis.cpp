@@ -168,9 +168,9 @@ private slots:
         QCOMPARE(fourth.h2, (QStringList{QStringLiteral("Sizes"), QStringLiteral("Shoe & care")}));
         QCOMPARE(fourth.headingCount, 3);
         QCOMPARE(fourth.structuredDataTypes, QStringList{QStringLiteral("Product")});
-        // The doctype, scripts, styles and comments hold no words: "Red shoes" + "red shoes
-        // shoe×4" + the H2s.
-        QCOMPARE(fourth.wordCount, 2 + 6 + 4);
+        // The doctype, scripts, styles and comments hold no words, nor does a lone "&": "Red
+        // shoes" + "red shoes shoe×4" + "Sizes Shoe care", counted as the site audit counts.
+        QCOMPARE(fourth.wordCount, 2 + 6 + 3);
         QCOMPARE(report.topPages.at(3).termCounts.at(1), (PlaceCounts{0, 0, 0, 0, 1, 5, 0}));
         QCOMPARE(report.topPages.at(0).termCounts.at(1), (PlaceCounts{0, 0, 0, 0, 1, 2, 2}));
         QCOMPARE(report.terms.at(0).topPagesUsing, (PlaceCounts{3, 9, 0, 5, 0, 9, 0}));
