@@ -51,8 +51,8 @@ struct SiteCrawlOptions
     int maxPages = 0;   // the run stops once this many pages are listed; 0: no limit
     bool audit = false; // standard mode: the facts of every page used are handed out too
     // Standard mode only: which pages are taken, and what the site's own requests carry.
-    CrawlScope scope;
-    qm::web::SiteRequests requests;
+    CrawlScope scope = {};
+    qm::web::SiteRequests requests = {};
     SitemapSettings sitemaps = {}; // audited standard runs: the sitemaps checked against the links
 };
 
