@@ -10,7 +10,7 @@ seconds=${2:-60}
 shift $(($# < 2 ? $# : 2))
 here=$(cd "$(dirname "$0")" && pwd)
 harnesses=("$@")
-((${#harnesses[@]})) || harnesses=(metatags sitelinks pagelinks standardlinks srcset registry textdecoding resultspage)
+((${#harnesses[@]})) || harnesses=(metatags sitelinks pagelinks standardlinks srcset registry textdecoding resultspage sitemap)
 dictionary() {
     case $1 in
         sitelinks | pagelinks | standardlinks) echo "$here/dict/links.dict" ;;

@@ -141,7 +141,8 @@ QStringList auditOverview(history::AuditStore &audit, qint64 run,
         ++total;
         ++byStatus[statusClass(f.status)];
         ++byIndexability[qm::audit::indexabilityName(f.indexability)];
-        ++byDepth[QString::number(f.depth)];
+        // Pages only a sitemap leads to lie at no depth.
+        ++byDepth[f.depth < 0 ? u"not linked"_qs : QString::number(f.depth)];
     });
     QStringList lines{u"Pages: "_qs + QString::number(total)};
     appendCounts(lines, u"By status:"_qs, byStatus);

@@ -90,6 +90,8 @@ QByteArray junitXml(const QString &site, const QList<SiteIssue> &issues)
             std::find_if(issues.cbegin(), issues.cend(),
                          [&](const SiteIssue &issue) { return issue.id == kind.id; });
         const qsizetype pages = found == issues.cend() ? 0 : found->pages.size();
+        if (kind.optIn && pages == 0)
+            continue;
         tests += std::max<qsizetype>(1, pages);
         failures += pages;
     }
@@ -106,6 +108,8 @@ QByteArray junitXml(const QString &site, const QList<SiteIssue> &issues)
         const auto found =
             std::find_if(issues.cbegin(), issues.cend(),
                          [&](const SiteIssue &issue) { return issue.id == kind.id; });
+        if (kind.optIn && found == issues.cend())
+            continue;
         writeSuite(xml, site, kind, found == issues.cend() ? QList<IssuePage>() : found->pages);
     }
     xml.writeEndElement();

@@ -11,6 +11,7 @@
 #include "reportfile.h"
 #include "rowsfile.h"
 #include "scopeoptions.h"
+#include "sitemapoptions.h"
 #include "siterowstext.h"
 #include "sitestorage.h"
 #include "stopsignals.h"
@@ -48,6 +49,7 @@ struct SiteArguments
     bool quiet = false;        // no progress line
     QString reportFile;        // `audit --report`
     CiOutputs ci;
+    SitemapArguments sitemaps;
     qm::site::SiteCrawlOptions options;
     qm::web::PolitenessSettings politeness;
 };
@@ -110,6 +112,7 @@ std::optional<int> parseArguments(const QStringList &arguments, SiteArguments *p
         parser.addOption(report);
     parser.addOptions(fetchOptions());
     parser.addOptions(checkOptions());
+    parser.addOptions(sitemapOptions());
     parser.addOptions(scopeOptions());
     if (const auto exitCode = parseCommandLine(parser, arguments, name))
         return exitCode;
@@ -160,6 +163,15 @@ std::optional<int> parseArguments(const QStringList &arguments, SiteArguments *p
     if (!ci)
         return kExitRefused;
     parsed->ci = *ci;
+    const auto sitemaps = readSitemapOptions(parser, name);
+    if (!sitemaps)
+        return kExitRefused;
+    parsed->sitemaps = *sitemaps;
+    parsed->options.sitemaps = sitemaps->settings;
+    if (sitemaps->needsAudit() && parsed->options.mode != qm::site::LinkMode::Standard) {
+        printErrorLine(name + QStringLiteral(": the sitemap options need --standard."));
+        return kExitRefused;
+    }
     if (parsed->ci.any() && parsed->options.mode != qm::site::LinkMode::Standard) {
         printErrorLine(name + QStringLiteral(": --fail-on, --junit and --ndjson need --standard."));
         return kExitRefused;
@@ -174,9 +186,11 @@ std::optional<int> parseArguments(const QStringList &arguments, SiteArguments *p
     }
     // The standard mode's JSON result carries the audit; the audit command always does.
     parsed->options.audit = parsed->auditCommand || parsed->ci.any() ||
+                            parsed->sitemaps.needsAudit() ||
                             (parsed->json && parsed->options.mode == qm::site::LinkMode::Standard);
     // A bad destination is found now, not after the whole crawl.
-    if (!destinationsWritable(name, {parsed->outFile, parsed->ci.junitFile, parsed->reportFile}))
+    if (!destinationsWritable(name, {parsed->outFile, parsed->ci.junitFile, parsed->reportFile,
+                                     parsed->sitemaps.outFile}))
         return kExitRefused;
     return std::nullopt;
 }
@@ -382,6 +396,10 @@ int runCrawl(const QStringList &arguments, bool auditCommand)
     }
     if (!parsed.reportFile.isEmpty() &&
         !saveReportFile(name, parsed.reportFile, storage.store(), storage.runId()))
+        return kExitFailure;
+    if (!parsed.sitemaps.outFile.isEmpty() &&
+        !saveSitemapOut(name, parsed.sitemaps.outFile, parsed.siteUrl, storage.store(),
+                        storage.runId()))
         return kExitFailure;
     int exitCode = exitCodeFor(crawl);
     if (stopSignals.received())

@@ -159,7 +159,9 @@ private slots:
             }
         }
         QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
-        QCOMPARE(suites.size(), 27); // one per issue kind
+        // One per issue kind, but the opt-in checks (sitemaps, external links, resources) only
+        // when the run found them.
+        QCOMPARE(suites.size(), 25);
         QCOMPARE(suites.first(), u"broken-link"_qs);
         QCOMPARE(failuresBySuite.value(u"broken-link"_qs), 2);
         QCOMPARE(failuresBySuite.value(u"near-duplicate"_qs), 2);

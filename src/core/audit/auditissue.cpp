@@ -63,9 +63,15 @@ const QList<IssueKind> &issueKinds()
         {u"image-without-alt"_qs, S::Notice, u"Images without an alt attribute"_qs},
         {u"mixed-content"_qs, S::Warning, u"https page loading http images, scripts or styles"_qs},
         {u"broken-external-link"_qs, S::Warning,
-         u"Link to another site's page that failed or answered 4xx/5xx"_qs},
+         u"Link to another site's page that failed or answered 4xx/5xx"_qs, true},
         {u"broken-resource"_qs, S::Error,
-         u"Image, script, style, media or frame that failed or answered 4xx/5xx"_qs},
+         u"Image, script, style, media or frame that failed or answered 4xx/5xx"_qs, true},
+        {u"sitemap-orphan"_qs, S::Warning, u"Page in a sitemap that no link reaches"_qs, true},
+        {u"sitemap-not-ok"_qs, S::Warning,
+         u"Page in a sitemap that answers other than 200 or is not indexable"_qs, true},
+        {u"not-in-sitemap"_qs, S::Notice, u"Indexable page reached by links, in no sitemap"_qs,
+         true},
+        {u"sitemap-error"_qs, S::Error, u"Sitemap that cannot be read, or only in part"_qs, true},
     };
     return kinds;
 }

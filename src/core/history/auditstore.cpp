@@ -159,6 +159,49 @@ qm::text::Failure<StoreError> readFailure(const QString &what, const QString &wh
     return qm::text::fail(StoreError::Unreadable, what + QStringLiteral(": ") + why);
 }
 
+// Within the caller's transaction.
+StoreStatus appendSitemaps(QSqlDatabase &db, qint64 run, const qm::site::SitemapFindings &found)
+{
+    const auto failed = [](const QSqlQuery &query) {
+        return qm::text::fail(StoreError::WriteFailed, query.lastError().text());
+    };
+    QSqlQuery files(db);
+    files.prepare(
+        QStringLiteral("INSERT INTO sitemap_files (run, position, address) VALUES (?, ?, ?)"));
+    for (qsizetype i = 0; i < found.filesRead.size(); ++i) {
+        files.addBindValue(run);
+        files.addBindValue(qint64(i));
+        files.addBindValue(notNull(found.filesRead.at(i)));
+        if (!files.exec())
+            return failed(files);
+    }
+    QSqlQuery pages(db);
+    pages.prepare(QStringLiteral("INSERT OR IGNORE INTO sitemap_pages (run, address, position, "
+                                 "sitemap, reached) VALUES (?, ?, ?, ?, ?)"));
+    for (qsizetype i = 0; i < found.entries.size(); ++i) {
+        const qm::site::SitemapFindings::Entry &entry = found.entries.at(i);
+        pages.addBindValue(run);
+        pages.addBindValue(notNull(entry.address));
+        pages.addBindValue(qint64(i));
+        pages.addBindValue(notNull(entry.sitemap));
+        pages.addBindValue(entry.reached);
+        if (!pages.exec())
+            return failed(pages);
+    }
+    QSqlQuery problems(db);
+    problems.prepare(QStringLiteral(
+        "INSERT INTO sitemap_problems (run, position, sitemap, reason) VALUES (?, ?, ?, ?)"));
+    for (qsizetype i = 0; i < found.problems.size(); ++i) {
+        problems.addBindValue(run);
+        problems.addBindValue(qint64(i));
+        problems.addBindValue(notNull(found.problems.at(i).sitemap));
+        problems.addBindValue(notNull(found.problems.at(i).reason));
+        if (!problems.exec())
+            return failed(problems);
+    }
+    return {};
+}
+
 } // namespace
 
 QSqlDatabase AuditStore::database() const
@@ -232,6 +275,12 @@ StoreStatus AuditStore::appendBatch(qint64 run, const qm::site::AuditBatch &batc
         targets.bindValue(4, target.failed);
         if (!targets.exec())
             return abandon(targets);
+    }
+    if (batch.sitemaps) {
+        if (StoreStatus written = appendSitemaps(db, run, *batch.sitemaps); !written) {
+            db.rollback();
+            return writeFailure(QStringLiteral("cannot store the sitemaps"), written.errorText());
+        }
     }
     if (!db.commit())
         return writeFailure(QStringLiteral("cannot store the page facts"), db.lastError().text());
@@ -372,6 +421,21 @@ StoreResult<QList<qm::audit::SiteIssue>> AuditStore::issues(qint64 run)
         found.last().pages.append(
             {query.value(1).toString(), query.value(2).toString(), query.value(3).toString()});
     }
+    return found;
+}
+
+StoreResult<QStringList> AuditStore::indexablePages(qint64 run)
+{
+    QStringList found;
+    QSqlQuery query(m_store.database());
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT address FROM pages WHERE run = ? AND status = 200 AND "
+                                 "indexability = 'indexable' ORDER BY position"));
+    query.addBindValue(run);
+    if (!query.exec())
+        return readFailure(QStringLiteral("cannot read the pages"), query.lastError().text());
+    while (query.next())
+        found.append(query.value(0).toString());
     return found;
 }
 

@@ -50,6 +50,8 @@ public:
     // Every issue found, in the order of issueKinds(), each with its pages in address order;
     // kinds the run does not have are left out.
     StoreResult<QList<qm::audit::SiteIssue>> issues(qint64 run);
+    // The indexable pages that answered 200, in the order the crawl used them (a sitemap's).
+    StoreResult<QStringList> indexablePages(qint64 run);
 
     // The store's connection, for readers of the audit tables.
     QSqlDatabase database() const;

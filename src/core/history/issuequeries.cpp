@@ -130,6 +130,26 @@ QString issueQuery(const QString &id, qint64 run, const qm::audit::AuditThreshol
         sql = brokenChecks("link");
     } else if (id == u"broken-resource") {
         sql = brokenChecks("resource");
+    } else if (id == u"sitemap-orphan") {
+        sql = QStringLiteral("SELECT address, sitemap, '' FROM sitemap_pages WHERE run = %1 AND "
+                             "reached = 0 ORDER BY address");
+    } else if (id == u"sitemap-not-ok") {
+        // Known for every page a sitemap lists: those no link reached are fetched too.
+        sql = QStringLiteral(
+            "SELECT s.address, s.sitemap, '' FROM sitemap_pages s WHERE s.run = %1 AND ("
+            " EXISTS (SELECT 1 FROM targets t WHERE t.run = %1 AND t.address = s.address"
+            "  AND (t.failed = 1 OR t.status <> 200 OR t.final_address <> t.address)) OR"
+            " EXISTS (SELECT 1 FROM pages q WHERE q.run = %1 AND q.address = s.address"
+            "  AND q.indexability <> 'indexable')) ORDER BY s.address");
+    } else if (id == u"not-in-sitemap") {
+        // Only a run that read a sitemap can say a page is missing from one.
+        sql = pagesWhere(kIndexable,
+                         QStringLiteral("depth >= 0 AND EXISTS (SELECT 1 FROM sitemap_files f "
+                                        "WHERE f.run = %1) AND address NOT IN (SELECT address "
+                                        "FROM sitemap_pages WHERE run = %1)"));
+    } else if (id == u"sitemap-error") {
+        sql = QStringLiteral("SELECT sitemap, reason, '' FROM sitemap_problems WHERE run = %1 "
+                             "ORDER BY position");
     }
     return sql.isEmpty() ? sql : sql.arg(run);
 }

@@ -53,6 +53,12 @@ QJsonObject runSettings(const qm::site::SiteCrawlOptions &options)
         settings.insert(QStringLiteral("checkExternal"), options.checkExternal);
         settings.insert(QStringLiteral("checkResources"), options.checkResources);
     }
+    if (options.sitemaps.check) {
+        settings.insert(QStringLiteral("sitemaps"),
+                        QJsonObject{{QStringLiteral("named"),
+                                     QJsonArray::fromStringList(options.sitemaps.named)},
+                                    {QStringLiteral("startFrom"), options.sitemaps.startFrom}});
+    }
     addScope(settings, options.scope);
     addRequests(settings, options.requests);
     return settings;

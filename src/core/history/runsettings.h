@@ -12,7 +12,8 @@ namespace qm::history {
 // line: {"parallel":N,"timeout":S}, "maxPages" when a limit was set, and the scope and the
 // site's requests where they differ from the plain run: "depth", "include", "exclude",
 // "subdomains", "headers" ([{"name","value"}], the value left out for Authorization, Cookie
-// and Proxy-Authorization), "cookies" (names only) and "authUser". No password, no cookie
+// and Proxy-Authorization), "cookies" (names only), "authUser", and "sitemaps" ({"named":
+// [...],"startFrom":B}) when the run checked them. No password, no cookie
 // value and no secret header value is ever kept.
 QJsonObject runSettings(const qm::site::SiteCrawlOptions &options);
 QString runSettingsJson(const qm::site::SiteCrawlOptions &options);

@@ -123,6 +123,25 @@ QStringList migrationTo(int version)
             QStringLiteral("CREATE INDEX checked_sources_by_address"
                            " ON checked_sources (run, address)"),
         };
+    case 6:
+        // The sitemaps of an audited run: the files read, the pages they list (and whether the
+        // links from the start page reached them), and what could not be read.
+        return {
+            QStringLiteral("CREATE TABLE sitemap_files ("
+                           " run INTEGER NOT NULL REFERENCES crawl_runs(id) ON DELETE CASCADE,"
+                           " position INTEGER NOT NULL, address TEXT NOT NULL,"
+                           " PRIMARY KEY (run, position)) WITHOUT ROWID"),
+            QStringLiteral("CREATE TABLE sitemap_pages ("
+                           " run INTEGER NOT NULL REFERENCES crawl_runs(id) ON DELETE CASCADE,"
+                           " address TEXT NOT NULL, position INTEGER NOT NULL,"
+                           " sitemap TEXT NOT NULL, reached INTEGER NOT NULL,"
+                           " PRIMARY KEY (run, address)) WITHOUT ROWID"),
+            QStringLiteral("CREATE TABLE sitemap_problems ("
+                           " run INTEGER NOT NULL REFERENCES crawl_runs(id) ON DELETE CASCADE,"
+                           " position INTEGER NOT NULL, sitemap TEXT NOT NULL,"
+                           " reason TEXT NOT NULL,"
+                           " PRIMARY KEY (run, position)) WITHOUT ROWID"),
+        };
     default:
         return {};
     }

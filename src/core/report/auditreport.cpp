@@ -81,7 +81,10 @@ QString overviewSection(const AuditReportData &data)
     }
     QList<ChartBar> depth;
     for (auto it = data.byDepth.cbegin(); it != data.byDepth.cend(); ++it)
-        depth.append({QString::number(it.key()), it.value(), {}});
+        // Pages only a sitemap leads to lie at no depth.
+        depth.append({it.key() < 0 ? QStringLiteral("not linked") : QString::number(it.key()),
+                      it.value(),
+                      {}});
     QList<ChartBar> indexability;
     for (auto it = data.byIndexability.cbegin(); it != data.byIndexability.cend(); ++it)
         indexability.append({it.key(), it.value(), {}});

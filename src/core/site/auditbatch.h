@@ -1,9 +1,13 @@
 #pragma once
 
+#include "sitemapfindings.h"
+
 #include "audit/pagefacts.h"
 
 #include <QList>
 #include <QString>
+
+#include <optional>
 
 namespace qm::site {
 
@@ -22,8 +26,10 @@ struct AuditBatch
 {
     QList<qm::audit::PageFacts> pages;
     QList<LinkTarget> targets;
+    // Once, at the end of a run that checked its sitemaps.
+    std::optional<SitemapFindings> sitemaps;
 
-    bool isEmpty() const { return pages.isEmpty() && targets.isEmpty(); }
+    bool isEmpty() const { return pages.isEmpty() && targets.isEmpty() && !sitemaps; }
 };
 
 } // namespace qm::site

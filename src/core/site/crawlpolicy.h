@@ -2,6 +2,7 @@
 
 #include "crawledpage.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -41,6 +42,13 @@ protected:
     ~CrawlContext() = default;
 };
 
+// An address the crawl starts from besides the start page, and where it was found.
+struct SeedAddress
+{
+    QString address;
+    QString foundOn;
+};
+
 // The rules of one link mode: what is read of a page, which pages are taken in what order
 // and how they are listed. The crawl job around it fetches, caches, commits and stops.
 class CrawlPolicy
@@ -59,6 +67,15 @@ public:
     virtual bool step(CrawlContext &context) = 0;
     // A page lies at depth (link steps from the start page): asks ahead for what it leads to.
     virtual void expand(CrawlContext &context, const CrawledPage &page, int depth) = 0;
+    // Once the run has ended (endFinished), takes these addresses as the first level of a
+    // further round, following their links as from the start page; false when the policy
+    // cannot, or none of them is new.
+    virtual bool seed(CrawlContext &context, const QList<SeedAddress> &seeds)
+    {
+        Q_UNUSED(context);
+        Q_UNUSED(seeds);
+        return false;
+    }
 };
 
 } // namespace qm::site

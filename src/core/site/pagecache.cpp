@@ -237,6 +237,14 @@ void PageCache::send(const QString &key)
             });
 }
 
+qm::web::FetchReply *PageCache::fetchFile(const QString &address)
+{
+    ++m_fetchCount;
+    qm::web::FetchReply *reply = m_fetcher->fetch(address);
+    reply->keepBodyBytes();
+    return reply;
+}
+
 // A redirect of the request for `key` leads to target. A resource not met yet is followed and
 // known from then on as this request's page, so that nothing asks for it again; one in flight
 // or arrived already is not asked again: this request ends and takes that page.

@@ -16,6 +16,7 @@
 #include <optional>
 
 namespace qm::web {
+class FetchReply;
 class PageFetcher;
 struct FetchResult;
 } // namespace qm::web
@@ -66,6 +67,9 @@ public:
     void prefetch(const QString &address, int depth);
     // The crawl has used the page under this address.
     void letGo(const QString &address);
+    // Fetches a file that is no page of the crawl (a sitemap) under the run's politeness,
+    // its body's bytes kept; counted among the requests. Cancelled with the run.
+    qm::web::FetchReply *fetchFile(const QString &address);
 
     // How the run's fetches treat the site (robots.txt, User-Agent, pace); unset: a plain
     // client. Set after reset, as each run reads robots.txt afresh.

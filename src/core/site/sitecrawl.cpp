@@ -5,6 +5,7 @@
 #include "pageauditor.h"
 #include "pagecache.h"
 #include "pagechecks.h"
+#include "sitemapfinder.h"
 #include "standardpolicy.h"
 
 #include "text/textsearch.h"
@@ -13,6 +14,7 @@
 #include "web/resourcekey.h"
 
 #include <QMetaObject>
+#include <QUrl>
 
 namespace qm::site {
 
@@ -33,6 +35,12 @@ QString levelCaption(int level)
     default:
         return QStringLiteral("Level %1").arg(level);
     }
+}
+
+QString hostKey(const QString &host)
+{
+    const QString lower = host.toLower();
+    return lower.startsWith(u"www.") ? lower.mid(4) : lower;
 }
 
 std::unique_ptr<CrawlPolicy> policyFor(LinkMode mode, const CrawlScope &scope = {})
@@ -144,6 +152,15 @@ void SiteCrawl::start(const QString &siteUrlText)
     m_pagesDone = m_pagesListed = 0;
     m_started = true;
     m_outcome = Outcome::Running;
+    if (m_sitemapFinder)
+        m_sitemapFinder->stop();
+    m_sitemapFinder.reset();
+    m_phase = Phase::Links;
+    m_phaseBegun = false;
+    m_reached.clear();
+    m_used.clear();
+    m_unreached.clear();
+    m_nextUnreached = 0;
 
     const quint64 generation = m_generation;
     QMetaObject::invokeMethod(
@@ -158,7 +175,10 @@ void SiteCrawl::start(const QString &siteUrlText)
                 return;
             }
             m_policy->begin(siteUrlText);
-            advance();
+            if (checksSitemaps())
+                readSitemaps(siteUrlText);
+            else
+                advance();
         },
         Qt::QueuedConnection);
 }
@@ -182,10 +202,112 @@ void SiteCrawl::stop()
         end(Outcome::Stopped, {}, MessageKind::Information);
 }
 
+bool SiteCrawl::checksSitemaps() const
+{
+    return m_options.sitemaps.check && m_options.audit && m_options.mode == LinkMode::Standard;
+}
+
+void SiteCrawl::readSitemaps(const QString &siteUrlText)
+{
+    m_phase = Phase::Sitemaps;
+    const QString start = qm::web::withWebScheme(qm::text::trimBlanks(siteUrlText).toString());
+    const QString site = hostKey(QUrl(start, QUrl::TolerantMode).host());
+    m_sitemapFinder = std::make_unique<SitemapFinder>(
+        [this](const QString &address) { return m_cache->fetchFile(address); },
+        [site](const QString &address) {
+            const QUrl url(address);
+            return (url.scheme() == u"http" || url.scheme() == u"https") &&
+                   hostKey(url.host()) == site;
+        });
+    connect(m_sitemapFinder.get(), &SitemapFinder::finished, this, &SiteCrawl::sitemapsRead);
+    m_sitemapFinder->start(start, m_options.sitemaps);
+}
+
+void SiteCrawl::sitemapsRead()
+{
+    const SitemapFindings &found = m_sitemapFinder->findings();
+    if (found.filesRead.isEmpty() && m_options.sitemaps.named.isEmpty())
+        emit message(QStringLiteral("No sitemap found: robots.txt names none and /sitemap.xml "
+                                    "is not one, so no page is checked against a sitemap"),
+                     MessageKind::Information);
+    else
+        emit message(QStringLiteral("Sitemaps: %1 address(es) in %2 file(s), %3 problem(s)")
+                         .arg(found.entries.size())
+                         .arg(found.filesRead.size())
+                         .arg(found.problems.size()),
+                     MessageKind::Information);
+    m_phase = Phase::Links;
+    advance();
+}
+
+// After the links from the start page: the sitemaps' pages they did not reach are crawled
+// (starting from the sitemaps) or only fetched, once each.
+bool SiteCrawl::beginNextPhase()
+{
+    if (!checksSitemaps() || !m_sitemapFinder)
+        return false;
+    if (m_phase == Phase::Links && m_options.sitemaps.startFrom) {
+        QList<SeedAddress> seeds;
+        for (const SitemapFindings::Entry &entry : m_sitemapFinder->findings().entries) {
+            if (!m_reached.contains(entry.address))
+                seeds.append({entry.address, entry.sitemap});
+        }
+        m_phase = Phase::Seeded;
+        if (m_policy->seed(*this, seeds))
+            return true;
+    }
+    if (m_phase == Phase::Unreached)
+        return false;
+    m_phase = Phase::Unreached;
+    for (const SitemapFindings::Entry &entry : m_sitemapFinder->findings().entries) {
+        if (!m_used.contains(entry.address))
+            m_unreached.append({entry.address, entry.sitemap});
+    }
+    for (const SeedAddress &page : std::as_const(m_unreached))
+        m_cache->prefetch(page.address, PageCache::kLastDepth);
+    return !m_unreached.isEmpty();
+}
+
+bool SiteCrawl::stepUnreached()
+{
+    if (m_nextUnreached == m_unreached.size()) {
+        endFinished();
+        return false;
+    }
+    const SeedAddress &next = m_unreached.at(m_nextUnreached);
+    // Not at any depth: no link leads there.
+    m_takenDepth = -1;
+    const CrawledPage *page = m_cache->take(next.address, PageCache::kLastDepth);
+    if (!page)
+        return false;
+    ++m_nextUnreached;
+    const CrawledPage used = *page;
+    pageDone(next.address, used, next.foundOn);
+    return true;
+}
+
+void SiteCrawl::handOutSitemaps(Outcome outcome)
+{
+    if (!m_sitemapFinder || !m_auditor)
+        return;
+    SitemapFindings findings = m_sitemapFinder->findings();
+    m_sitemapFinder->stop();
+    if (outcome != Outcome::Finished) {
+        // A run cut short has not followed every link: its pages would look unreached.
+        findings.entries.clear();
+        findings.filesRead.clear();
+    }
+    for (SitemapFindings::Entry &entry : findings.entries)
+        entry.reached = m_reached.contains(entry.address);
+    m_auditor->addSitemaps(std::move(findings));
+}
+
 void SiteCrawl::advance()
 {
-    while (isRunning()) {
-        const bool more = m_policy->step(*this);
+    while (isRunning() && m_phase != Phase::Sitemaps) {
+        bool more = m_phase == Phase::Unreached ? stepUnreached() : m_policy->step(*this);
+        if (std::exchange(m_phaseBegun, false))
+            more = true;
         if (isRunning() && m_options.maxPages > 0 && m_pagesListed >= m_options.maxPages) {
             stop(); // with the rows of the last page listed
             return;
@@ -217,6 +339,15 @@ void SiteCrawl::prefetch(const QString &address, int depth)
 void SiteCrawl::pageDone(const QString &address, const CrawledPage &page, const QString &foundOn)
 {
     ++m_pagesDone;
+    if (checksSitemaps()) {
+        const QString keys[] = {qm::web::resourceKey(address),
+                                qm::web::resourceKey(page.finalAddress)};
+        for (const QString &key : keys) {
+            m_used.insert(key);
+            if (m_phase == Phase::Links)
+                m_reached.insert(key);
+        }
+    }
     if (m_auditor)
         m_auditor->used(address, page, m_takenDepth, foundOn);
     if (m_pageChecks)
@@ -274,6 +405,10 @@ void SiteCrawl::endNotFound(const QStringList &messages)
 
 void SiteCrawl::endFinished()
 {
+    if (m_phase != Phase::Unreached && beginNextPhase()) {
+        m_phaseBegun = true;
+        return;
+    }
     // The pages are all done; the run ends once the last check has its answer.
     if (m_pageChecks && !m_checker->isIdle()) {
         m_endWhenChecked = true;
@@ -288,6 +423,7 @@ void SiteCrawl::end(Outcome outcome, const QStringList &messages, MessageKind ki
     ++m_generation;
     // The checker lets go first: the fetcher's cancels are no answers.
     m_checker->cancel();
+    handOutSitemaps(outcome);
     m_cache->cancel();
     if (m_pageChecks)
         addCheckProblems();

@@ -4,6 +4,7 @@
 #include "checkedlink.h"
 #include "crawlpolicy.h"
 #include "crawlscope.h"
+#include "sitemapsettings.h"
 #include "siteproblem.h"
 #include "siteresults.h"
 #include "siterow.h"
@@ -28,6 +29,7 @@ class PageCache;
 class PageAuditor;
 class PageChecks;
 class LinkChecker;
+class SitemapFinder;
 
 // How a run reads links: by the site crawl's own rules, or as a browser does.
 enum class LinkMode
@@ -60,6 +62,7 @@ struct SiteCrawlOptions
     bool checkResources = false;
 
     bool checks() const { return mode == LinkMode::Standard && (checkExternal || checkResources); }
+    SitemapSettings sitemaps = {}; // audited standard runs: the sitemaps checked against the links
 };
 
 // Walks one site four levels deep from a start address, lists every meta tag of every page
@@ -142,6 +145,24 @@ signals:
     void finished(bool stopped);
 
 private:
+    // Where an audited run that checks sitemaps is: sitemaps are read first, then the links
+    // followed; the sitemaps' other pages are then crawled (when the run starts from them)
+    // or fetched, so that their answers are known.
+    enum class Phase
+    {
+        Sitemaps,
+        Links,
+        Seeded,
+        Unreached
+    };
+
+    bool checksSitemaps() const;
+    void readSitemaps(const QString &siteUrlText);
+    void sitemapsRead();
+    // The run's link rounds are over: true when a further phase begins.
+    bool beginNextPhase();
+    bool stepUnreached();
+    void handOutSitemaps(Outcome outcome);
     void advance();
     void end(Outcome outcome, const QStringList &messages, MessageKind kind);
     void flush();
@@ -165,8 +186,9 @@ private:
     std::unique_ptr<CrawlPolicy> m_policy;
     std::unique_ptr<PageAuditor> m_auditor; // set while a run is audited
     LinkChecker *m_checker = nullptr;
-    std::unique_ptr<PageChecks> m_pageChecks; // set while a run checks links or resources
-    bool m_endWhenChecked = false;            // the pages are done; the checks are not
+    std::unique_ptr<PageChecks> m_pageChecks;       // set while a run checks links or resources
+    bool m_endWhenChecked = false;                  // the pages are done; the checks are not
+    std::unique_ptr<SitemapFinder> m_sitemapFinder; // set while a run checks sitemaps
     SiteCrawlOptions m_options;
 
     // Run state.
@@ -188,6 +210,12 @@ private:
     // The stale-run guard: bumped as a run starts or ends; a late reply of an older
     // generation is dropped.
     quint64 m_generation = 0;
+    Phase m_phase = Phase::Links;
+    bool m_phaseBegun = false;      // a further phase began inside the last step
+    QSet<QString> m_reached;        // keys of the pages the links from the start page came to
+    QSet<QString> m_used;           // keys of every page used
+    QList<SeedAddress> m_unreached; // the sitemaps' pages still to fetch
+    qsizetype m_nextUnreached = 0;
     std::optional<qm::web::PolitenessSettings> m_politeness;
 };
 

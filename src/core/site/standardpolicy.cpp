@@ -142,6 +142,27 @@ void StandardPolicy::collectLinks(const CrawledPage &page, const QString &listed
     }
 }
 
+bool StandardPolicy::seed(CrawlContext &context, const QList<SeedAddress> &seeds)
+{
+    QList<FoundLink> fresh;
+    for (const SeedAddress &seed : seeds) {
+        const QString key = resourceKey(seed.address);
+        if (!m_seen.contains(key) && m_rules.admits(key)) {
+            m_seen.insert(key);
+            fresh.append({key, seed.foundOn});
+        }
+    }
+    if (fresh.isEmpty())
+        return false;
+    m_level = 1;
+    m_current = std::move(fresh);
+    m_next = 0;
+    m_collected.clear();
+    for (const FoundLink &link : std::as_const(m_current))
+        context.prefetch(link.address, 1);
+    return true;
+}
+
 // Links left out are named after the page that found them is done, as a run taking them
 // in order would meet them.
 void StandardPolicy::flushLeftOut(CrawlContext &context)

@@ -22,6 +22,7 @@ public:
     void begin(const QString &startText) override;
     bool step(CrawlContext &context) override;
     void expand(CrawlContext &context, const CrawledPage &page, int depth) override;
+    bool seed(CrawlContext &context, const QList<SeedAddress> &seeds) override;
 
 private:
     struct FoundLink

@@ -9,7 +9,9 @@ namespace {
 constexpr qsizetype kStep = 256 * 1024;
 
 // windowBits: 15 + 32 reads a gzip or zlib wrapper, -15 raw deflate.
-InflatedBody inflateWith(int windowBits, const QByteArray &body, qint64 limit)
+// keepPrefix: past the limit, the first limit bytes are handed back with TooLarge.
+InflatedBody inflateWith(int windowBits, const QByteArray &body, qint64 limit,
+                         bool keepPrefix = false)
 {
     z_stream stream = {};
     if (inflateInit2(&stream, windowBits) != Z_OK)
@@ -21,7 +23,7 @@ InflatedBody inflateWith(int windowBits, const QByteArray &body, qint64 limit)
     while (status == Z_OK) {
         if (out.size() > limit) {
             inflateEnd(&stream);
-            return {InflatedBody::Outcome::TooLarge, {}};
+            return {InflatedBody::Outcome::TooLarge, keepPrefix ? out.first(limit) : QByteArray()};
         }
         const qsizetype before = out.size();
         out.resize(before + kStep);
@@ -36,7 +38,7 @@ InflatedBody inflateWith(int windowBits, const QByteArray &body, qint64 limit)
     }
     inflateEnd(&stream);
     if (out.size() > limit)
-        return {InflatedBody::Outcome::TooLarge, {}};
+        return {InflatedBody::Outcome::TooLarge, keepPrefix ? out.first(limit) : QByteArray()};
     if (status != Z_STREAM_END)
         return {InflatedBody::Outcome::Undecodable, {}};
     return {InflatedBody::Outcome::Ok, out};
@@ -62,6 +64,11 @@ InflatedBody inflateBody(const QByteArray &body, const QByteArray &contentEncodi
                                                                      : wrapped;
     }
     return {InflatedBody::Outcome::Undecodable, {}};
+}
+
+InflatedBody inflateGzipPrefix(const QByteArray &body, qint64 limit)
+{
+    return inflateWith(15 + 32, body, limit, true);
 }
 
 } // namespace qm::web

@@ -35,6 +35,7 @@ struct FetchResult
     qint64 timeMs = -1;
     QString robotsTag;  // the final answer's X-Robots-Tag headers, joined with ", "
     QString linkHeader; // the final answer's Link headers, joined with ", "
+    QByteArray bytes;   // the body undecoded, only when the caller asked (keepBodyBytes)
 
     bool ok() const { return errorNumber == kNoError; }
     bool timedOut() const { return isTimeOut(errorNumber); }

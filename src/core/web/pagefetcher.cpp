@@ -382,7 +382,7 @@ void PageFetcher::onReplyFinished(FetchRequest *request)
         result.contentType = QString::fromLatin1(
             networkReply->header(QNetworkRequest::ContentTypeHeader).toByteArray());
     } else {
-        readBody(networkReply, result);
+        readBody(networkReply, result, request->reply->keepsBodyBytes());
     }
     end(request);
 }
@@ -466,7 +466,7 @@ void PageFetcher::followRedirect(FetchRequest *request, const QUrl &target)
     m_gate->admit(request);
 }
 
-void PageFetcher::readBody(QNetworkReply *networkReply, FetchResult &result) const
+void PageFetcher::readBody(QNetworkReply *networkReply, FetchResult &result, bool keepBytes) const
 {
     const QByteArray raw = networkReply->readAll();
     if (isCutShort(networkReply, raw)) {
@@ -489,6 +489,8 @@ void PageFetcher::readBody(QNetworkReply *networkReply, FetchResult &result) con
         networkReply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
     result.contentType = QString::fromLatin1(contentType);
     result.text = decodePageBody(body.bytes, contentType);
+    if (keepBytes)
+        result.bytes = body.bytes;
 }
 
 // A 429 or 503 that a polite fetcher asks again for: the answer is dropped and the gate holds

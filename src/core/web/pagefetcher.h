@@ -66,6 +66,10 @@ public:
     // Set before control returns to the event loop, so that no redirect comes first.
     void setRedirectCheck(RedirectCheck check) { m_redirectCheck = std::move(check); }
     bool mayFollow(const QUrl &target) const { return !m_redirectCheck || m_redirectCheck(target); }
+    // The result also carries the body's bytes as they arrived, after any Content-Encoding is
+    // undone (for files that are not text, such as a gzip file).
+    void keepBodyBytes() { m_keepBodyBytes = true; }
+    bool keepsBodyBytes() const { return m_keepBodyBytes; }
 
     // Reports the end, once, and lets the handle go.
     void finish(const FetchResult &result);
@@ -75,6 +79,7 @@ signals:
 
 private:
     RedirectCheck m_redirectCheck;
+    bool m_keepBodyBytes = false;
     bool m_finished = false;
 };
 
@@ -149,7 +154,7 @@ private:
     // Reports the end to the caller and forgets the request.
     void finish(FetchRequest *request);
     // The body of a reply that arrived: inflated within the cap and decoded as text.
-    void readBody(QNetworkReply *networkReply, FetchResult &result) const;
+    void readBody(QNetworkReply *networkReply, FetchResult &result, bool keepBytes) const;
     bool heldForRetry(FetchRequest *request);
     void cutShort(FetchRequest *request, FetchError why);
     // GateWire
