@@ -72,7 +72,7 @@ private slots:
             << QStringList{u"meta"_s, url, u"--timeout"_s, u"4294968"_s}
             << u"meta: --timeout takes"_s;
         QTest::newRow("site unknown option")
-            << QStringList{u"site"_s, url, u"--depth"_s, u"3"_s} << u"site: Unknown option"_s;
+            << QStringList{u"site"_s, url, u"--deep"_s, u"3"_s} << u"site: Unknown option"_s;
         QTest::newRow("site time-out with a unit")
             << QStringList{u"site"_s, url, u"--timeout"_s, u"5s"_s} << u"site: --timeout takes"_s;
         QTest::newRow("site parallel beyond range")

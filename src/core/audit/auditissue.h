@@ -36,8 +36,8 @@ struct IssueKind
     QString id;
     Severity severity;
     QString description;
-    // Looked for only by runs that ask (sitemaps): outputs that list every kind list it only
-    // when found, so a run that did not look is not said to have passed.
+    // Looked for only by runs that ask (sitemaps, link checks): outputs that list every kind list
+    // it only when found, so a run that did not look is not said to have passed.
     bool optIn = false;
 };
 

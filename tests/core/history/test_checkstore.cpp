@@ -141,7 +141,8 @@ private slots:
             QSqlQuery q(raw);
             for (const QString &sql :
                  {u"DROP TABLE checked_sources"_qs, u"DROP TABLE checked_links"_qs,
-                  u"PRAGMA user_version = 4"_qs})
+                  u"DROP TABLE sitemap_files"_qs, u"DROP TABLE sitemap_pages"_qs,
+                  u"DROP TABLE sitemap_problems"_qs, u"PRAGMA user_version = 4"_qs})
                 QVERIFY2(q.exec(sql), qPrintable(q.lastError().text()));
             raw.close();
         }
