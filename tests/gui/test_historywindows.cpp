@@ -408,6 +408,7 @@ private slots:
         const auto opened = openWindow(m_dir.filePath(QStringLiteral("tabs.sqlite")));
         SiteAnalysisWindow *window = opened->window.get();
         QTabWidget *tabs = window->tabs();
+        window->standardLinksBox()->setChecked(false); // the link mode is remembered
         QVERIFY(runToEnd(window, server.url(QStringLiteral("/"))));
         QCOMPARE(tabs->count(), 1);
         QVERIFY(tabs->tabBar()->isHidden());

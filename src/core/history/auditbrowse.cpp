@@ -191,8 +191,8 @@ StoreResult<AuditOverview> readAuditOverview(QSqlDatabase database, qint64 run)
              overview.byDepth) &&
         bars(QStringLiteral(
                  "SELECT CASE WHEN ttfb_ms < 0 THEN 'not measured' WHEN ttfb_ms < 200 THEN "
-                 "'< 200 ms' WHEN ttfb_ms < 500 THEN '200-499 ms' WHEN ttfb_ms < 1000 THEN "
-                 "'500-999 ms' ELSE '>= 1 s' END AS band, COUNT(*) FROM pages WHERE run = ? "
+                 "'under 200 ms' WHEN ttfb_ms < 500 THEN '200-499 ms' WHEN ttfb_ms < 1000 THEN "
+                 "'500-999 ms' ELSE '1 s or more' END AS band, COUNT(*) FROM pages WHERE run = ? "
                  "GROUP BY band ORDER BY MIN(CASE WHEN ttfb_ms < 0 THEN 1000000000 ELSE ttfb_ms "
                  "END)"),
              overview.byTtfb);

@@ -98,7 +98,7 @@ struct AuditOverview
 {
     QList<CountBar> byStatusClass; // "2xx", ..., "no answer"
     QList<CountBar> byDepth;       // "0", "1", ...
-    QList<CountBar> byTtfb;        // "< 200 ms", ..., "not measured"
+    QList<CountBar> byTtfb;        // "under 200 ms", ..., "not measured"
 };
 
 StoreResult<AuditOverview> readAuditOverview(QSqlDatabase database, qint64 run);

@@ -1,10 +1,30 @@
 #include "auditpagemodel.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 namespace qm::gui {
+
+namespace {
+
+// The store keeps a page's H1 texts as a JSON array; a list shows them one after another.
+QString headingsText(const QString &stored)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(stored.toUtf8());
+    if (!document.isArray())
+        return stored;
+    QStringList texts;
+    for (const QJsonValue &text : document.array())
+        texts.append(text.toString());
+    return texts.join(QStringLiteral(" | "));
+}
+
+} // namespace
 
 void AuditPageModel::showRun(QSqlDatabase database, qint64 run)
 {
     m_query.emplace(database, run);
+    m_query->setSort(m_sortColumn, m_sortOrder);
     reload();
 }
 
@@ -70,8 +90,12 @@ QVariant AuditPageModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         if (column == history::PageColumn::TtfbMs && value.toLongLong() < 0)
             return QString();
+        if (column == history::PageColumn::H1)
+            return headingsText(value.toString());
         return value;
     case Qt::ToolTipRole:
+        if (column == history::PageColumn::H1)
+            return headingsText(value.toString());
         return number ? QVariant() : value;
     case Qt::TextAlignmentRole:
         return number ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
@@ -90,9 +114,16 @@ QVariant AuditPageModel::headerData(int section, Qt::Orientation orientation, in
 
 void AuditPageModel::sort(int column, Qt::SortOrder order)
 {
-    if (!m_query || column < 0 || column >= history::kPageColumnCount)
+    if (column < 0 || column >= history::kPageColumnCount)
         return;
-    m_query->setSort(history::PageColumn(column), order);
+    if (!m_query) { // kept for the next run shown
+        m_sortColumn = history::PageColumn(column);
+        m_sortOrder = order;
+        return;
+    }
+    m_sortColumn = history::PageColumn(column);
+    m_sortOrder = order;
+    m_query->setSort(m_sortColumn, m_sortOrder);
     reload();
 }
 

@@ -43,6 +43,8 @@ private:
     void reload();
 
     std::optional<history::AuditPageQuery> m_query;
+    history::PageColumn m_sortColumn = history::PageColumn::Depth;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     QList<QVariantList> m_rows;
     qint64 m_total = 0;
 };

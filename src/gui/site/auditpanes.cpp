@@ -90,6 +90,7 @@ QWidget *AuditPanes::buildPages(QWidget *parent)
     m_pageView->setObjectName(QStringLiteral("lstPages"));
     m_pageView->setModel(m_pageModel);
     m_pageView->setSortingEnabled(true);
+    m_pageView->sortByColumn(int(history::PageColumn::Depth), Qt::AscendingOrder);
     m_pageView->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_pageView->setSelectionMode(QAbstractItemView::SingleSelection);
     m_pageView->setEditTriggers(QAbstractItemView::NoEditTriggers);

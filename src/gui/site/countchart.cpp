@@ -30,13 +30,12 @@ void CountChart::setBars(const QList<history::CountBar> &bars)
     qint64 largest = 0;
     for (const history::CountBar &bar : bars) {
         *set << double(bar.count);
-        labels.append(bar.label);
+        // The count stands in the label: a chart label is plain text and always shown.
+        labels.append(QStringLiteral("%1 (%2)").arg(bar.label).arg(bar.count));
         largest = std::max(largest, bar.count);
     }
     auto *series = new QBarSeries;
     series->append(set);
-    series->setLabelsVisible(true);
-    series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
     chart->addSeries(series);
     auto *categories = new QBarCategoryAxis;
     categories->append(labels);
@@ -44,8 +43,7 @@ void CountChart::setBars(const QList<history::CountBar> &bars)
     series->attachAxis(categories);
     auto *values = new QValueAxis;
     values->setLabelFormat(QStringLiteral("%d"));
-    // Room above the tallest bar for its count.
-    applyScale(*values, roundScale(double(largest) * 1.15, 5, true));
+    applyScale(*values, roundScale(double(largest), 5, true));
     chart->addAxis(values, Qt::AlignLeft);
     series->attachAxis(values);
     QChart *old = this->chart();

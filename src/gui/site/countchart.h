@@ -6,7 +6,7 @@
 
 namespace qm::gui {
 
-// A small bar chart of counts under a title: one bar a label, the count above it.
+// A small bar chart of counts under a title: one bar a label, its count beside the label.
 class CountChart : public QChartView
 {
     Q_OBJECT
