@@ -100,7 +100,7 @@ private slots:
             << QStringList{u"https://example.com/a"_qs, u"https://example.com/b"_qs}
             << QStringList{u"broken XML"_qs};
         QTest::newRow("damaged gzip")
-            << QByteArray("\x1f\x8b\x08\x00garbage that is no deflate stream", 39)
+            << (QByteArray("\x1f\x8b\x08\x00", 4) + "garbage that is no deflate stream")
             << int(SitemapFile::Kind::Unreadable) << QStringList()
             << QStringList{u"damaged gzip file"_qs};
     }
