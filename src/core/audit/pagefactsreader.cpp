@@ -3,9 +3,13 @@
 #include "htmlfacts.h"
 #include "htmltag.h"
 
+#include "web/fetchresult.h"
 #include "web/resourcekey.h"
 #include "web/standardlinks.h"
 #include "web/whatwgurl.h"
+
+#include <algorithm>
+#include <limits>
 
 namespace qm::audit {
 
@@ -102,6 +106,19 @@ Indexability decideIndexability(const PageFacts &facts, bool blocked)
     if (!canonical.isEmpty() && canonical != qm::web::resourceKey(facts.address))
         return Indexability::Canonicalised;
     return Indexability::Indexable;
+}
+
+void readAnswer(PageFacts &facts, const qm::web::FetchResult &result)
+{
+    facts.status = result.httpStatus;
+    facts.contentType = result.contentType;
+    facts.bytes = result.text.toUtf8().size();
+    facts.ttfbMs = int(std::min<qint64>(result.ttfbMs, std::numeric_limits<int>::max()));
+    facts.timeMs = int(std::min<qint64>(result.timeMs, std::numeric_limits<int>::max()));
+    for (const qm::web::FetchHop &hop : result.redirects)
+        facts.redirects.append({qm::web::resourceKey(hop.address), hop.status});
+    facts.xRobotsTag = result.robotsTag;
+    facts.linkCanonical = canonicalFromLinkHeader(result.linkHeader, facts.address);
 }
 
 void readPageFacts(PageFacts &facts, const QString &body, bool blocked, HtmlTexts *texts)

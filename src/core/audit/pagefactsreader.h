@@ -4,7 +4,16 @@
 
 #include <QString>
 
+namespace qm::web {
+struct FetchResult;
+}
+
 namespace qm::audit {
+
+// Fills the answer's part of facts from a fetch: status, content type, bytes, the clocks,
+// the redirect hops, X-Robots-Tag and the Link header's canonical (read against
+// facts.address, which is set first).
+void readAnswer(PageFacts &facts, const qm::web::FetchResult &result);
 
 // Completes facts whose answer is filled in (address, status, contentType, xRobotsTag,
 // linkCanonical): reads the body when it is an HTML page and decides its indexability.

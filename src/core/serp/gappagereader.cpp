@@ -27,10 +27,7 @@ GapPageInput readGapPage(const QString &address, const web::FetchResult &result)
 
     audit::PageFacts facts;
     facts.address = web::resourceKey(result.finalAddress.isEmpty() ? address : result.finalAddress);
-    facts.status = result.httpStatus;
-    facts.contentType = result.contentType;
-    facts.xRobotsTag = result.robotsTag;
-    facts.linkCanonical = audit::canonicalFromLinkHeader(result.linkHeader, facts.address);
+    audit::readAnswer(facts, result);
     audit::HtmlTexts texts;
     audit::readPageFacts(facts, result.text, false, &texts);
     if (!facts.html)
@@ -53,7 +50,7 @@ GapPageInput readGapPage(const QString &address, const web::FetchResult &result)
     page.indexable = facts.indexable();
     page.canonical = facts.canonical();
     page.ttfbMs = result.ttfbMs;
-    page.sizeBytes = result.text.toUtf8().size();
+    page.sizeBytes = facts.bytes;
     return page;
 }
 

@@ -8,9 +8,6 @@
 
 #include <QUrl>
 
-#include <algorithm>
-#include <limits>
-
 namespace qm::site {
 
 PageAuditor::PageAuditor(const ScopeRules &rules) : m_rules(rules) {}
@@ -21,16 +18,8 @@ void PageAuditor::read(const qm::web::FetchResult &result, const CrawledPage &pa
     facts.redirectLoop = result.errorNumber == qm::web::kRedirectLoop;
     // A loop has no final page: it is listed under the address the link asked for.
     facts.address = qm::web::resourceKey(facts.redirectLoop ? page.address : page.finalAddress);
-    facts.status = result.httpStatus;
+    qm::audit::readAnswer(facts, result);
     facts.failure = page.reason;
-    facts.contentType = result.contentType;
-    facts.bytes = result.text.toUtf8().size();
-    facts.ttfbMs = int(std::min<qint64>(result.ttfbMs, std::numeric_limits<int>::max()));
-    facts.timeMs = int(std::min<qint64>(result.timeMs, std::numeric_limits<int>::max()));
-    for (const qm::web::FetchHop &hop : result.redirects)
-        facts.redirects.append({qm::web::resourceKey(hop.address), hop.status});
-    facts.xRobotsTag = result.robotsTag;
-    facts.linkCanonical = qm::audit::canonicalFromLinkHeader(result.linkHeader, facts.address);
     qm::audit::readPageFacts(facts, page.ok ? result.text : QString(), page.disallowed);
     // Only on-site links are kept; the others are counted.
     QList<qm::audit::PageLink> onSiteLinks;
