@@ -25,6 +25,7 @@
 #include "gui/shell/rightpanel.h"
 #include "harvest/harvestsession.h"
 #include "harvest/spiderrun.h"
+#include "heartbeat.h"
 #include "store/recordingshell.h"
 #include "store/registrystore.h"
 
@@ -151,68 +152,6 @@ private:
     std::thread m_thread;
 };
 
-// The window thread's processor time, to tell a stall the window's own work made from one
-// where the machine ran other programs.
-qint64 threadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
-
-// The longest gap between two beats of a 5 ms timer, less the 5 ms.
-class Heartbeat : public QObject
-{
-public:
-    struct Stall
-    {
-        qint64 end = 0; // ms from the start
-        qint64 gap = 0;
-        qint64 cpu = 0; // of the window's thread during the gap
-    };
-
-    Heartbeat()
-    {
-        m_timer.setInterval(kBeatMs);
-        m_timer.setTimerType(Qt::PreciseTimer);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            const qint64 gap = m_sinceBeat.restart() - kBeatMs;
-            const qint64 cpu = threadCpuMs();
-            m_longest = std::max(m_longest, gap);
-            if (gap > kWorthNaming)
-                m_long.append({m_clock.elapsed(), gap, cpu - m_cpuAtBeat});
-            m_cpuAtBeat = cpu;
-        });
-    }
-    void start()
-    {
-        m_longest = 0;
-        m_long.clear();
-        m_clock.start();
-        m_sinceBeat.start();
-        m_cpuAtBeat = threadCpuMs();
-        m_timer.start();
-    }
-    qint64 now() const { return m_clock.elapsed(); }
-    // The stalls over 50 ms.
-    const QList<Stall> &longStalls() const { return m_long; }
-    qint64 stop()
-    {
-        m_timer.stop();
-        return std::max(m_longest, m_sinceBeat.elapsed() - kBeatMs);
-    }
-
-private:
-    static constexpr qint64 kBeatMs = 5;
-    static constexpr qint64 kWorthNaming = 50;
-    QTimer m_timer;
-    QElapsedTimer m_sinceBeat;
-    QElapsedTimer m_clock;
-    QList<Stall> m_long;
-    qint64 m_longest = 0;
-    qint64 m_cpuAtBeat = 0;
-};
-
 // The application, timing every event it delivers from the event loop: the slowest
 // deliveries name the handlers behind a stall.
 class TimedApplication : public QApplication
@@ -234,13 +173,13 @@ public:
         const QString what = describe(receiver, event);
         QElapsedTimer clock;
         clock.start();
-        const qint64 cpu = threadCpuMs();
+        const qint64 cpu = bench::threadCpuMs();
         ++m_depth;
         const bool handled = QApplication::notify(receiver, event);
         --m_depth;
         const qint64 ms = clock.elapsed();
         if (ms >= kWorthNaming)
-            m_slow.append({ms, threadCpuMs() - cpu, what});
+            m_slow.append({ms, bench::threadCpuMs() - cpu, what});
         return handled;
     }
 
@@ -312,7 +251,7 @@ bool harvestStall(const Settings &settings)
     gui::AppSession::instance().setHarvestSettings(harvestSettings);
 
     QWidget *run = opened->window->actions()->toolBar->widgetForAction(opened->window->runAction());
-    Heartbeat heartbeat;
+    bench::Heartbeat heartbeat;
     QElapsedTimer clock;
     clock.start();
     heartbeat.start();
@@ -351,8 +290,8 @@ bool harvestStall(const Settings &settings)
     for (qsizetype at = 0; at < steps.size(); ++at) {
         const qint64 from = steps.at(at).second;
         const qint64 to = at + 1 < steps.size() ? steps.at(at + 1).second : clock.elapsed();
-        Heartbeat::Stall stepLongest;
-        for (const Heartbeat::Stall &stall : heartbeat.longStalls()) {
+        bench::Heartbeat::Stall stepLongest;
+        for (const bench::Heartbeat::Stall &stall : heartbeat.longStalls()) {
             const qint64 began = stall.end - stall.gap;
             if (began >= from && began < to && stall.gap > stepLongest.gap)
                 stepLongest = stall;

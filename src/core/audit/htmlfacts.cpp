@@ -10,6 +10,7 @@
 #include "web/srcset.h"
 #include "web/whatwgurl.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <optional>
@@ -24,36 +25,44 @@ bool isAsciiLetter(QChar c)
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
 
-// Elements that sit inside a line of text: their tags do not part the words around them.
-bool isInline(const QString &name)
+// What an element's tags mean for reading the page's words.
+enum TagTrait : quint8
 {
-    static const QSet<QString> names{
-        u"a"_qs,    u"abbr"_qs, u"b"_qs,    u"bdi"_qs,   u"bdo"_qs,  u"cite"_qs,   u"code"_qs,
-        u"data"_qs, u"dfn"_qs,  u"em"_qs,   u"font"_qs,  u"i"_qs,    u"kbd"_qs,    u"mark"_qs,
-        u"q"_qs,    u"s"_qs,    u"samp"_qs, u"small"_qs, u"span"_qs, u"strong"_qs, u"sub"_qs,
-        u"sup"_qs,  u"time"_qs, u"u"_qs,    u"var"_qs,   u"wbr"_qs,  u"ins"_qs,    u"del"_qs};
-    return names.contains(name);
+    Inline = 1,     // sits inside a line of text: its tags do not part the words around it
+    Unrendered = 2, // the page shows nothing of it: its tags do not part the words either
+    RawText = 4,    // the tokenizer reads its text as plain text up to its end tag
+};
+
+// One look-up per tag: this runs for every tag of every page.
+quint8 traitsOf(const QString &name)
+{
+    static const QHash<QString, quint8> traits = [] {
+        QHash<QString, quint8> table;
+        for (const char16_t *name :
+             {u"a",    u"abbr", u"b",    u"bdi",   u"bdo",  u"cite",   u"code",
+              u"data", u"dfn",  u"em",   u"font",  u"i",    u"kbd",    u"mark",
+              u"q",    u"s",    u"samp", u"small", u"span", u"strong", u"sub",
+              u"sup",  u"time", u"u",    u"var",   u"wbr",  u"ins",    u"del"})
+            table[QString::fromUtf16(name)] |= Inline;
+        for (const char16_t *name :
+             {u"script", u"style", u"title", u"template", u"noscript", u"noembed", u"noframes"})
+            table[QString::fromUtf16(name)] |= Unrendered;
+        for (const char16_t *name : {u"script", u"style", u"title", u"textarea", u"xmp", u"iframe",
+                                     u"noembed", u"noframes"})
+            table[QString::fromUtf16(name)] |= RawText;
+        return table;
+    }();
+    return traits.value(name, 0);
 }
 
-// Elements a page shows nothing of: their tags do not part the words around them either.
-bool isUnrendered(const QString &name)
+bool partsWords(quint8 traits)
 {
-    static const QSet<QString> names{u"script"_qs,   u"style"_qs,   u"title"_qs,   u"template"_qs,
-                                     u"noscript"_qs, u"noembed"_qs, u"noframes"_qs};
-    return names.contains(name);
+    return !(traits & (Inline | Unrendered));
 }
 
 bool isHeading(const QString &name)
 {
     return name.size() == 2 && name.at(0) == u'h' && name.at(1) >= u'1' && name.at(1) <= u'6';
-}
-
-// Elements whose text the tokenizer reads as plain text up to their end tag.
-bool hasRawText(const QString &name)
-{
-    static const QSet<QString> names{u"script"_qs, u"style"_qs,  u"title"_qs,   u"textarea"_qs,
-                                     u"xmp"_qs,    u"iframe"_qs, u"noembed"_qs, u"noframes"_qs};
-    return names.contains(name);
 }
 
 struct RawLink
@@ -86,9 +95,10 @@ private:
     void breakWords();
     void readTitle(QStringView content);
     void foreignTag(const HtmlTag &tag);
-    // The address a link's href leads to, as a browser resolves it, in its resource-key form;
-    // empty when it does not parse or is not http(s).
-    QString resolve(const qm::web::WhatwgUrl *base, const QString &href) const;
+    // The address a link's href leads to, as a browser resolves it against `base`, in its
+    // resource-key form; empty when it does not parse or is not http(s).
+    QString resolve(const qm::web::WhatwgUrl *base, const QString &href);
+    QString resolveOnce(const qm::web::WhatwgUrl *base, const QString &href) const;
     void finish();
 
     QStringView m_html;
@@ -111,6 +121,8 @@ private:
     QList<Hreflang> m_hreflang; // addresses not yet resolved
     QStringList m_subresources; // images, scripts and styles the page loads
     QStringList m_resources;    // everything it loads, hidden parts left out; not yet resolved
+    QHash<QString, QString> m_resolved; // href -> key: pages repeat their links
+    std::optional<QString> m_baseKey;   // the key of every link to a part of the page
 };
 
 HtmlFacts Reader::read()
@@ -207,7 +219,7 @@ void Reader::readTitle(QStringView content)
 
 void Reader::foreignTag(const HtmlTag &tag)
 {
-    if (tag.name != u"svg" && tag.name != u"math")
+    if (tag.name != u"svg"_qs && tag.name != u"math"_qs)
         return;
     if (tag.endTag && m_foreign > 0)
         --m_foreign;
@@ -218,14 +230,15 @@ void Reader::foreignTag(const HtmlTag &tag)
 qsizetype Reader::startTag(const HtmlTag &tag)
 {
     const QString &name = tag.name;
+    const quint8 traits = traitsOf(name);
     foreignTag(tag);
-    if (hasRawText(name) && !(name == u"title" && m_foreign > 0)) {
+    if ((traits & RawText) && !(name == u"title"_qs && m_foreign > 0)) {
         qsizetype contentEnd = 0;
         const qsizetype end = rawTextEnd(tag.end, name, &contentEnd);
         const QStringView content = m_html.sliced(tag.end, contentEnd - tag.end);
-        if (name == u"title" && !m_titleSeen && m_hidden == 0) {
+        if (name == u"title"_qs && !m_titleSeen && m_hidden == 0) {
             readTitle(content);
-        } else if (name == u"script") {
+        } else if (name == u"script"_qs) {
             if (tag.attribute(u"type").trimmed().compare(u"application/ld+json",
                                                          Qt::CaseInsensitive) == 0)
                 addStructuredDataTypes(content, m_facts.structuredData);
@@ -233,40 +246,41 @@ qsizetype Reader::startTag(const HtmlTag &tag)
                 m_subresources.append(tag.attribute(u"src"));
                 loads(tag.attribute(u"src"));
             }
-        } else if (name == u"iframe") {
+        } else if (name == u"iframe"_qs) {
             loads(tag.attribute(u"src"));
         }
-        if (!isUnrendered(name))
+        if (!(traits & Unrendered))
             breakWords();
         return end;
     }
-    if (!isInline(name) && !isUnrendered(name))
+    if (partsWords(traits))
         breakWords();
-    if (name == u"template" || name == u"noscript") {
+    if (name == u"template"_qs || name == u"noscript"_qs) {
         ++m_hidden;
-    } else if (name == u"html") {
+    } else if (name == u"html"_qs) {
         if (m_facts.lang.isNull())
             m_facts.lang = tag.attribute(u"lang").trimmed();
-    } else if (name == u"head") {
+    } else if (name == u"head"_qs) {
         m_inHead = true;
-    } else if (name == u"body") {
+    } else if (name == u"body"_qs) {
         m_inHead = false;
-    } else if (name == u"meta") {
+    } else if (name == u"meta"_qs) {
         meta(tag);
-    } else if (name == u"link") {
+    } else if (name == u"link"_qs) {
         link(tag);
-    } else if (name == u"base") {
+    } else if (name == u"base"_qs) {
         if (!m_base && tag.hasAttribute(u"href"))
             m_base = tag.attribute(u"href");
-    } else if ((name == u"a" || name == u"area") && tag.hasAttribute(u"href") && m_hidden == 0) {
+    } else if ((name == u"a"_qs || name == u"area"_qs) && tag.hasAttribute(u"href") &&
+               m_hidden == 0) {
         RawLink raw{tag.attribute(u"href"), {}, {}, tag.attribute(u"rel")};
-        if (name == u"a" && m_anchor) // a new link closes one left open
+        if (name == u"a"_qs && m_anchor) // a new link closes one left open
             m_links.append(*std::exchange(m_anchor, std::nullopt));
-        if (name == u"area")
+        if (name == u"area"_qs)
             m_links.append({raw.href, tag.attribute(u"alt"), {}, raw.rel});
         else
             m_anchor = raw;
-    } else if (name == u"img") {
+    } else if (name == u"img"_qs) {
         if (m_hidden == 0 && !tag.hasAttribute(u"alt"))
             ++m_facts.imagesWithoutAlt;
         if (m_anchor && m_anchor->imageAlt.isEmpty())
@@ -281,12 +295,12 @@ qsizetype Reader::startTag(const HtmlTag &tag)
             if (!alt.isEmpty())
                 m_texts->imageAlts.append(alt);
         }
-    } else if (name == u"video" || name == u"audio" || name == u"source") {
+    } else if (name == u"video"_qs || name == u"audio"_qs || name == u"source"_qs) {
         media(tag);
-    } else if (name == u"h1") {
+    } else if (name == u"h1"_qs) {
         if (m_hidden == 0)
             m_h1 = QString();
-    } else if (name == u"h2") {
+    } else if (name == u"h2"_qs) {
         if (m_hidden == 0)
             ++m_facts.h2Count;
         if (m_texts && m_hidden == 0)
@@ -301,21 +315,21 @@ void Reader::endTag(const HtmlTag &tag)
 {
     const QString &name = tag.name;
     foreignTag(tag);
-    if (!isInline(name) && !isUnrendered(name))
+    if (partsWords(traitsOf(name)))
         breakWords();
-    if ((name == u"template" || name == u"noscript") && m_hidden > 0) {
+    if ((name == u"template"_qs || name == u"noscript"_qs) && m_hidden > 0) {
         --m_hidden;
-    } else if (name == u"head") {
+    } else if (name == u"head"_qs) {
         m_inHead = false;
-    } else if ((name == u"video" || name == u"audio") && m_media > 0) {
+    } else if ((name == u"video"_qs || name == u"audio"_qs) && m_media > 0) {
         --m_media;
-    } else if (name == u"a" && m_anchor) {
+    } else if (name == u"a"_qs && m_anchor) {
         m_links.append(*m_anchor);
         m_anchor.reset();
-    } else if (name == u"h1" && m_h1) {
+    } else if (name == u"h1"_qs && m_h1) {
         m_facts.h1.append(collapseWhitespace(*m_h1));
         m_h1.reset();
-    } else if (name == u"h2" && m_h2) {
+    } else if (name == u"h2"_qs && m_h2) {
         m_texts->h2.append(collapseWhitespace(*m_h2));
         m_h2.reset();
     }
@@ -327,10 +341,10 @@ void Reader::meta(const HtmlTag &tag)
         return;
     const QString name = tag.attribute(u"name").trimmed().toLower();
     const QString content = tag.attribute(u"content");
-    if (name == u"description" && !m_descriptionSeen) {
+    if (name == u"description"_qs && !m_descriptionSeen) {
         m_descriptionSeen = true;
         m_facts.description = collapseWhitespace(content);
-    } else if (name == u"robots") {
+    } else if (name == u"robots"_qs) {
         const QString value = collapseWhitespace(content);
         if (!value.isEmpty())
             m_facts.metaRobots += (m_facts.metaRobots.isEmpty() ? u""_qs : u", "_qs) + value;
@@ -359,7 +373,7 @@ void Reader::link(const HtmlTag &tag)
 
 void Reader::media(const HtmlTag &tag)
 {
-    if (tag.name == u"source") {
+    if (tag.name == u"source"_qs) {
         if (m_media > 0)
             loads(tag.attribute(u"src"));
     } else {
@@ -376,12 +390,31 @@ void Reader::loads(const QString &value)
         m_resources.append(value);
 }
 
-QString Reader::resolve(const qm::web::WhatwgUrl *base, const QString &href) const
+QString Reader::resolveOnce(const qm::web::WhatwgUrl *base, const QString &href) const
 {
     const qm::web::UrlParse resolved = qm::web::parseWhatwgUrl(href, base);
     if (!resolved.url || (resolved.url->scheme != "http" && resolved.url->scheme != "https"))
         return {};
     return qm::web::resourceKey(resolved.url->href());
+}
+
+QString Reader::resolve(const qm::web::WhatwgUrl *base, const QString &href)
+{
+    // An address parser drops leading spaces and controls; "#..." then only swaps the base's
+    // fragment, which no key keeps: every link to a part of the page has the base's key.
+    qsizetype first = 0;
+    while (first < href.size() && href.at(first).unicode() <= 0x20)
+        ++first;
+    if (base && first < href.size() && href.at(first) == u'#') {
+        if (!m_baseKey)
+            m_baseKey = resolveOnce(base, QStringLiteral("#"));
+        return *m_baseKey;
+    }
+    if (const auto found = m_resolved.constFind(href); found != m_resolved.constEnd())
+        return *found;
+    const QString key = resolveOnce(base, href);
+    m_resolved.insert(href, key);
+    return key;
 }
 
 void Reader::finish()

@@ -31,19 +31,22 @@ namespace {
 // Runs of the spaces `isBlank` names made one space, none at either end.
 template <typename IsBlank> QString collapseRuns(QStringView text, IsBlank isBlank)
 {
-    QString out;
-    out.reserve(text.size());
+    // Never longer than the text: written in place, cut to length at the end.
+    QString out(text.size(), Qt::Uninitialized);
+    QChar *const begin = out.data();
+    QChar *end = begin;
     bool space = false;
     for (const QChar c : text) {
         if (isBlank(c)) {
-            space = !out.isEmpty();
+            space = end != begin;
             continue;
         }
         if (space)
-            out.append(u' ');
+            *end++ = u' ';
         space = false;
-        out.append(c);
+        *end++ = c;
     }
+    out.truncate(end - begin);
     return out;
 }
 

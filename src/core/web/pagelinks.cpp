@@ -90,7 +90,7 @@ StartTag readStartTag(QStringView html, qsizetype at)
            html.at(pos) != u'/')
         ++pos;
     tag.name = html.sliced(at, pos - at).toString().toLower();
-    const bool wantsLinks = tag.name == u"a" || tag.name == u"area" || tag.name == u"base";
+    const bool wantsLinks = tag.name == u"a"_qs || tag.name == u"area"_qs || tag.name == u"base"_qs;
     bool relSeen = false;
     Attribute attribute;
     while (readAttribute(html, pos, attribute)) {
@@ -111,7 +111,7 @@ StartTag readStartTag(QStringView html, qsizetype at)
 // blank, "/" or ">". Template contents may hold templates of their own.
 qsizetype skipElementText(QStringView html, qsizetype from, QStringView name)
 {
-    const bool nests = name == u"template";
+    const bool nests = name == u"template"_qs;
     int depth = 1;
     for (qsizetype at = from; (at = html.indexOf(u'<', at)) >= 0; ++at) {
         const bool closing = at + 1 < html.size() && html.at(at + 1) == u'/';
@@ -180,13 +180,13 @@ QList<PageLink> readPageLinks(const QString &html, const QString &pageAddress)
         }
         StartTag tag = readStartTag(text, at + 1);
         at = tag.end;
-        if (tag.name == u"plaintext")
+        if (tag.name == u"plaintext"_qs)
             break;
         if (hasOpaqueText(tag.name))
             at = skipElementText(text, at, tag.name);
-        else if ((tag.name == u"a" || tag.name == u"area") && tag.href)
+        else if ((tag.name == u"a"_qs || tag.name == u"area"_qs) && tag.href)
             raw.append({tag.name, *tag.href, tag.rel});
-        else if (tag.name == u"base" && tag.href && !base)
+        else if (tag.name == u"base"_qs && tag.href && !base)
             base = *tag.href;
     }
 

@@ -2,6 +2,7 @@
 
 #include "pagefetcher.h"
 
+#include <QHash>
 #include <QStringList>
 #include <QUrl>
 
@@ -48,14 +49,36 @@ template <typename PathForm> std::optional<QString> keyOf(QUrl url, PathForm pat
     return url.toString(QUrl::FullyEncoded);
 }
 
+std::optional<QString> webKey(const QString &address)
+{
+    return keyOf(QUrl(address.trimmed(), QUrl::TolerantMode),
+                 [](const QUrl &url) { return withoutDotSegments(url.path(QUrl::FullyEncoded)); });
+}
+
 } // namespace
 
 QString resourceKey(const QString &address)
 {
-    const auto key = keyOf(QUrl(address.trimmed(), QUrl::TolerantMode), [](const QUrl &url) {
-        return withoutDotSegments(url.path(QUrl::FullyEncoded));
-    });
-    return key ? *key : address.toCaseFolded();
+    // A site's pages link the same addresses again and again (its navigation, and one page's
+    // parts by fragment), and the key goes through QUrl, the dearest step of reading a link:
+    // recent keys are remembered, per thread, a bounded number so memory stays flat on large
+    // sites. The fragment never reaches a key, so the look-up leaves it out.
+    static constexpr qsizetype kRemembered = 8192;
+    static constexpr qsizetype kLongestRemembered = 2048;
+    if (address.size() > kLongestRemembered) {
+        const auto key = webKey(address);
+        return key ? *key : address.toCaseFolded();
+    }
+    thread_local QHash<QString, std::optional<QString>> remembered;
+    const qsizetype fragment = address.indexOf(u'#');
+    const QString withoutFragment = fragment < 0 ? address : address.left(fragment);
+    auto found = remembered.constFind(withoutFragment);
+    if (found == remembered.constEnd()) {
+        if (remembered.size() >= kRemembered)
+            remembered.clear();
+        found = remembered.insert(withoutFragment, webKey(withoutFragment));
+    }
+    return *found ? **found : address.toCaseFolded();
 }
 
 QString requestKey(const QString &address)

@@ -26,7 +26,7 @@ QStringList readStandardLinks(const QString &html, const QString &pageAddress)
 bool isHtmlContentType(const QString &contentType)
 {
     const QString type = contentType.section(u';', 0, 0).trimmed().toLower();
-    return type.isEmpty() || type == u"text/html" || type == u"application/xhtml+xml";
+    return type.isEmpty() || type == u"text/html"_qs || type == u"application/xhtml+xml"_qs;
 }
 
 } // namespace qm::web

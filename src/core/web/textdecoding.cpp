@@ -80,11 +80,18 @@ Utf8Census walkUtf8(const QByteArray &body, QString *text)
     Utf8Census census;
     const auto *data = reinterpret_cast<const unsigned char *>(body.constData());
     const qsizetype size = body.size();
+    // Every byte gives at most one UTF-16 unit (a four-byte sequence gives two), so the text
+    // is written in place and cut to length at the end.
+    QChar *out = nullptr;
+    if (text) {
+        text->resize(size);
+        out = text->data();
+    }
     qsizetype at = 0;
     while (at < size) {
         if (data[at] < 0x80) {
-            if (text)
-                text->append(QChar(char16_t(data[at])));
+            if (out)
+                *out++ = QChar(char16_t(data[at]));
             ++at;
             continue;
         }
@@ -92,30 +99,31 @@ Utf8Census walkUtf8(const QByteArray &body, QString *text)
         const qsizetype length = utf8SequenceLength(data + at, size - at, prefix);
         if (length > 0) {
             ++census.multiByte;
-            if (text) {
+            if (out) {
                 const char32_t codePoint = codePointOf(data + at, length);
                 if (QChar::requiresSurrogates(codePoint)) {
-                    text->append(QChar(QChar::highSurrogate(codePoint)));
-                    text->append(QChar(QChar::lowSurrogate(codePoint)));
+                    *out++ = QChar(QChar::highSurrogate(codePoint));
+                    *out++ = QChar(QChar::lowSurrogate(codePoint));
                 } else {
-                    text->append(QChar(char16_t(codePoint)));
+                    *out++ = QChar(char16_t(codePoint));
                 }
             }
             at += length;
         } else {
             ++census.invalid;
-            if (text)
-                text->append(QChar::ReplacementCharacter);
+            if (out)
+                *out++ = QChar(QChar::ReplacementCharacter);
             at += prefix;
         }
     }
+    if (text)
+        text->truncate(out - text->constData());
     return census;
 }
 
 QString decodeUtf8Lenient(const QByteArray &body)
 {
     QString text;
-    text.reserve(body.size());
     walkUtf8(body, &text);
     return text;
 }
@@ -125,9 +133,10 @@ QString decodeUtf8Lenient(const QByteArray &body)
 // a real Windows-1252 page (accented letters that almost never form valid UTF-8) stays one.
 QString decodeUtf8OrFallback(const QByteArray &body)
 {
-    const Utf8Census census = walkUtf8(body, nullptr);
+    QString text;
+    const Utf8Census census = walkUtf8(body, &text);
     if (census.invalid == 0 || census.multiByte > census.invalid)
-        return decodeUtf8Lenient(body);
+        return text;
     return decodeWindows1252(body);
 }
 
