@@ -6,10 +6,10 @@
 //
 // The audit runs as `quillomat-cli audit --db FILE --no-rows` against bench_siteserver (both
 // beside this program); its wall time, processor time and peak memory are printed first.
-// Then each step prints the time its call took and the longest stall of a 5 ms heartbeat
-// from the call until the window has painted ("longest stall"), and the run ends with the
-// longest stall of all steps. Each stall over 50 ms also shows how much of it the window's
-// thread was busy (the rest is the machine running other programs).
+// Then each step prints the time its call took, the window thread's processor time in it
+// (what the call costs on a machine running nothing else) and the longest stall of a 5 ms
+// heartbeat from the call until the window has painted; the run ends with the longest
+// stall and the longest call of all steps.
 
 #include "benchsite.h"
 #include "heartbeat.h"
@@ -18,6 +18,7 @@
 #include "gui/site/auditpanes.h"
 #include "gui/site/siteanalysiswindow.h"
 #include "gui/site/sitehistory.h"
+#include "gui/site/siterowmodel.h"
 #include "history/crawlstore.h"
 #include "store/recordingshell.h"
 #include "web/metatagstore.h"
@@ -27,6 +28,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTabWidget>
@@ -117,37 +119,32 @@ public:
     {
         m_heartbeat.start();
         qint64 callMs = 0;
+        qint64 callCpuMs = 0;
         QTimer::singleShot(20, [&] {
             QElapsedTimer call;
             call.start();
+            const qint64 cpuBefore = bench::threadCpuMs();
             step();
+            callCpuMs = bench::threadCpuMs() - cpuBefore;
             callMs = call.elapsed();
         });
         QTest::qWait(150);
         const qint64 stall = m_heartbeat.stop();
-        // The window thread's own processor time in that stall tells its work from the
-        // machine running other programs.
-        qint64 busy = -1;
-        for (const bench::Heartbeat::Stall &each : m_heartbeat.longStalls()) {
-            if (each.gap == stall)
-                busy = each.cpu;
-        }
         m_longest = std::max(m_longest, stall);
-        m_longestBusy = std::max(m_longestBusy, busy);
-        std::printf("  %-40s call %6lld ms   longest stall %6lld ms", name,
-                    static_cast<long long>(callMs), static_cast<long long>(stall));
-        if (busy >= 0)
-            std::printf(" (busy %lld ms)", static_cast<long long>(busy));
-        std::printf("\n");
+        m_longestCpu = std::max(m_longestCpu, callCpuMs);
+        std::printf(
+            "  %-40s call %6lld ms (window thread busy %6lld ms)   longest stall %6lld ms\n", name,
+            static_cast<long long>(callMs), static_cast<long long>(callCpuMs),
+            static_cast<long long>(stall));
         std::fflush(stdout);
     }
     qint64 longest() const { return m_longest; }
-    qint64 longestBusy() const { return m_longestBusy; }
+    qint64 longestCallCpu() const { return m_longestCpu; }
 
 private:
     bench::Heartbeat m_heartbeat;
     qint64 m_longest = 0;
-    qint64 m_longestBusy = 0;
+    qint64 m_longestCpu = 0;
 };
 
 } // namespace
@@ -191,6 +188,15 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "bench_site_ui: the run did not open\n");
         return 1;
     }
+    if (window.rowsPending()) {
+        QSignalSpy rowsIn(history, &gui::SiteHistory::rowsReadingFinished);
+        QElapsedTimer reading;
+        reading.start();
+        steps.run("its meta tag rows read, a slice at a time", [&] { rowsIn.wait(600000); });
+        std::printf("  (%lld rows in %.1f s)\n",
+                    static_cast<long long>(window.resultModel()->rowCount()),
+                    double(reading.elapsed()) / 1000.0);
+    }
     gui::AuditPanes *panes = window.auditPanes();
     QTableView *view = panes->pageView();
     gui::AuditPageModel *model = panes->pageModel();
@@ -229,9 +235,9 @@ int main(int argc, char **argv)
             steps.run(name.constData(), [&] { issue->setExpanded(true); });
         }
     }
-    std::printf("longest stall of all steps: %lld ms; the most the window's thread was busy "
-                "in one stall: %lld ms\n",
+    std::printf("longest stall of all steps: %lld ms; the longest call, in the window thread's "
+                "processor time: %lld ms\n",
                 static_cast<long long>(steps.longest()),
-                static_cast<long long>(steps.longestBusy()));
+                static_cast<long long>(steps.longestCallCpu()));
     return 0;
 }

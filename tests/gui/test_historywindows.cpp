@@ -42,14 +42,13 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTabBar>
-#include <QTabWidget>
 #include <QTableView>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <algorithm>
 #include <functional>
@@ -580,6 +579,64 @@ private slots:
         QVERIFY(window->statusLabel()->isHidden());
         QCOMPARE(window->progressLabel()->text(), afterRun + u" (stored classic run of "_qs +
                                                       gui::runDateText(*store.run(1)) + u')');
+    }
+
+    void readsALargeRunsRowsASliceAtATime()
+    {
+        const QString storePath = m_dir.filePath(QStringLiteral("large.sqlite"));
+        history::CrawlStore store;
+        QVERIFY(store.open(storePath));
+        // A finished run of rowCount rows; 0 when the store refused it.
+        const auto storeRun = [&store](const QString &address, int rowCount) {
+            qint64 run = store.beginRun({address, u"standard"_qs, {}, {}}).value();
+            history::RunBatch batch;
+            for (int i = 0; i < rowCount; ++i)
+                batch.rows.append({u"Title"_qs, QStringLiteral("Page %1").arg(i),
+                                   address + QStringLiteral("p%1.html").arg(i)});
+            batch.pages = rowCount;
+            if (!store.appendBatch(run, batch) ||
+                !store.finishRun(run, u"finished"_qs, QDateTime::currentDateTimeUtc(), rowCount))
+                run = 0;
+            return std::make_pair(run, batch.rows);
+        };
+        const auto [large, largeRows] = storeRun(u"http://large.test/"_qs, 5000);
+        const auto [small, smallRows] = storeRun(u"http://small.test/"_qs, 3);
+        QVERIFY(large > 0 && small > 0);
+
+        const auto opened = openWindow(storePath);
+        SiteAnalysisWindow *window = opened->window.get();
+        opened->history->setRowsReadAtOnce(100);
+        QSignalSpy finished(opened->history, &SiteHistory::rowsReadingFinished);
+
+        // Opened at once, its rows following: Save waits for them, the summary counts them.
+        QVERIFY(opened->history->openRun(large));
+        QVERIFY(window->rowsPending());
+        QVERIFY(!window->saveAction()->isEnabled());
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(window->resultModel()->rows(), largeRows);
+        QVERIFY(!window->rowsPending());
+        QVERIFY(window->saveAction()->isEnabled());
+        QVERIFY(window->progressLabel()->text().startsWith(u"5000 pages, 5000 rows, 0 broken"_qs));
+
+        // Another run opened before the reading ends: no row of the first comes after it.
+        QVERIFY(opened->history->openRun(large));
+        QVERIFY(window->rowsPending());
+        QVERIFY(opened->history->openRun(small));
+        QVERIFY(!window->rowsPending());
+        QVERIFY(window->saveAction()->isEnabled());
+        QTest::qWait(300);
+        QCOMPARE(window->resultModel()->rows(), smallRows);
+
+        // A crawl started while the rows are read: its list holds its own rows only.
+        LoopbackServer server;
+        serveVersion(server, 1);
+        QVERIFY(opened->history->openRun(large));
+        QVERIFY(runToEnd(window, server.url(QStringLiteral("/"))));
+        QTest::qWait(300);
+        for (const site::SiteRow &row : window->resultModel()->rows())
+            QVERIFY2(!row.url.contains(u"large.test"_qs), qPrintable(row.url));
+        QVERIFY(!window->resultModel()->rows().isEmpty());
+        QVERIFY(window->saveAction()->isEnabled());
     }
 
     void comparesWithAnEarlierRunOfTheSameAddress()

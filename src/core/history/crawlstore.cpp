@@ -354,18 +354,20 @@ StoreStatus CrawlStore::forEachRow(qint64 run,
     return {};
 }
 
-StoreResult<StoredCrawl> CrawlStore::load(qint64 id)
+StoreResult<StoredCrawl> CrawlStore::load(qint64 id, StoredRows rows)
 {
     StoreResult<CrawlRun> found = run(id);
     if (!found)
         return found.failure();
     StoredCrawl crawl;
     crawl.run = found.value();
-    crawl.rows.reserve(found->rows);
-    if (StoreStatus read =
-            forEachRow(id, [&](const qm::site::SiteRow &row) { crawl.rows.append(row); });
-        !read)
-        return read.failure();
+    if (rows == StoredRows::Read) {
+        crawl.rows.reserve(found->rows);
+        if (StoreStatus read =
+                forEachRow(id, [&](const qm::site::SiteRow &row) { crawl.rows.append(row); });
+            !read)
+            return read.failure();
+    }
 
     QSqlQuery broken(database());
     broken.setForwardOnly(true);

@@ -53,8 +53,14 @@ public:
     StoreResult<QList<CrawlRun>> runs();
     // StoreError::NoSuchRun when there is no such run.
     StoreResult<CrawlRun> run(qint64 id);
-    // The run and everything it holds.
-    StoreResult<StoredCrawl> load(qint64 id);
+    // The run and everything it holds; with StoredRows::Left its rows stay in the store (a
+    // large run's rows are read a slice at a time, forEachRow).
+    enum class StoredRows
+    {
+        Read,
+        Left
+    };
+    StoreResult<StoredCrawl> load(qint64 id, StoredRows rows = StoredRows::Read);
     // The rows of a run that list a meta tag: its level separators left out.
     StoreResult<qint64> listedRowCount(qint64 run);
     // The run's rows in order, one at a time, without holding them all.

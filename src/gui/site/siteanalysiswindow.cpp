@@ -432,8 +432,13 @@ void SiteAnalysisWindow::showSummary(const QString &note)
     history::PageCount pages;
     pages.addRows(listed);
     pages.addAddresses(m_brokenModel->addresses());
+    showSummary(note, pages.pages(), rows);
+}
+
+void SiteAnalysisWindow::showSummary(const QString &note, qint64 pages, qint64 rows)
+{
     QString text = QStringLiteral("%1, %2, %3 broken, %4 failed")
-                       .arg(counted(pages.pages(), u"page"), counted(rows, u"row"))
+                       .arg(counted(pages, u"page"), counted(rows, u"row"))
                        .arg(m_brokenModel->addresses().size())
                        .arg(m_problemModel->problems().size());
     if (!note.isEmpty())
@@ -452,8 +457,26 @@ void SiteAnalysisWindow::showEndedRun(const qm::site::SiteRows &rows,
     m_brokenModel->appendAddresses(brokenLinks);
     m_problemModel->appendProblems(problems);
     fitListColumns();
+    m_shownNote = note;
     showSummary(note);
-    m_save->setEnabled(true);
+    m_save->setEnabled(!m_rowsPending);
+}
+
+void SiteAnalysisWindow::appendShownRows(const qm::site::SiteRows &rows)
+{
+    m_rowModel->appendRows(rows);
+}
+
+void SiteAnalysisWindow::setRowsPending(bool pending)
+{
+    m_rowsPending = pending;
+    m_save->setEnabled(!pending && !isRunning());
+}
+
+void SiteAnalysisWindow::showShownRunCounts(qint64 pages, qint64 rows)
+{
+    if (!isRunning())
+        showSummary(m_shownNote, pages, rows);
 }
 
 void SiteAnalysisWindow::onRunFinished()

@@ -80,6 +80,13 @@ public:
     // listed, and the status line's summary with the note after it.
     void showEndedRun(const qm::site::SiteRows &rows, const QStringList &brokenLinks,
                       const qm::site::SiteProblems &problems, const QString &note);
+    // Rows of the shown stored run that arrive after it opened: a large run is read a slice
+    // at a time. While rows are pending, Save is held back; when the last has come, the
+    // summary shows the counts the reading made.
+    void appendShownRows(const qm::site::SiteRows &rows);
+    void setRowsPending(bool pending);
+    void showShownRunCounts(qint64 pages, qint64 rows);
+    bool rowsPending() const { return m_rowsPending; }
 
 public slots:
     void analyze();
@@ -111,6 +118,7 @@ private:
     void fitResultColumns();
     void fitListColumns();
     void showSummary(const QString &note);
+    void showSummary(const QString &note, qint64 pages, qint64 rows);
     QString saveStartPath() const;
 
     store::ShellPort &m_shell;
@@ -133,6 +141,8 @@ private:
     QMenuBar *m_menuBar = nullptr;
     QTabWidget *m_tabs = nullptr;
     AuditPanes *m_auditPanes = nullptr;
+    bool m_rowsPending = false;
+    QString m_shownNote; // the note of the stored run shown, for its summary
 
     QList<std::pair<QString, qm::site::SiteCrawl::MessageKind>> m_pendingMessages;
     Qt::SortOrder m_nextSortOrder = Qt::DescendingOrder;

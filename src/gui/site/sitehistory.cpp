@@ -4,6 +4,7 @@
 #include "gui/site/crawlcomparewindow.h"
 #include "gui/site/runchooserdialog.h"
 #include "gui/site/siteanalysiswindow.h"
+#include "gui/site/storedrowsreader.h"
 #include "gui/site/storedruntext.h"
 #include "history/auditstore.h"
 #include "history/crawlcomparison.h"
@@ -14,13 +15,13 @@
 #include "report/auditreportdata.h"
 #include "text/messagebox.h"
 
-#include <QSqlDatabase>
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QSqlDatabase>
 
 #include <algorithm>
 
@@ -127,6 +128,7 @@ qm::store::SaveResult SiteHistory::writeReport(const QString &path, qint64 run, 
 
 void SiteHistory::onRunStarted(const QString &siteUrl)
 {
+    stopReadingRows();
     m_shownRun = 0;
     m_compare->setEnabled(false);
     m_window.hideAudit();
@@ -199,9 +201,17 @@ bool SiteHistory::openRun(qint64 run)
 {
     if (m_window.isRunning())
         return false;
+    stopReadingRows();
     const history::StoreStatus opened = openStore();
+    // A large run's rows are read on a thread a slice at a time, so opening it never holds
+    // the window up; the rest of it is small and read at once.
+    const history::StoreResult<history::CrawlRun> found =
+        opened ? m_store.run(run) : history::StoreResult<history::CrawlRun>(opened.failure());
+    const bool readLater = found && found->rows > m_rowsReadAtOnce;
     const history::StoreResult<history::StoredCrawl> crawl =
-        opened ? m_store.load(run) : history::StoreResult<history::StoredCrawl>(opened.failure());
+        found ? m_store.load(run, readLater ? history::CrawlStore::StoredRows::Left
+                                            : history::CrawlStore::StoredRows::Read)
+              : history::StoreResult<history::StoredCrawl>(found.failure());
     if (!crawl) {
         const QString why = crawl.kind() == history::StoreError::NoSuchRun
                                 ? QStringLiteral("no run %1 is stored").arg(run)
@@ -210,8 +220,12 @@ bool SiteHistory::openRun(qint64 run)
                     text::MessageKind::Warning);
         return false;
     }
+    if (readLater)
+        m_window.setRowsPending(true);
     m_window.showEndedRun(crawl->rows, crawl->brokenLinks, crawl->problems,
                           storedRunNote(crawl->run));
+    if (readLater)
+        readRowsOf(run, crawl->brokenLinks);
     m_window.urlBox()->setText(crawl->run.address);
     m_shownRun = run;
     showState(QStringLiteral("Run %1 of %2").arg(run).arg(runDateText(crawl->run)));
@@ -219,6 +233,36 @@ bool SiteHistory::openRun(qint64 run)
     refreshAudit();
     emit runOpened(run);
     return true;
+}
+
+void SiteHistory::readRowsOf(qint64 run, const QStringList &brokenLinks)
+{
+    m_rowsReader = new StoredRowsReader(m_path, run, brokenLinks, this);
+    connect(m_rowsReader, &StoredRowsReader::rowsRead, &m_window,
+            &SiteAnalysisWindow::appendShownRows);
+    connect(m_rowsReader, &StoredRowsReader::finished, this,
+            [this](const QString &failure, qint64 pages, qint64 rows) {
+                stopReadingRows();
+                if (failure.isEmpty())
+                    m_window.showShownRunCounts(pages, rows);
+                else
+                    showMessage(&m_window,
+                                QStringLiteral("The run's rows cannot be read: ") + failure,
+                                text::MessageKind::Warning);
+                emit rowsReadingFinished();
+            });
+    m_rowsReader->start();
+}
+
+void SiteHistory::stopReadingRows()
+{
+    // Called from the reader's own signal too: it goes when the signal has returned.
+    if (StoredRowsReader *reader = std::exchange(m_rowsReader, nullptr)) {
+        reader->disconnect();
+        reader->deleteLater();
+    }
+    if (m_window.rowsPending())
+        m_window.setRowsPending(false);
 }
 
 QList<history::CrawlRun> SiteHistory::earlierRuns()

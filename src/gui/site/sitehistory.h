@@ -18,6 +18,7 @@ namespace qm::gui {
 class CrawlCompareWindow;
 class RunChooserDialog;
 class SiteAnalysisWindow;
+class StoredRowsReader;
 
 // The site window's history: every run is written to the crawl store as it goes; the
 // "History" menu lists the stored runs (address, date, mode, pages) and opens one into the
@@ -32,6 +33,8 @@ public:
     ~SiteHistory() override;
 
     static constexpr int kMenuRuns = 30; // the newest runs the menu lists
+    // Runs with more rows than this have them read a slice at a time after opening.
+    static constexpr qint64 kRowsReadAtOnce = 20000;
 
     const QString &storePath() const { return m_path; }
     QMenu *menu() const { return m_menu; }
@@ -40,6 +43,7 @@ public:
     QLabel *stateLabel() const { return m_state; }
     // The stored run the lists show: the last run stored whole or the run opened; 0 when none.
     qint64 shownRun() const { return m_shownRun; }
+    void setRowsReadAtOnce(qint64 rows) { m_rowsReadAtOnce = rows; }
 
 public slots:
     // Fills the window's lists with a stored run; false (saying why) when it cannot.
@@ -57,6 +61,8 @@ signals:
     void runOpened(qint64 run);
     void chooserOpened(qm::gui::RunChooserDialog *dialog);
     void compareOpened(qm::gui::CrawlCompareWindow *window);
+    // The rows of a run opened to be read a slice at a time are all in (or cannot be read).
+    void rowsReadingFinished();
 
 private:
     history::StoreStatus openStore();
@@ -72,6 +78,9 @@ private:
     // The HTML report of a run, with what changed since an older one when older is not 0.
     store::SaveResult writeReport(const QString &path, qint64 run, qint64 older);
     void showState(const QString &text);
+    void readRowsOf(qint64 run, const QStringList &brokenLinks);
+    // Abandons the reading of a shown run's rows, if any.
+    void stopReadingRows();
 
     SiteAnalysisWindow &m_window;
     QString m_path;
@@ -82,6 +91,8 @@ private:
     QAction *m_saveReport = nullptr;
     QLabel *m_state = nullptr;
     qint64 m_shownRun = 0;
+    qint64 m_rowsReadAtOnce = kRowsReadAtOnce;
+    StoredRowsReader *m_rowsReader = nullptr;
 };
 
 // Gives the window its history, kept in the store file at storePath.
