@@ -27,8 +27,13 @@ QString readText(const store::RegistryStore &registry, const QString &name)
     return value.typeId() == QMetaType::QString ? value.toString().trimmed() : QString();
 }
 
-const QString kNoPassword = QStringLiteral(
-    "The options are kept in clear, so they hold no password: give the %1's password in %2.");
+// The options are kept in clear, so an address that holds a password is refused.
+QString noPasswordProblem(const QString &what, const QString &instead)
+{
+    return QStringLiteral("The %1's address may not hold a password, as the options are kept "
+                          "in clear: %2.")
+        .arg(what, instead);
+}
 
 } // namespace
 
@@ -50,8 +55,9 @@ QString proxySettingProblem(const QString &text)
     if (!proxy.isValid())
         return QStringLiteral("The proxy is host:port, for example proxy.example:3128.");
     if (!proxy.password().isEmpty())
-        return kNoPassword.arg(QStringLiteral("proxy"),
-                               QStringLiteral("the http_proxy variable instead"));
+        return noPasswordProblem(QStringLiteral("proxy"),
+                                 QStringLiteral("name a proxy that needs one in the http_proxy "
+                                                "variable instead"));
     return {};
 }
 
@@ -90,8 +96,9 @@ QString crawlStoreSettingProblem(const QString &text)
                               "postgresql://user@host:port/dbname.");
     const QUrlQuery query(address);
     if (!address.password().isEmpty() || query.hasQueryItem(QStringLiteral("password")))
-        return kNoPassword.arg(QStringLiteral("server"),
-                               QStringLiteral("~/.pgpass or the PGPASSWORD variable"));
+        return noPasswordProblem(QStringLiteral("crawl store"),
+                                 QStringLiteral("give the server's password in ~/.pgpass or the "
+                                                "PGPASSWORD variable"));
     return {};
 }
 

@@ -45,6 +45,8 @@ CrawlSettingsDialog::CrawlSettingsDialog(const CrawlSettings &settings, QWidget 
     m_depth->setRange(0, kMostDepth);
     m_depth->setSpecialValueText(QStringLiteral("No limit"));
     m_depth->setValue(settings.depth);
+    m_depth->setMaximumWidth(m_depth->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) +
+                             40);
     m_depth->setToolTip(QStringLiteral("Link steps from the start page; 0 for no limit."));
     scopeForm->addRow(QStringLiteral("&Depth:"), m_depth);
     m_include = linesEdit(QStringLiteral("txtInclude"), settings.include,

@@ -406,7 +406,12 @@ void SiteAnalysisWindow::analyze()
     qm::site::SiteCrawlOptions options = m_crawl->options();
     options.mode =
         m_standardLinks->isChecked() ? qm::site::LinkMode::Standard : qm::site::LinkMode::Classic;
-    if (!applyCrawlSettings(&options)) {
+    // The password prompt waits; the window may be gone when it returns.
+    const QPointer<SiteAnalysisWindow> alive(this);
+    const bool applied = applyCrawlSettings(&options);
+    if (!alive)
+        return;
+    if (!applied) {
         m_analyze->setEnabled(true);
         return;
     }
