@@ -2,8 +2,13 @@
 #include "gui/common/flatcombobox.h"
 #include "gui/common/userprompts.h"
 #include "gui/shell/optionsdialog.h"
+#include "gui/site/siteanalysis.h"
+#include "history/crawlstore.h"
 #include "store/programinfo.h"
 #include "store/registrystore.h"
+#include "support/recordingserver.h"
+#include "web/environmentproxy.h"
+#include "web/pagefetcher.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -15,9 +20,13 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 using qm::gui::AppSession;
@@ -51,6 +60,7 @@ class TestOptionsDialog : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup() { qm::gui::setMessageResponder({}); }
     void loadsWithTheDefaults();
@@ -67,10 +77,20 @@ private slots:
     void cancelPutsTheRememberedPoliteSettingsBack();
     void pastedTextGoesThroughTheFilter_data();
     void pastedTextGoesThroughTheFilter();
+    void connectionsKeptOrRefused_data();
+    void connectionsKeptOrRefused();
+    void proxyCarriesTheFetches();
 
 private:
     QList<PromptRecord> m_prompts;
 };
+
+void TestOptionsDialog::initTestCase()
+{
+    // The proxy tests name their proxy themselves.
+    for (const char *name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "no_proxy", "NO_PROXY"})
+        qunsetenv(name);
+}
 
 void TestOptionsDialog::init()
 {
@@ -395,6 +415,115 @@ void TestOptionsDialog::pastedTextGoesThroughTheFilter()
     if (message)
         QCOMPARE(m_prompts.at(0).text, u"It must enter single numbers"_s);
     QCOMPARE(AppSession::instance().harvestSettings().requestTimeout, after);
+}
+
+// The proxy and the crawl store are kept at OK; a text the program cannot use, or one that
+// holds a password, is refused with a message and nothing is kept.
+void TestOptionsDialog::connectionsKeptOrRefused_data()
+{
+    QTest::addColumn<QString>("proxy");
+    QTest::addColumn<QString>("crawlStore");
+    QTest::addColumn<QString>("said"); // empty: taken
+
+    QTest::newRow("both empty") << QString() << QString() << QString();
+    QTest::newRow("proxy and a file")
+        << u"proxy.example:3128"_s << u"/srv/crawls/team.db"_s << QString();
+    QTest::newRow("a server") << QString() << u"postgresql://bob@db.example:5432/crawls"_s
+                              << QString();
+    QTest::newRow("server with a password")
+        << QString() << u"postgresql://bob:s3cret@db.example:5432/crawls"_s << u".pgpass"_s;
+    QTest::newRow("password as a parameter")
+        << QString() << u"postgresql://bob@db.example/crawls?password=s3cret"_s << u".pgpass"_s;
+    QTest::newRow("relative file") << QString() << u"crawls.db"_s << u"full path"_s;
+    QTest::newRow("other scheme") << QString() << u"mysql://bob@db.example/crawls"_s
+                                  << u"postgresql://user@host:port/dbname"_s;
+    QTest::newRow("proxy with a password")
+        << u"http://bob:s3cret@proxy.example:3128"_s << QString() << u"http_proxy"_s;
+    QTest::newRow("proxy not an address") << u"proxy example"_s << QString() << u"host:port"_s;
+}
+
+void TestOptionsDialog::connectionsKeptOrRefused()
+{
+    QFETCH(QString, proxy);
+    QFETCH(QString, crawlStore);
+    QFETCH(QString, said);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const RegistryStore registry(folder.path());
+    AppSession::instance().useRegistry(&registry);
+    QWidget owner;
+    QPointer<OptionsDialog> dialog = new OptionsDialog(&owner);
+    dialog->show();
+    QCOMPARE(dialog->tabs()->count(), 2);
+    dialog->proxyEdit()->setText(proxy);
+    dialog->crawlStoreEdit()->setText(crawlStore);
+    QTest::mouseClick(dialog->findChild<QPushButton *>(u"cmdOK"_s), Qt::LeftButton);
+    QVERIFY(dialog);
+
+    QFile hive(folder.filePath(u"HKEY_CURRENT_USER.reg"_s));
+    const QByteArray kept = hive.open(QIODevice::ReadOnly) ? hive.readAll() : QByteArray();
+    if (!said.isEmpty()) {
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(m_prompts.size(), 1);
+        QVERIFY2(m_prompts.first().text.contains(said), qPrintable(m_prompts.first().text));
+        QCOMPARE(dialog->tabs()->currentIndex(), 1);
+        QVERIFY(!kept.contains("s3cret"));
+        QCOMPARE(qm::web::configuredProxy(), QUrl());
+        QCOMPARE(qm::gui::SiteAnalysis::crawlStorePath(), qm::history::CrawlStore::defaultPath());
+        return;
+    }
+    QVERIFY(!dialog->isVisible());
+    QVERIFY(m_prompts.isEmpty());
+    QCOMPARE(qm::web::configuredProxy(), qm::web::proxyUrlFromText(proxy));
+    QCOMPARE(qm::gui::SiteAnalysis::crawlStorePath(),
+             crawlStore.isEmpty() ? qm::history::CrawlStore::defaultPath() : crawlStore);
+
+    // The next start reads them back and puts the proxy in force.
+    AppSession::instance().reset();
+    QCOMPARE(qm::web::configuredProxy(), QUrl());
+    AppSession::instance().useRegistry(&registry);
+    QCOMPARE(qm::web::configuredProxy(), qm::web::proxyUrlFromText(proxy));
+    OptionsDialog again;
+    QCOMPARE(again.proxyEdit()->text(), proxy);
+    QCOMPARE(again.crawlStoreEdit()->text(), crawlStore);
+    AppSession::instance().reset();
+}
+
+// The proxy in the options carries the program's fetches; emptied, the fetches go direct.
+void TestOptionsDialog::proxyCarriesTheFetches()
+{
+    using qm::testing::RecordedRequest;
+    qm::testing::RecordingServer proxy([](const RecordedRequest &) {
+        return qm::testing::ScriptedReply::html("<html><title>via</title></html>");
+    });
+    const auto fetchOnce = [](const QString &address) {
+        qm::web::PageFetcher fetcher;
+        fetcher.setTimeoutSeconds(10);
+        QSignalSpy done(fetcher.fetch(address), &qm::web::FetchReply::finished);
+        return done.wait(20000);
+    };
+    const auto asked = [&proxy](const QString &path) {
+        const QList<RecordedRequest> requests = proxy.requests();
+        return std::count_if(requests.cbegin(), requests.cend(),
+                             [&path](const RecordedRequest &request) {
+                                 return request.host == u"example.test" && request.path == path &&
+                                        request.absoluteForm;
+                             });
+    };
+    QWidget owner;
+    QPointer<OptionsDialog> dialog = new OptionsDialog(&owner);
+    dialog->show();
+    dialog->proxyEdit()->setText(u"127.0.0.1:%1"_s.arg(proxy.port()));
+    QTest::mouseClick(dialog->findChild<QPushButton *>(u"cmdOK"_s), Qt::LeftButton);
+    QVERIFY(!dialog->isVisible());
+    QVERIFY(fetchOnce(u"http://example.test/page"_s));
+    QCOMPARE(asked(u"/page"_s), 1);
+
+    dialog->show();
+    dialog->proxyEdit()->clear();
+    QTest::mouseClick(dialog->findChild<QPushButton *>(u"cmdOK"_s), Qt::LeftButton);
+    QVERIFY(fetchOnce(u"http://example.test/direct"_s));
+    QCOMPARE(asked(u"/direct"_s), 0);
 }
 
 QTEST_MAIN(TestOptionsDialog)

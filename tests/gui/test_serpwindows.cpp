@@ -32,6 +32,7 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
@@ -225,7 +226,10 @@ private slots:
             saveDialogs.append(prompt);
             return savePath;
         });
+        // The registry lives on in the build tree between runs: each run starts without the
+        // windows' kept places, as a first start does.
         registry = std::make_unique<store::RegistryStore>();
+        QFile::remove(registry->hiveFilePath(store::RegistryHive::CurrentUser));
         main = std::make_unique<gui::MainWindow>(shell, *registry);
         analysis = gui::installSerpAnalysis(*main, shell);
         main->startUp();
@@ -528,12 +532,42 @@ private slots:
         const QSize room = w->screen()->availableGeometry().size();
         QCOMPARE(w->size(), QSize(1400, 900).boundedTo(room));
 
-        // Opened in the middle whatever its size.
+        // Its place is not put back where the kept window would not fit the screen: in the
+        // middle then.
         const QPoint middle = w->screen()->availableGeometry().center();
         QVERIFY((w->frameGeometry().center() - middle).manhattanLength() <= 2 || w->size() == room);
         // Back to the designed size, for the tests that follow.
         w->resize(designed);
         QTRY_COMPARE(w->size(), designed);
+    }
+
+    // A moved window opens where it was; a place off this screen is not put back.
+    void analysisWindowReopensWhereItWas()
+    {
+        gui::SerpAnalysisWindow *w = window();
+        const QRect room = w->screen()->availableGeometry();
+        const QPoint place = room.topLeft() + QPoint(30, 20);
+        QVERIFY(QRect(place, w->frameGeometry().size()).intersected(room).size() ==
+                w->frameGeometry().size());
+        w->move(place);
+        QTRY_COMPARE(w->pos(), place);
+        const QRect kept = w->geometry();
+        w->close();
+        QVERIFY(QTest::qWaitFor([this] { return !analysis->analysisWindow(); }, 5000));
+        main->rankodexAction()->trigger();
+        w = window();
+        QVERIFY(w->positionKept());
+        QCOMPARE(w->geometry(), kept);
+
+        w->move(room.right() + 100, room.top() + 10);
+        w->close();
+        QVERIFY(QTest::qWaitFor([this] { return !analysis->analysisWindow(); }, 5000));
+        main->rankodexAction()->trigger();
+        w = window();
+        QVERIFY(w->placeKept());
+        QVERIFY(!w->positionKept());
+        QCOMPARE(w->size(), kept.size());
+        QVERIFY((w->frameGeometry().center() - room.center()).manhattanLength() <= 2);
     }
 
     // Each phase of a Run reads as the status lines have always shown it.

@@ -1,5 +1,6 @@
 #include "gui/common/appsession.h"
 
+#include "gui/common/connectionsettings.h"
 #include "gui/common/rememberedpoliteness.h"
 
 namespace qm::gui {
@@ -20,6 +21,7 @@ void AppSession::useRegistry(const store::RegistryStore *registry)
     m_registry = registry;
     m_rememberedPoliteness = registry ? loadPoliteness(*registry) : defaultPoliteness();
     m_politeness = m_rememberedPoliteness;
+    useProxySetting(registry ? readProxySetting(*registry) : QString());
 }
 
 void AppSession::rememberPoliteness()

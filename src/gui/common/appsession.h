@@ -46,7 +46,10 @@ public:
     void setPoliteness(const web::PolitenessSettings &settings) { m_politeness = settings; }
     // Start-up step: the remembered settings are read from the program's registry store and put
     // in force; later ones are remembered there. Without a store nothing is remembered.
+    // The proxy kept in the options is put in force too.
     void useRegistry(const store::RegistryStore *registry);
+    // The program's registry store, or nullptr when nothing is remembered.
+    const store::RegistryStore *registry() const { return m_registry; }
     // Remembers the settings in force.
     void rememberPoliteness();
     // Puts the remembered settings back in force.

@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -28,6 +30,12 @@ std::function<int(const PromptRecord &)> &messageResponder()
 std::function<QString(const PromptRecord &)> &saveResponder()
 {
     static std::function<QString(const PromptRecord &)> responder;
+    return responder;
+}
+
+std::function<std::optional<QString>(const PromptRecord &)> &passwordResponder()
+{
+    static std::function<std::optional<QString>(const PromptRecord &)> responder;
     return responder;
 }
 
@@ -58,6 +66,23 @@ void setSaveDialogResponder(std::function<QString(const PromptRecord &)> respond
 void setOpenDialogResponder(std::function<QString(const PromptRecord &)> responder)
 {
     openResponder() = std::move(responder);
+}
+
+void setPasswordResponder(std::function<std::optional<QString>(const PromptRecord &)> responder)
+{
+    passwordResponder() = std::move(responder);
+}
+
+std::optional<QString> askPassword(QWidget *parent, const QString &title, const QString &label)
+{
+    if (passwordResponder())
+        return passwordResponder()(PromptRecord{label, 0, title, {}, {}});
+    bool ok = false;
+    const QString typed =
+        QInputDialog::getText(parent, title, label, QLineEdit::Password, QString(), &ok);
+    if (!ok)
+        return std::nullopt;
+    return typed;
 }
 
 QString askSaveFileName(QWidget *parent, const QString &caption, const QString &proposedPath,

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -56,10 +57,15 @@ QString askSaveFileName(QWidget *parent, const QString &caption, const QString &
 QString askOpenFileName(QWidget *parent, const QString &caption, const QString &proposedPath,
                         const QString &filter);
 
+// Every password prompt of the program: what was typed, or nothing when cancelled. The text
+// is shown as dots and kept nowhere.
+std::optional<QString> askPassword(QWidget *parent, const QString &title, const QString &label);
+
 // Test hooks: while a responder is set, no dialog is shown; the responder answers instead.
 // Pass an empty function to show real dialogs again.
 void setMessageResponder(std::function<int(const PromptRecord &)> responder);
 void setSaveDialogResponder(std::function<QString(const PromptRecord &)> responder);
 void setOpenDialogResponder(std::function<QString(const PromptRecord &)> responder);
+void setPasswordResponder(std::function<std::optional<QString>(const PromptRecord &)> responder);
 
 } // namespace qm::gui

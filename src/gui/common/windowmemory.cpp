@@ -41,6 +41,7 @@ bool WindowMemory::restore()
         *value = read.toInt();
         return true;
     };
+    m_placeRestored = false;
     int left = 0, top = 0, width = 0, height = 0, maximised = 0;
     if (!number(kLeft, &left) || !number(kTop, &top) || !number(kWidth, &width) ||
         !number(kHeight, &height) || width <= 0 || height <= 0)
@@ -53,10 +54,13 @@ bool WindowMemory::restore()
     const QRect room = screen->availableGeometry();
     const QRect kept(left, top, width, height);
     const QSize size = kept.size().boundedTo(room.size()).expandedTo(m_window.minimumSize());
-    m_window.resize(size);
-    // A place on a screen that is gone (or another one) is not put back.
-    if (room.contains(kept))
-        m_window.move(kept.topLeft());
+    // A place on a screen that is gone (or another one) is not put back. The place kept is
+    // that of the window's inside, as the frame is drawn around it.
+    m_placeRestored = room.contains(kept);
+    if (m_placeRestored)
+        m_window.setGeometry(QRect(kept.topLeft(), size));
+    else
+        m_window.resize(size);
     if (maximised != 0)
         m_window.setWindowState(m_window.windowState() | Qt::WindowMaximized);
     return true;

@@ -22,6 +22,8 @@ public:
     bool restore();
     // What the restore made when the memory was made.
     bool restored() const { return m_restored; }
+    // Whether that restore put the window back in its kept place (not only its size).
+    bool placeRestored() const { return m_placeRestored; }
     void save() const;
 
     static QString keyFor(const QWidget &window);
@@ -33,6 +35,7 @@ private:
     QWidget &m_window;
     const store::RegistryStore m_registry;
     bool m_restored = false;
+    bool m_placeRestored = false;
 };
 
 } // namespace qm::gui

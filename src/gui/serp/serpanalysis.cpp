@@ -94,9 +94,9 @@ SerpAnalysisWindow *SerpAnalysis::ensureWindow()
 SerpAnalysisWindow *SerpAnalysis::openWindow()
 {
     SerpAnalysisWindow *window = ensureWindow();
-    // Placed before it shows, so that the window manager maps it where it belongs: in the
-    // middle of the screen, at the size kept from the last time.
-    if (!window->isVisible())
+    // Placed before it shows, so that the window manager maps it where it belongs: where it
+    // was the last time when that place is on this screen, else in the middle of the screen.
+    if (!window->isVisible() && !window->positionKept())
         centreOnScreen(window, &m_main);
     window->show();
     window->raise();

@@ -367,6 +367,11 @@ bool SerpAnalysisWindow::placeKept() const
     return m_memory->restored();
 }
 
+bool SerpAnalysisWindow::positionKept() const
+{
+    return m_memory->placeRestored();
+}
+
 void SerpAnalysisWindow::setControlsEnabled(bool enabled)
 {
     for (QWidget *child : m_area->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))

@@ -46,6 +46,8 @@ public:
     bool minimized() const { return m_minimized; }
     // True when the size of an earlier opening was put back.
     bool placeKept() const;
+    // True when its place on the screen was put back too.
+    bool positionKept() const;
 
     // EnableControls: every control and menu; the status line stays enabled.
     void setControlsEnabled(bool enabled);

@@ -1,10 +1,12 @@
 #include "gui/shell/optionsdialog.h"
 
 #include "gui/common/appsession.h"
+#include "gui/common/connectionsettings.h"
 #include "gui/common/flatcombobox.h"
 #include "gui/common/rememberedpoliteness.h"
 #include "gui/common/userprompts.h"
 #include "gui/shell/twips.h"
+#include "store/registrystore.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -27,6 +29,8 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace qm::gui {
 
@@ -64,6 +68,8 @@ OptionsDialog::OptionsDialog(QWidget *parent)
     m_tabs->setObjectName(QStringLiteral("tbsOptions"));
     const int tab = m_tabs->addTab(buildPage(), QStringLiteral("Spider Options"));
     m_tabs->setTabToolTip(tab, QStringLiteral("Set Options for Group 1"));
+    const int connections = m_tabs->addTab(buildConnectionsPage(), QStringLiteral("Connections"));
+    m_tabs->setTabToolTip(connections, QStringLiteral("The proxy and the crawl store"));
 
     auto *line = new QFrame(this);
     line->setObjectName(QStringLiteral("Line1"));
@@ -196,6 +202,64 @@ QWidget *OptionsDialog::buildPage()
     return page;
 }
 
+// Where the program connects. Unlike the spider options, these take effect at OK and are
+// kept between starts; Cancel leaves the kept ones in force.
+QWidget *OptionsDialog::buildConnectionsPage()
+{
+    auto *page = new QWidget(this);
+    page->setObjectName(QStringLiteral("picOptions_1"));
+    auto *layout = new QVBoxLayout(page);
+    const store::RegistryStore *registry = AppSession::instance().registry();
+
+    auto *proxyCaption = new QLabel(QStringLiteral("&Proxy (host:port):"), page);
+    proxyCaption->setObjectName(QStringLiteral("lblProxy"));
+    m_proxy = new QLineEdit(registry ? readProxySetting(*registry) : QString(), page);
+    m_proxy->setObjectName(QStringLiteral("txtProxy"));
+    m_proxy->setPlaceholderText(QStringLiteral("From http_proxy, https_proxy and no_proxy"));
+    m_proxy->setToolTip(QStringLiteral(
+        "Every request goes through this proxy, except to this computer. Empty: the "
+        "environment's http_proxy, https_proxy and no_proxy, as the command line reads them."));
+    proxyCaption->setBuddy(m_proxy);
+
+    auto *storeCaption = new QLabel(QStringLiteral("Crawl &store:"), page);
+    storeCaption->setObjectName(QStringLiteral("lblCrawlStore"));
+    m_crawlStore = new QLineEdit(registry ? readCrawlStoreSetting(*registry) : QString(), page);
+    m_crawlStore->setObjectName(QStringLiteral("txtCrawlStore"));
+    m_crawlStore->setPlaceholderText(QStringLiteral("The default file"));
+    m_crawlStore->setToolTip(QStringLiteral(
+        "Where the site analysis keeps its history: a file's full path, or a server as "
+        "postgresql://user@host:port/dbname (the password from ~/.pgpass or PGPASSWORD, never "
+        "here). Used from the next opening of the site analysis."));
+    storeCaption->setBuddy(m_crawlStore);
+
+    for (QWidget *widget :
+         {static_cast<QWidget *>(proxyCaption), static_cast<QWidget *>(m_proxy),
+          static_cast<QWidget *>(storeCaption), static_cast<QWidget *>(m_crawlStore)})
+        layout->addWidget(widget);
+    layout->addStretch(1);
+    return page;
+}
+
+bool OptionsDialog::acceptConnections()
+{
+    for (const auto &[edit, problem] :
+         {std::pair{m_proxy, proxySettingProblem(m_proxy->text())},
+          std::pair{m_crawlStore, crawlStoreSettingProblem(m_crawlStore->text())}}) {
+        if (problem.isEmpty())
+            continue;
+        m_tabs->setCurrentIndex(1);
+        edit->setFocus();
+        showMessage(this, problem, text::MessageKind::Warning);
+        return false;
+    }
+    useProxySetting(m_proxy->text());
+    if (const store::RegistryStore *registry = AppSession::instance().registry()) {
+        writeProxySetting(*registry, m_proxy->text());
+        writeCrawlStoreSetting(*registry, m_crawlStore->text());
+    }
+    return true;
+}
+
 // The pace of the SERP analysis's results pages: engines answer a quick series with checks.
 void OptionsDialog::addSerpPaceRow(QWidget *page, QGridLayout *grid, int row)
 {
@@ -305,6 +369,8 @@ void OptionsDialog::deleteSelectedWords()
 
 void OptionsDialog::acceptOptions()
 {
+    if (!acceptConnections())
+        return;
     AppSession::instance().setSerpTimeoutText(m_timeout->text());
     AppSession::instance().rememberPoliteness();
     hide();

@@ -39,11 +39,15 @@ public:
     QCheckBox *robotsBox() const { return m_robots; }
     QLineEdit *userAgentEdit() const { return m_userAgent; }
     QTabWidget *tabs() const { return m_tabs; }
+    QLineEdit *proxyEdit() const { return m_proxy; }
+    QLineEdit *crawlStoreEdit() const { return m_crawlStore; }
 
     void addExcludeWord();
     void deleteSelectedWords();
-    void acceptOptions(); // OK
-    void cancel();        // Cancel: unload
+    // OK. A proxy or crawl store the program cannot use is refused with a message, and the
+    // dialog stays.
+    void acceptOptions();
+    void cancel(); // Cancel: unload
 
     void reject() override;
 
@@ -53,6 +57,8 @@ protected:
 
 private:
     QWidget *buildPage();
+    QWidget *buildConnectionsPage();
+    bool acceptConnections();
     void addRateRow(QWidget *page, QGridLayout *grid, int row);
     void addSerpPaceRow(QWidget *page, QGridLayout *grid, int row);
     void addRobotsRows(QWidget *page, QGridLayout *grid, int row);
@@ -78,6 +84,8 @@ private:
     QSpinBox *m_serpPace = nullptr;
     QCheckBox *m_robots = nullptr;
     QLineEdit *m_userAgent = nullptr;
+    QLineEdit *m_proxy = nullptr;
+    QLineEdit *m_crawlStore = nullptr;
     bool m_unloading = false;
 };
 

@@ -1,5 +1,7 @@
 #include "gui/site/siteanalysis.h"
 
+#include "gui/common/appsession.h"
+#include "gui/common/connectionsettings.h"
 #include "gui/common/windowmemory.h"
 #include "gui/shell/mainwindow.h"
 #include "gui/site/siteanalysiswindow.h"
@@ -41,6 +43,15 @@ SiteAnalysisWindow *SiteAnalysis::window() const
     return m_window;
 }
 
+QString SiteAnalysis::crawlStorePath()
+{
+    const store::RegistryStore *registry = AppSession::instance().registry();
+    const QString kept = registry ? readCrawlStoreSetting(*registry) : QString();
+    return kept.isEmpty() || !crawlStoreSettingProblem(kept).isEmpty()
+               ? history::CrawlStore::defaultPath()
+               : kept;
+}
+
 SiteAnalysisWindow *SiteAnalysis::open()
 {
     if (m_window) {
@@ -49,7 +60,7 @@ SiteAnalysisWindow *SiteAnalysis::open()
         return m_window;
     }
     m_window = new SiteAnalysisWindow(m_shell, m_tagStore, &m_mainWindow);
-    installSiteHistory(*m_window, history::CrawlStore::defaultPath());
+    installSiteHistory(*m_window, crawlStorePath());
     new WindowMemory(*m_window, store::RegistryStore());
     connect(m_window, &SiteAnalysisWindow::openInBrowserRequested, this,
             [this](const QString &address) { m_mainWindow.showInBrowser(address); });

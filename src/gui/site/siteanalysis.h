@@ -34,6 +34,9 @@ public:
     SiteAnalysisWindow *open();
     // The window while it is open, else nullptr.
     SiteAnalysisWindow *window() const;
+    // Where the window keeps its history: the crawl store named in the options (a file or a
+    // server's address), else the default file.
+    static QString crawlStorePath();
 
 signals:
     void windowOpened(qm::gui::SiteAnalysisWindow *window);

@@ -7,6 +7,8 @@
 #include "gui/common/userprompts.h"
 #include "gui/shell/twips.h"
 #include "gui/site/brokenlinkmodel.h"
+#include "gui/site/crawlsettingsdialog.h"
+#include "gui/site/crawlsettingsstore.h"
 #include "gui/site/linkmodesetting.h"
 #include "gui/site/listcolumnfit.h"
 #include "gui/site/problemmodel.h"
@@ -109,7 +111,8 @@ SiteAnalysisWindow::SiteAnalysisWindow(store::ShellPort &shell, web::MetaTagStor
                          Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
       m_shell(shell), m_crawl(new qm::site::SiteCrawl(tagStore, this)),
       m_rowModel(new SiteRowModel(this)), m_brokenModel(new BrokenLinkModel(this)),
-      m_problemModel(new ProblemModel(this))
+      m_problemModel(new ProblemModel(this)),
+      m_crawlSettings(loadCrawlSettings(store::RegistryStore()))
 {
     setObjectName(QStringLiteral("frmSiteCrawler"));
     setWindowTitle(QStringLiteral("Pathomir"));
@@ -266,8 +269,18 @@ void SiteAnalysisWindow::buildControls()
     m_standardLinks->setChecked(readStandardLinkSetting(store::RegistryStore()));
     connect(m_standardLinks, &QCheckBox::toggled, this,
             [](bool checked) { writeStandardLinkSetting(store::RegistryStore(), checked); });
+    m_crawlSettingsButton = new QPushButton(QStringLiteral("Crawl settings..."), this);
+    m_crawlSettingsButton->setObjectName(QStringLiteral("cmdCrawlSettings"));
+    m_crawlSettingsButton->setToolTip(
+        QStringLiteral("Depth, include and exclude patterns, subdomains, and the headers, "
+                       "cookies and login sent to the site (links read as a browser does)"));
+    m_crawlSettingsButton->setEnabled(m_standardLinks->isChecked());
+    connect(m_standardLinks, &QCheckBox::toggled, m_crawlSettingsButton, &QWidget::setEnabled);
+    connect(m_crawlSettingsButton, &QPushButton::clicked, this,
+            &SiteAnalysisWindow::openCrawlSettings);
     buttons->addWidget(m_close);
     buttons->addStretch(1);
+    buttons->addWidget(m_crawlSettingsButton);
     buttons->addWidget(m_standardLinks);
     buttons->addWidget(m_analyze);
     buttons->addWidget(m_stop);
@@ -390,6 +403,18 @@ void SiteAnalysisWindow::analyze()
         m_analyze->setEnabled(true);
         return;
     }
+    qm::site::SiteCrawlOptions options = m_crawl->options();
+    options.mode =
+        m_standardLinks->isChecked() ? qm::site::LinkMode::Standard : qm::site::LinkMode::Classic;
+    // The password prompt waits; the window may be gone when it returns.
+    const QPointer<SiteAnalysisWindow> alive(this);
+    const bool applied = applyCrawlSettings(&options);
+    if (!alive)
+        return;
+    if (!applied) {
+        m_analyze->setEnabled(true);
+        return;
+    }
     m_status->setText(QStringLiteral("Parsing site, please wait..."));
     m_status->show();
     m_progress->clear();
@@ -399,16 +424,51 @@ void SiteAnalysisWindow::analyze()
     m_pendingMessages.clear();
     m_stop->setEnabled(true);
 
-    qm::site::SiteCrawlOptions options = m_crawl->options();
     options.parallelRequests = AppSession::instance().harvestSettings().parallelRequests;
-    options.mode =
-        m_standardLinks->isChecked() ? qm::site::LinkMode::Standard : qm::site::LinkMode::Classic;
     // A run that reads links as a browser does is audited, so its report can be saved.
     options.audit = options.mode == qm::site::LinkMode::Standard;
     m_crawl->setOptions(options);
     m_crawl->setPoliteness(AppSession::instance().politeness());
     m_crawl->start(siteUrl);
     emit runStarted(siteUrl);
+}
+
+// Classic runs keep their fixed scope and plain requests.
+bool SiteAnalysisWindow::applyCrawlSettings(qm::site::SiteCrawlOptions *options)
+{
+    options->scope = {};
+    options->requests = {};
+    if (options->mode != qm::site::LinkMode::Standard)
+        return true;
+    QString password;
+    if (!m_crawlSettings.authUser.isEmpty()) {
+        const std::optional<QString> typed = askPassword(
+            this, QStringLiteral("Crawl settings"),
+            QStringLiteral("Password of %1 for the site:").arg(m_crawlSettings.authUser));
+        if (!typed)
+            return false;
+        password = *typed;
+    }
+    options->scope = crawlScopeOf(m_crawlSettings);
+    options->requests = siteRequestsOf(m_crawlSettings, password);
+    return true;
+}
+
+CrawlSettingsDialog *SiteAnalysisWindow::openCrawlSettings()
+{
+    if (auto *open = findChild<CrawlSettingsDialog *>(); open && open->isVisible()) {
+        open->raise();
+        return open;
+    }
+    auto *dialog = new CrawlSettingsDialog(m_crawlSettings, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    connect(dialog, &QDialog::accepted, this, [this, dialog] {
+        m_crawlSettings = dialog->settings();
+        saveCrawlSettings(store::RegistryStore(), m_crawlSettings);
+    });
+    dialog->show();
+    return dialog;
 }
 
 void SiteAnalysisWindow::stopRun()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/site/crawlsettings.h"
 #include "site/sitecrawl.h"
 
 #include <QStringList>
@@ -28,6 +29,7 @@ class MetaTagStore;
 namespace qm::gui {
 
 class AuditPanes;
+class CrawlSettingsDialog;
 class BrokenLinkModel;
 class ProblemModel;
 class SiteRowModel;
@@ -58,6 +60,10 @@ public:
     QPushButton *analyzeButton() const { return m_analyze; }
     QPushButton *stopButton() const { return m_stop; }
     QPushButton *closeButton() const { return m_close; }
+    // Opens "Crawl settings" (standard mode only); enabled while links are read as a browser does.
+    QPushButton *crawlSettingsButton() const { return m_crawlSettingsButton; }
+    // What the next standard crawl takes and sends, as last accepted in the dialog.
+    const CrawlSettings &crawlSettings() const { return m_crawlSettings; }
     QAction *saveAction() const { return m_save; }
     // The window's menu bar, for the parts that add menus (the history).
     QMenuBar *menuBar() const { return m_menuBar; }
@@ -90,6 +96,8 @@ public:
 
 public slots:
     void analyze();
+    // Opens the dialog (window modal) and returns it; its OK keeps the settings between starts.
+    CrawlSettingsDialog *openCrawlSettings();
     void stopRun();
     void save();
     void closeWindow();
@@ -120,6 +128,9 @@ private:
     void showSummary(const QString &note);
     void showSummary(const QString &note, qint64 pages, qint64 rows);
     QString saveStartPath() const;
+    // The scope and requests of the crawl about to start; false when the user cancelled the
+    // password prompt.
+    bool applyCrawlSettings(qm::site::SiteCrawlOptions *options);
 
     store::ShellPort &m_shell;
     qm::site::SiteCrawl *m_crawl = nullptr;
@@ -137,6 +148,8 @@ private:
     QPushButton *m_analyze = nullptr;
     QPushButton *m_stop = nullptr;
     QPushButton *m_close = nullptr;
+    QPushButton *m_crawlSettingsButton = nullptr;
+    CrawlSettings m_crawlSettings;
     QAction *m_save = nullptr;
     QMenuBar *m_menuBar = nullptr;
     QTabWidget *m_tabs = nullptr;
