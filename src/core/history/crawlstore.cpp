@@ -1,5 +1,7 @@
 #include "crawlstore.h"
 
+#include "storeaddress.h"
+#include "storedialect.h"
 #include "storeschema.h"
 
 #include <QAtomicInteger>
@@ -17,6 +19,9 @@ namespace {
 
 // How long a write waits for another program's transaction before it gives up.
 constexpr int kBusyTimeoutMs = 3000;
+
+// How long reaching a server may take before opening fails.
+constexpr int kConnectTimeoutSeconds = 10;
 
 QString nextConnectionName()
 {
@@ -127,16 +132,15 @@ StoreStatus CrawlStore::openFile(const QString &path)
 {
     m_open = false;
     m_path = path;
+    if (isServerAddress(path))
+        return openServer(path);
     const QFileInfo file(path);
     if (!QDir().mkpath(file.absolutePath()))
         return failure(StoreError::CannotOpen,
                        QStringLiteral("cannot make the folder of the crawl store"),
                        file.absolutePath());
 
-    QSqlDatabase db = database();
-    if (!db.isValid())
-        db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
-    db.close();
+    QSqlDatabase db = connection(StoreDialect(StoreBackend::File));
     db.setDatabaseName(path);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
     if (!db.open())
@@ -145,13 +149,12 @@ StoreStatus CrawlStore::openFile(const QString &path)
 
     // The version is read before anything is written, so a file this program cannot use is
     // left as it was.
-    const int found = schemaVersion(db);
+    QString unreadable;
+    const int found = StoreDialect(StoreBackend::File).readVersion(db, &unreadable);
     if (found < 0) {
-        QSqlQuery probe(db);
-        probe.exec(QStringLiteral("PRAGMA user_version"));
         db.close();
         return failure(StoreError::Unreadable, QStringLiteral("cannot read the crawl store"),
-                       probe.lastError().text());
+                       unreadable);
     }
     if (found <= kSchemaVersion) {
         QSqlQuery pragma(db);
@@ -175,22 +178,68 @@ StoreStatus CrawlStore::openFile(const QString &path)
     return {};
 }
 
+QSqlDatabase CrawlStore::connection(const StoreDialect &dialect)
+{
+    QSqlDatabase db = database();
+    if (db.isValid() && db.driverName() != dialect.driverName()) {
+        db.close();
+        db = {};
+        QSqlDatabase::removeDatabase(m_connection);
+        m_connection = nextConnectionName();
+    }
+    if (!db.isValid())
+        db = QSqlDatabase::addDatabase(dialect.driverName(), m_connection);
+    db.close();
+    return db;
+}
+
+StoreStatus CrawlStore::openServer(const QString &address)
+{
+    const StoreResult<ServerAddress> server = parseServerAddress(address);
+    if (!server)
+        return server.failure();
+    QSqlDatabase db = connection(StoreDialect(StoreBackend::Server));
+    db.setHostName(server->host);
+    db.setPort(server->port);
+    db.setUserName(server->user);
+    db.setDatabaseName(server->database);
+    // No password is ever set here: libpq reads ~/.pgpass or the environment.
+    db.setPassword(QString());
+    QString options =
+        QStringLiteral("connect_timeout=%1;application_name=quillomat").arg(kConnectTimeoutSeconds);
+    if (!server->options.isEmpty())
+        options += u';' + server->options;
+    db.setConnectOptions(options);
+    if (!db.open())
+        return failure(StoreError::CannotOpen, QStringLiteral("cannot reach the crawl store"),
+                       db.lastError().text().trimmed());
+    StoreStatus schema = prepareSchema(db);
+    if (!schema) {
+        db.close();
+        return schema;
+    }
+    m_open = true;
+    return {};
+}
+
 StoreResult<qint64> CrawlStore::beginRun(const RunStart &start)
 {
     if (!m_open)
         return notOpen();
     QSqlQuery query(database());
-    query.prepare(QStringLiteral(
-        "INSERT INTO crawl_runs (address, mode, settings, started) VALUES (?, ?, ?, ?)"));
+    // The number comes from the store, so runs written at once by other programs never share
+    // one.
+    query.prepare(QStringLiteral("INSERT INTO crawl_runs (address, mode, settings, started) "
+                                 "VALUES (?, ?, ?, ?) RETURNING id"));
     query.addBindValue(start.address);
     query.addBindValue(start.mode);
     query.addBindValue(start.settings.isEmpty() ? QStringLiteral("{}") : start.settings);
     query.addBindValue(
         timeText(start.started.isValid() ? start.started : QDateTime::currentDateTimeUtc()));
-    if (!query.exec())
+    if (!query.exec() || !query.next())
         return failure(StoreError::WriteFailed, QStringLiteral("cannot store the run"),
                        query.lastError().text());
-    return query.lastInsertId().toLongLong();
+    return query.value(0).toLongLong();
 }
 
 StoreStatus CrawlStore::appendBatch(qint64 run, const RunBatch &batch)
