@@ -94,7 +94,7 @@ QString StoreDialect::jsonMember(const QString &element, const QString &member) 
     return QStringLiteral("json_extract(%1, '$.%2')").arg(element, member);
 }
 
-int StoreDialect::readVersion(QSqlDatabase &database, QString *errorText) const
+int StoreDialect::readVersion(const QSqlDatabase &database, QString *errorText) const
 {
     QSqlQuery query(database);
     const auto failed = [&] {
@@ -107,7 +107,11 @@ int StoreDialect::readVersion(QSqlDatabase &database, QString *errorText) const
             return failed();
         return query.value(0).toInt();
     }
-    if (!query.exec(QStringLiteral("SELECT to_regclass('%1') IS NOT NULL").arg(kVersionTable)) ||
+    // Read from the catalog's table, not by name lookup (to_regclass), which may answer from a
+    // cache that has not yet seen another program's layout step.
+    if (!query.exec(QStringLiteral("SELECT EXISTS (SELECT 1 FROM pg_catalog.pg_tables WHERE "
+                                   "schemaname = current_schema() AND tablename = '%1')")
+                        .arg(kVersionTable)) ||
         !query.next())
         return failed();
     if (!query.value(0).toBool())
@@ -131,11 +135,12 @@ QStringList StoreDialect::recordVersion(int version) const
     return statements;
 }
 
-QString StoreDialect::layoutLock() const
+QStringList StoreDialect::beginLayoutStep() const
 {
     if (!isServer())
-        return {};
-    return QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kLayoutLockKey);
+        return {QStringLiteral("BEGIN IMMEDIATE")};
+    return {QStringLiteral("BEGIN"),
+            QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kLayoutLockKey)};
 }
 
 } // namespace qm::history

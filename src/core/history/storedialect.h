@@ -51,12 +51,12 @@ public:
 
     // The layout version the store says it has: 0 for an empty store, -1 when it cannot be
     // read (errorText then says why).
-    int readVersion(QSqlDatabase &database, QString *errorText = nullptr) const;
+    int readVersion(const QSqlDatabase &database, QString *errorText = nullptr) const;
     // Statements that record version, run inside the step's transaction.
     QStringList recordVersion(int version) const;
-    // Taken first in every layout step's transaction, so that two programs bringing one store
-    // up to date at once take turns. Empty when the back end needs none.
-    QString layoutLock() const;
+    // Opens a layout step's transaction holding the store's write lock, so that two programs
+    // bringing one store up to date at once take turns. Ended by COMMIT or ROLLBACK.
+    QStringList beginLayoutStep() const;
 
 private:
     StoreBackend m_backend;

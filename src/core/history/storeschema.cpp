@@ -187,41 +187,36 @@ StoreStatus prepareSchema(QSqlDatabase &database)
     if (found > kSchemaVersion)
         return newerLayout(found);
     for (int version = found + 1; version <= kSchemaVersion; ++version) {
-        if (!database.transaction())
-            return updateFailure(database.lastError());
         QSqlQuery step(database);
         const auto abandon = [&](const qm::text::Failure<StoreError> &why) {
             step.finish();
-            database.rollback();
+            step.exec(QStringLiteral("ROLLBACK"));
             return why;
         };
-        // Another program may have brought the store this far while this one waited its turn.
-        if (const QString lock = dialect.layoutLock(); !lock.isEmpty()) {
-            if (!step.exec(lock))
+        // Each step holds the store's write lock from its start, and another program may have
+        // brought the store this far while this one waited for it.
+        for (const QString &statement : dialect.beginLayoutStep()) {
+            if (!step.exec(statement))
                 return abandon(updateFailure(step.lastError()));
-            step.finish();
-            const int now = dialect.readVersion(database, &why);
-            if (now < 0)
-                return abandon(qm::text::fail(
-                    StoreError::Unreadable, QStringLiteral("cannot read the crawl store: ") + why));
-            if (now > kSchemaVersion)
-                return abandon(newerLayout(now));
-            if (now >= version) {
-                if (!database.commit())
-                    return updateFailure(database.lastError());
-                continue;
-            }
         }
+        step.finish();
+        const int now = dialect.readVersion(database, &why);
+        if (now < 0)
+            return abandon(qm::text::fail(StoreError::Unreadable,
+                                          QStringLiteral("cannot read the crawl store: ") + why));
+        if (now > kSchemaVersion)
+            return abandon(newerLayout(now));
         QStringList statements;
-        for (const QString &statement : migrationTo(version))
-            statements.append(dialect.layout(statement));
-        statements.append(dialect.recordVersion(version));
+        if (now < version) {
+            for (const QString &statement : migrationTo(version))
+                statements.append(dialect.layout(statement));
+            statements.append(dialect.recordVersion(version));
+        }
+        statements.append(QStringLiteral("COMMIT"));
         for (const QString &statement : std::as_const(statements)) {
             if (!step.exec(statement))
                 return abandon(updateFailure(step.lastError()));
         }
-        if (!database.commit())
-            return updateFailure(database.lastError());
     }
     return {};
 }
