@@ -1,10 +1,13 @@
 // The crawl store on both back ends, an SQLite file and a PostgreSQL server, from one table of
 // cases: layout updates, a newer layout, crawls written at once by separate programs, and a
 // store lost in the middle of a run.
+#include "core/history/auditfixture.h"
 #include "support/clirunner.h"
 #include "support/loopbackserver.h"
 #include "support/pgcluster.h"
 
+#include "history/auditbrowse.h"
+#include "history/auditstore.h"
 #include "history/crawlstore.h"
 #include "history/storeaddress.h"
 #include "history/storedialect.h"
@@ -381,6 +384,51 @@ private slots:
         QVERIFY(stored < allRows.size());
         const CliRun rows = runCli({u"crawl-rows"_qs, u"1"_qs, u"--db"_qs, location, u"--json"_qs});
         QCOMPARE(jsonOf(rows).value(u"rows"_qs).toArray().size(), stored);
+    }
+
+    // An audit's site-wide issues are worked out in SQL: the server finds exactly what the file
+    // finds (JSON arrays, redirects, hreflang, duplicates), and the audit tabs' slices (a filter,
+    // a sort, the issue counts) read alike.
+    void anAuditReadsAlikeOnBothBackEnds()
+    {
+        QM_REQUIRE_CLUSTER(m_cluster);
+        LoopbackServer site;
+        qm::testing::serveAuditSite(site);
+        QList<QJsonValue> issues;
+        QList<QList<QVariantList>> slices;
+        QList<QList<qm::history::IssueCount>> counts;
+        for (const StoreBackend backend : {StoreBackend::File, StoreBackend::Server}) {
+            const QString location = freshStore(backend);
+            const CliRun audited =
+                runCli({u"audit"_qs, u"--json"_qs, u"--db"_qs, location, site.url(u"/"_qs)});
+            QCOMPARE(audited.exitCode, 0);
+            QVERIFY2(!audited.err.contains(u"not stored"_qs), qPrintable(audited.err));
+            issues.append(jsonOf(audited).value(u"issues"_qs));
+
+            CrawlStore store;
+            QVERIFY(store.open(location));
+            qm::history::AuditStore audit(store);
+            qm::history::AuditPageQuery pages(audit.database(), 1);
+            pages.setFilter(u"PAGE"_qs);
+            pages.setSort(qm::history::PageColumn::Title, Qt::DescendingOrder);
+            const auto slice = pages.rows(0, 50);
+            QVERIFY2(slice, qPrintable(slice.errorText()));
+            slices.append(slice.value());
+            const auto issueCounts = qm::history::issueCounts(audit.database(), 1);
+            QVERIFY2(issueCounts, qPrintable(issueCounts.errorText()));
+            counts.append(issueCounts.value());
+        }
+        QVERIFY(issues.at(0).toArray().size() > 10);
+        QCOMPARE(issues.at(1), issues.at(0));
+        QVERIFY(!slices.at(0).isEmpty());
+        QCOMPARE(slices.at(1).size(), slices.at(0).size());
+        for (int i = 0; i < slices.at(0).size(); ++i) // the address, then the title
+            QCOMPARE(slices.at(1).at(i).mid(0, 4), slices.at(0).at(i).mid(0, 4));
+        QCOMPARE(counts.at(1).size(), counts.at(0).size());
+        for (int i = 0; i < counts.at(0).size(); ++i) {
+            QCOMPARE(counts.at(1).at(i).issue, counts.at(0).at(i).issue);
+            QCOMPARE(counts.at(1).at(i).count, counts.at(0).at(i).count);
+        }
     }
 
     // A password never comes from the address: it would show in the process list and in

@@ -1,5 +1,6 @@
 #include "crawlstore.h"
 
+#include "rowinserter.h"
 #include "storeaddress.h"
 #include "storedialect.h"
 #include "storeschema.h"
@@ -276,42 +277,33 @@ StoreStatus CrawlStore::appendBatch(qint64 run, const RunBatch &batch)
     qint64 problemAt = counts.value(2).toLongLong() - batch.problems.size();
     counts.finish();
 
-    QSqlQuery rows(db);
-    rows.prepare(QStringLiteral(
-        "INSERT INTO crawl_rows (run, position, name, content, url) VALUES (?, ?, ?, ?, ?)"));
+    const auto abandonWith = [&](const RowInserter &inserter) {
+        db.rollback();
+        return writeFailure(inserter.errorText());
+    };
+    RowInserter rows(db, QStringLiteral("crawl_rows (run, position, name, content, url)"), 5);
     for (const qm::site::SiteRow &row : batch.rows) {
-        rows.bindValue(0, run);
-        rows.bindValue(1, rowAt++);
-        rows.bindValue(2, notNull(row.name));
-        rows.bindValue(3, notNull(row.content));
-        rows.bindValue(4, notNull(row.url));
-        if (!rows.exec())
-            return abandon(rows);
+        if (!rows.add({run, rowAt++, notNull(row.name), notNull(row.content), notNull(row.url)}))
+            return abandonWith(rows);
     }
-    QSqlQuery broken(db);
-    broken.prepare(
-        QStringLiteral("INSERT INTO broken_links (run, position, url) VALUES (?, ?, ?)"));
+    if (!rows.flush())
+        return abandonWith(rows);
+    RowInserter broken(db, QStringLiteral("broken_links (run, position, url)"), 3);
     for (const QString &url : batch.brokenLinks) {
-        broken.bindValue(0, run);
-        broken.bindValue(1, brokenAt++);
-        broken.bindValue(2, url);
-        if (!broken.exec())
-            return abandon(broken);
+        if (!broken.add({run, brokenAt++, url}))
+            return abandonWith(broken);
     }
-    QSqlQuery problems(db);
-    problems.prepare(QStringLiteral("INSERT INTO problems (run, position, url, found_on, "
-                                    "status, reason, kind) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+    if (!broken.flush())
+        return abandonWith(broken);
+    RowInserter problems(
+        db, QStringLiteral("problems (run, position, url, found_on, status, reason, kind)"), 7);
     for (const qm::site::SiteProblem &problem : batch.problems) {
-        problems.bindValue(0, run);
-        problems.bindValue(1, problemAt++);
-        problems.bindValue(2, problem.url);
-        problems.bindValue(3, notNull(problem.foundOn));
-        problems.bindValue(4, problem.status);
-        problems.bindValue(5, notNull(problem.reason));
-        problems.bindValue(6, kindValue(problem.error));
-        if (!problems.exec())
-            return abandon(problems);
+        if (!problems.add({run, problemAt++, problem.url, notNull(problem.foundOn), problem.status,
+                           notNull(problem.reason), kindValue(problem.error)}))
+            return abandonWith(problems);
     }
+    if (!problems.flush())
+        return abandonWith(problems);
     if (!db.commit())
         return writeFailure(db.lastError().text());
     return {};
