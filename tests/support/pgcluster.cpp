@@ -86,7 +86,9 @@ bool PgCluster::run(const QString &program, const QStringList &arguments)
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
         process.exitCode() != 0) {
         m_failure = QFileInfo(program).fileName() + QStringLiteral(" failed: ") +
-                    QString::fromLocal8Bit(process.readAll()).trimmed() + process.errorString();
+                    QString::fromLocal8Bit(process.readAll()).trimmed();
+        if (process.error() == QProcess::FailedToStart)
+            m_failure += process.errorString();
         return false;
     }
     return true;
