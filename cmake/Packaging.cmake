@@ -21,4 +21,6 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "http://www.vandrel.example/")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The crawl store's SQLite driver is a plugin Qt Sql loads by name, so no library pulls it in.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite")
+# The PostgreSQL driver, for a store on a server: only teams that have one need it.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libqt6sql6-psql")
 include(CPack)

@@ -3,7 +3,8 @@
 set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev libqt6sql6-sqlite qt6-webengine-dev qt6-charts-dev libgl-dev
+    qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql qt6-webengine-dev qt6-charts-dev libgl-dev
+    postgresql
     libxlsxwriter-dev zlib1g-dev libpsl-dev
     libcpp-httplib-dev python3 python3-openpyxl libxml2-utils
     python3.11-doc

@@ -93,8 +93,10 @@ std::optional<int> parseArguments(const QStringList &arguments, SiteArguments *p
                                      QStringLiteral("Seconds to wait for each page (default 30)."),
                                      QStringLiteral("seconds"), QStringLiteral("30"));
     const QCommandLineOption db(QStringLiteral("db"),
-                                QStringLiteral("Store the run in this crawl store."),
-                                QStringLiteral("file"));
+                                QStringLiteral("Store the run in this crawl store: a file, or "
+                                               "postgresql://user@host:port/dbname (the "
+                                               "password from ~/.pgpass)."),
+                                QStringLiteral("store"));
     const QCommandLineOption noRows(
         QStringLiteral("no-rows"),
         QStringLiteral("With --db: keep the rows only in the store, not in memory "

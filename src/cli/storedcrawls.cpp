@@ -16,8 +16,10 @@ QCommandLineOption crawlStoreOption()
 {
     return QCommandLineOption(
         QStringLiteral("db"),
-        QStringLiteral("The crawl store (default: %1).").arg(history::CrawlStore::defaultPath()),
-        QStringLiteral("file"));
+        QStringLiteral("The crawl store: a file, or postgresql://user@host:port/dbname (the "
+                       "password from ~/.pgpass) (default: %1).")
+            .arg(history::CrawlStore::defaultPath()),
+        QStringLiteral("store"));
 }
 
 bool openCrawlStore(const QString &command, const QString &path, history::CrawlStore &store)

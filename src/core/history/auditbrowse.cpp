@@ -1,5 +1,7 @@
 #include "auditbrowse.h"
 
+#include "storedialect.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -63,8 +65,9 @@ QString AuditPageQuery::whereClause() const
 {
     QString where = QStringLiteral(" WHERE run = :run");
     if (!m_filter.isEmpty())
-        where += QStringLiteral(" AND (address LIKE :filter ESCAPE '\\' OR title LIKE :filter "
-                                "ESCAPE '\\' OR h1 LIKE :filter ESCAPE '\\')");
+        where += QStringLiteral(" AND (address %1 :filter ESCAPE '\\' OR title %1 :filter "
+                                "ESCAPE '\\' OR h1 %1 :filter ESCAPE '\\')")
+                     .arg(StoreDialect::of(m_database).like());
     return where;
 }
 
@@ -117,7 +120,7 @@ StoreResult<QList<IssueCount>> issueCounts(QSqlDatabase database, qint64 run)
 {
     QSqlQuery query(database);
     query.prepare(QStringLiteral("SELECT issue, severity, COUNT(*) FROM issues WHERE run = ? "
-                                 "GROUP BY issue ORDER BY MIN(position)"));
+                                 "GROUP BY issue, severity ORDER BY MIN(position)"));
     query.addBindValue(run);
     if (!query.exec())
         return readFailure(QStringLiteral("the issues"), query);

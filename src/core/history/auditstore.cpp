@@ -2,6 +2,7 @@
 
 #include "issuequeries.h"
 #include "nearduplicates.h"
+#include "storedialect.h"
 
 #include "audit/textmeasure.h"
 
@@ -67,7 +68,7 @@ QVariantList pageValues(const PageFacts &f)
             f.status,
             notNull(f.failure),
             jsonText(redirects),
-            f.redirectLoop,
+            int(f.redirectLoop), // flags are stored as 0 or 1 on either back end
             notNull(f.contentType),
             f.bytes,
             f.ttfbMs,
@@ -77,7 +78,7 @@ QVariantList pageValues(const PageFacts &f)
             f.inlinks,
             f.outlinks,
             f.externalOutlinks,
-            f.html,
+            int(f.html),
             notNull(f.page.title),
             qm::audit::codePointLength(f.page.title),
             notNull(f.page.description),
@@ -176,15 +177,16 @@ StoreStatus appendSitemaps(QSqlDatabase &db, qint64 run, const qm::site::Sitemap
             return failed(files);
     }
     QSqlQuery pages(db);
-    pages.prepare(QStringLiteral("INSERT OR IGNORE INTO sitemap_pages (run, address, position, "
-                                 "sitemap, reached) VALUES (?, ?, ?, ?, ?)"));
+    pages.prepare(StoreDialect::of(db).insertIgnoring(
+        QStringLiteral("sitemap_pages (run, address, position, sitemap, reached) "
+                       "VALUES (?, ?, ?, ?, ?)")));
     for (qsizetype i = 0; i < found.entries.size(); ++i) {
         const qm::site::SitemapFindings::Entry &entry = found.entries.at(i);
         pages.addBindValue(run);
         pages.addBindValue(notNull(entry.address));
         pages.addBindValue(qint64(i));
         pages.addBindValue(notNull(entry.sitemap));
-        pages.addBindValue(entry.reached);
+        pages.addBindValue(int(entry.reached));
         if (!pages.exec())
             return failed(pages);
     }
@@ -239,9 +241,10 @@ StoreStatus AuditStore::appendBatch(qint64 run, const qm::site::AuditBatch &batc
         return found;
 
     QSqlQuery pages(db);
-    pages.prepare(QStringLiteral("INSERT OR IGNORE INTO pages (run, position, ") + kPageColumns +
-                  QStringLiteral(") VALUES (?, ?") + QStringLiteral(", ?").repeated(35) +
-                  QStringLiteral(")"));
+    const StoreDialect dialect = StoreDialect::of(db);
+    pages.prepare(dialect.insertIgnoring(QStringLiteral("pages (run, position, ") + kPageColumns +
+                                         QStringLiteral(") VALUES (?, ?") +
+                                         QStringLiteral(", ?").repeated(35) + QStringLiteral(")")));
     QSqlQuery links(db);
     links.prepare(QStringLiteral("INSERT INTO links (run, position, from_page, to_page, anchor, "
                                  "rel) VALUES (?, ?, ?, ?, ?, ?)"));
@@ -265,14 +268,14 @@ StoreStatus AuditStore::appendBatch(qint64 run, const qm::site::AuditBatch &batc
         }
     }
     QSqlQuery targets(db);
-    targets.prepare(QStringLiteral("INSERT OR IGNORE INTO targets (run, address, status, "
-                                   "final_address, failed) VALUES (?, ?, ?, ?, ?)"));
+    targets.prepare(dialect.insertIgnoring(QStringLiteral(
+        "targets (run, address, status, final_address, failed) VALUES (?, ?, ?, ?, ?)")));
     for (const qm::site::LinkTarget &target : batch.targets) {
         targets.bindValue(0, run);
         targets.bindValue(1, notNull(target.address));
         targets.bindValue(2, target.status);
         targets.bindValue(3, notNull(target.finalAddress));
-        targets.bindValue(4, target.failed);
+        targets.bindValue(4, int(target.failed));
         if (!targets.exec())
             return abandon(targets);
     }
@@ -339,7 +342,7 @@ StoreStatus AuditStore::writeIssues(qint64 run, const qm::audit::AuditThresholds
         } else {
             QSqlQuery select(db);
             select.setForwardOnly(true);
-            if (!select.exec(issueQuery(kind.id, run, thresholds)))
+            if (!select.exec(issueQuery(kind.id, run, thresholds, StoreDialect::of(db))))
                 return qm::text::fail(StoreError::Unreadable,
                                       kind.id + QStringLiteral(": ") + select.lastError().text());
             while (select.next())

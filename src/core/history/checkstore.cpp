@@ -64,7 +64,7 @@ StoreStatus CheckStore::append(qint64 run, const qm::site::CheckedLinks &links)
         const QVariantList values{run,
                                   linkAt++,
                                   notNull(link.address),
-                                  link.external,
+                                  int(link.external),
                                   link.status,
                                   notNull(link.finalAddress),
                                   qm::site::checkOutcomeName(link.outcome),

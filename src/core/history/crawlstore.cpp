@@ -1,5 +1,8 @@
 #include "crawlstore.h"
 
+#include "rowinserter.h"
+#include "storeaddress.h"
+#include "storedialect.h"
 #include "storeschema.h"
 
 #include <QAtomicInteger>
@@ -17,6 +20,9 @@ namespace {
 
 // How long a write waits for another program's transaction before it gives up.
 constexpr int kBusyTimeoutMs = 3000;
+
+// How long reaching a server may take before opening fails.
+constexpr int kConnectTimeoutSeconds = 10;
 
 QString nextConnectionName()
 {
@@ -127,16 +133,15 @@ StoreStatus CrawlStore::openFile(const QString &path)
 {
     m_open = false;
     m_path = path;
+    if (isServerAddress(path))
+        return openServer(path);
     const QFileInfo file(path);
     if (!QDir().mkpath(file.absolutePath()))
         return failure(StoreError::CannotOpen,
                        QStringLiteral("cannot make the folder of the crawl store"),
                        file.absolutePath());
 
-    QSqlDatabase db = database();
-    if (!db.isValid())
-        db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
-    db.close();
+    QSqlDatabase db = connection(StoreDialect(StoreBackend::File));
     db.setDatabaseName(path);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
     if (!db.open())
@@ -145,13 +150,12 @@ StoreStatus CrawlStore::openFile(const QString &path)
 
     // The version is read before anything is written, so a file this program cannot use is
     // left as it was.
-    const int found = schemaVersion(db);
+    QString unreadable;
+    const int found = StoreDialect(StoreBackend::File).readVersion(db, &unreadable);
     if (found < 0) {
-        QSqlQuery probe(db);
-        probe.exec(QStringLiteral("PRAGMA user_version"));
         db.close();
         return failure(StoreError::Unreadable, QStringLiteral("cannot read the crawl store"),
-                       probe.lastError().text());
+                       unreadable);
     }
     if (found <= kSchemaVersion) {
         QSqlQuery pragma(db);
@@ -175,22 +179,68 @@ StoreStatus CrawlStore::openFile(const QString &path)
     return {};
 }
 
+QSqlDatabase CrawlStore::connection(const StoreDialect &dialect)
+{
+    QSqlDatabase db = database();
+    if (db.isValid() && db.driverName() != dialect.driverName()) {
+        db.close();
+        db = {};
+        QSqlDatabase::removeDatabase(m_connection);
+        m_connection = nextConnectionName();
+    }
+    if (!db.isValid())
+        db = QSqlDatabase::addDatabase(dialect.driverName(), m_connection);
+    db.close();
+    return db;
+}
+
+StoreStatus CrawlStore::openServer(const QString &address)
+{
+    const StoreResult<ServerAddress> server = parseServerAddress(address);
+    if (!server)
+        return server.failure();
+    QSqlDatabase db = connection(StoreDialect(StoreBackend::Server));
+    db.setHostName(server->host);
+    db.setPort(server->port);
+    db.setUserName(server->user);
+    db.setDatabaseName(server->database);
+    // No password is ever set here: libpq reads ~/.pgpass or the environment.
+    db.setPassword(QString());
+    QString options =
+        QStringLiteral("connect_timeout=%1;application_name=quillomat").arg(kConnectTimeoutSeconds);
+    if (!server->options.isEmpty())
+        options += u';' + server->options;
+    db.setConnectOptions(options);
+    if (!db.open())
+        return failure(StoreError::CannotOpen, QStringLiteral("cannot reach the crawl store"),
+                       db.lastError().text().trimmed());
+    StoreStatus schema = prepareSchema(db);
+    if (!schema) {
+        db.close();
+        return schema;
+    }
+    m_open = true;
+    return {};
+}
+
 StoreResult<qint64> CrawlStore::beginRun(const RunStart &start)
 {
     if (!m_open)
         return notOpen();
     QSqlQuery query(database());
-    query.prepare(QStringLiteral(
-        "INSERT INTO crawl_runs (address, mode, settings, started) VALUES (?, ?, ?, ?)"));
+    // The number comes from the store, so runs written at once by other programs never share
+    // one.
+    query.prepare(QStringLiteral("INSERT INTO crawl_runs (address, mode, settings, started) "
+                                 "VALUES (?, ?, ?, ?) RETURNING id"));
     query.addBindValue(start.address);
     query.addBindValue(start.mode);
     query.addBindValue(start.settings.isEmpty() ? QStringLiteral("{}") : start.settings);
     query.addBindValue(
         timeText(start.started.isValid() ? start.started : QDateTime::currentDateTimeUtc()));
-    if (!query.exec())
+    if (!query.exec() || !query.next())
         return failure(StoreError::WriteFailed, QStringLiteral("cannot store the run"),
                        query.lastError().text());
-    return query.lastInsertId().toLongLong();
+    return query.value(0).toLongLong();
 }
 
 StoreStatus CrawlStore::appendBatch(qint64 run, const RunBatch &batch)
@@ -227,42 +277,33 @@ StoreStatus CrawlStore::appendBatch(qint64 run, const RunBatch &batch)
     qint64 problemAt = counts.value(2).toLongLong() - batch.problems.size();
     counts.finish();
 
-    QSqlQuery rows(db);
-    rows.prepare(QStringLiteral(
-        "INSERT INTO crawl_rows (run, position, name, content, url) VALUES (?, ?, ?, ?, ?)"));
+    const auto abandonWith = [&](const RowInserter &inserter) {
+        db.rollback();
+        return writeFailure(inserter.errorText());
+    };
+    RowInserter rows(db, QStringLiteral("crawl_rows (run, position, name, content, url)"), 5);
     for (const qm::site::SiteRow &row : batch.rows) {
-        rows.bindValue(0, run);
-        rows.bindValue(1, rowAt++);
-        rows.bindValue(2, notNull(row.name));
-        rows.bindValue(3, notNull(row.content));
-        rows.bindValue(4, notNull(row.url));
-        if (!rows.exec())
-            return abandon(rows);
+        if (!rows.add({run, rowAt++, notNull(row.name), notNull(row.content), notNull(row.url)}))
+            return abandonWith(rows);
     }
-    QSqlQuery broken(db);
-    broken.prepare(
-        QStringLiteral("INSERT INTO broken_links (run, position, url) VALUES (?, ?, ?)"));
+    if (!rows.flush())
+        return abandonWith(rows);
+    RowInserter broken(db, QStringLiteral("broken_links (run, position, url)"), 3);
     for (const QString &url : batch.brokenLinks) {
-        broken.bindValue(0, run);
-        broken.bindValue(1, brokenAt++);
-        broken.bindValue(2, url);
-        if (!broken.exec())
-            return abandon(broken);
+        if (!broken.add({run, brokenAt++, url}))
+            return abandonWith(broken);
     }
-    QSqlQuery problems(db);
-    problems.prepare(QStringLiteral("INSERT INTO problems (run, position, url, found_on, "
-                                    "status, reason, kind) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+    if (!broken.flush())
+        return abandonWith(broken);
+    RowInserter problems(
+        db, QStringLiteral("problems (run, position, url, found_on, status, reason, kind)"), 7);
     for (const qm::site::SiteProblem &problem : batch.problems) {
-        problems.bindValue(0, run);
-        problems.bindValue(1, problemAt++);
-        problems.bindValue(2, problem.url);
-        problems.bindValue(3, notNull(problem.foundOn));
-        problems.bindValue(4, problem.status);
-        problems.bindValue(5, notNull(problem.reason));
-        problems.bindValue(6, kindValue(problem.error));
-        if (!problems.exec())
-            return abandon(problems);
+        if (!problems.add({run, problemAt++, problem.url, notNull(problem.foundOn), problem.status,
+                           notNull(problem.reason), kindValue(problem.error)}))
+            return abandonWith(problems);
     }
+    if (!problems.flush())
+        return abandonWith(problems);
     if (!db.commit())
         return writeFailure(db.lastError().text());
     return {};

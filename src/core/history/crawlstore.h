@@ -11,6 +11,8 @@ class QSqlDatabase;
 
 namespace qm::history {
 
+class StoreDialect;
+
 // What a crawl committed since its last batch, written in one transaction.
 struct RunBatch
 {
@@ -20,9 +22,10 @@ struct RunBatch
     qint64 pages = 0; // pages listed so far in the whole run
 };
 
-// The crawl store: one SQLite file (write-ahead log) holding every stored run with its rows,
-// broken links and problems. Each batch is one transaction, so whatever happens to the
-// process, every committed batch stays readable and an unended run stays marked unfinished.
+// The crawl store: one SQLite file (write-ahead log), or a database on a PostgreSQL server
+// that many programs write to at once, holding every stored run with its rows, broken links
+// and problems. Each batch is one transaction, so whatever happens to the process or its
+// connection, every committed batch stays readable and an unended run stays marked unfinished.
 // Every call that can fail gives a StoreResult; nothing throws.
 class CrawlStore
 {
@@ -36,8 +39,9 @@ public:
     // AppDataLocation), the same file for the window and the command line.
     static QString defaultPath();
 
-    // Opens (creating it and its folder when missing) and brings the layout up to date.
-    // Fails when the file cannot be used: locked, not a database, from a newer version.
+    // Opens a file (creating it and its folder when missing) or, for a postgresql:// address
+    // (storeaddress.h), a server's database, and brings the layout up to date. Fails when the
+    // store cannot be used: locked, not a database, unreachable, from a newer version.
     StoreStatus open(const QString &path);
     bool isOpen() const { return m_open; }
     const QString &path() const { return m_path; }
@@ -71,6 +75,9 @@ private:
     friend class CheckStore;
     QSqlDatabase database() const;
     StoreStatus openFile(const QString &path);
+    StoreStatus openServer(const QString &address);
+    // The store's connection, closed, for the back end's driver.
+    QSqlDatabase connection(const StoreDialect &dialect);
     qm::text::Failure<StoreError> notOpen() const;
 
     QString m_connection;

@@ -47,7 +47,8 @@ QString brokenChecks(const char *usedAs)
 
 } // namespace
 
-QString issueQuery(const QString &id, qint64 run, const qm::audit::AuditThresholds &t)
+QString issueQuery(const QString &id, qint64 run, const qm::audit::AuditThresholds &t,
+                   const StoreDialect &dialect)
 {
     QString sql;
     if (id == u"broken-link") {
@@ -56,9 +57,9 @@ QString issueQuery(const QString &id, qint64 run, const qm::audit::AuditThreshol
         sql = linksTo(QStringLiteral("t.failed = 0 AND t.final_address <> t.address"));
     } else if (id == u"redirect-chain") {
         // A loop is an issue of its own, not a chain as well.
-        sql = QStringLiteral("SELECT address, '', '' FROM pages WHERE run = %1 AND "
-                             "json_array_length(redirects) > 1 AND redirect_loop = 0 "
-                             "ORDER BY address");
+        sql = QStringLiteral("SELECT address, '', '' FROM pages WHERE run = %1 AND ") +
+              dialect.jsonArrayLength(QStringLiteral("redirects")) +
+              QStringLiteral(" > 1 AND redirect_loop = 0 ORDER BY address");
     } else if (id == u"redirect-loop") {
         sql = QStringLiteral("SELECT address, '', '' FROM pages WHERE run = %1 AND "
                              "redirect_loop = 1 ORDER BY address");
@@ -99,14 +100,25 @@ QString issueQuery(const QString &id, qint64 run, const qm::audit::AuditThreshol
             " EXISTS (SELECT 1 FROM pages q WHERE q.run = %1 AND q.address = p.canonical"
             "  AND q.indexability <> 'indexable')) ORDER BY p.address");
     } else if (id == u"hreflang-no-return") {
-        sql = QStringLiteral(
-            "SELECT p.address, json_extract(h.value, '$.address') AS b, '' FROM pages p,"
-            " json_each(p.hreflang) h WHERE p.run = %1 AND b <> p.address AND"
-            " EXISTS (SELECT 1 FROM pages q WHERE q.run = %1 AND q.address = b AND q.html = 1"
-            "  AND q.status = 200) AND"
-            " NOT EXISTS (SELECT 1 FROM pages q, json_each(q.hreflang) g WHERE q.run = %1 AND"
-            "  q.address = b AND json_extract(g.value, '$.address') = p.address)"
-            " ORDER BY p.address, b");
+        // Each page's alternates as (address, alternate) pairs first, so both back ends can
+        // name the alternate in the conditions.
+        const QString alternates =
+            QStringLiteral("SELECT p.address AS a, ") +
+            dialect.jsonMember(QStringLiteral("h.value"), QStringLiteral("address")) +
+            QStringLiteral(" AS b FROM pages p, ") +
+            dialect.jsonElements(QStringLiteral("p.hreflang"), QStringLiteral("h"), false) +
+            QStringLiteral(" WHERE p.run = %1");
+        const QString returning =
+            QStringLiteral("SELECT 1 FROM pages q, ") +
+            dialect.jsonElements(QStringLiteral("q.hreflang"), QStringLiteral("g"), false) +
+            QStringLiteral(" WHERE q.run = %1 AND q.address = x.b AND ") +
+            dialect.jsonMember(QStringLiteral("g.value"), QStringLiteral("address")) +
+            QStringLiteral(" = x.a");
+        sql = QStringLiteral("SELECT x.a, x.b, '' FROM (") + alternates +
+              QStringLiteral(") x WHERE x.b <> x.a AND EXISTS (SELECT 1 FROM pages q WHERE "
+                             "q.run = %1 AND q.address = x.b AND q.html = 1 AND q.status = 200) "
+                             "AND NOT EXISTS (") +
+              returning + QStringLiteral(") ORDER BY x.a, x.b");
     } else if (id == u"exact-duplicate") {
         sql = sharedBy(QStringLiteral("content_hash"), QStringLiteral(" AND word_count > 0"));
     } else if (id == u"thin-content") {
@@ -123,9 +135,9 @@ QString issueQuery(const QString &id, qint64 run, const qm::audit::AuditThreshol
     } else if (id == u"image-without-alt") {
         sql = pagesWhere(kReadPages, QStringLiteral("images_without_alt > 0"));
     } else if (id == u"mixed-content") {
-        sql =
-            QStringLiteral("SELECT p.address, m.value, '' FROM pages p, json_each(p.mixed_content)"
-                           " m WHERE p.run = %1 ORDER BY p.address, m.id");
+        sql = QStringLiteral("SELECT p.address, m.value, '' FROM pages p, ") +
+              dialect.jsonElements(QStringLiteral("p.mixed_content"), QStringLiteral("m"), true) +
+              QStringLiteral(" WHERE p.run = %1 ORDER BY p.address, m.id");
     } else if (id == u"broken-external-link") {
         sql = brokenChecks("link");
     } else if (id == u"broken-resource") {

@@ -1,5 +1,7 @@
 #include "storeschema.h"
 
+#include "storedialect.h"
+
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -9,7 +11,8 @@ namespace qm::history {
 
 namespace {
 
-// Migration n brings a file from version n - 1 to version n.
+// Migration n brings a store from version n - 1 to version n. Written in the file's words;
+// StoreDialect::layout() gives the server's.
 QStringList migrationTo(int version)
 {
     switch (version) {
@@ -157,46 +160,63 @@ qm::text::Failure<StoreError> updateFailure(const QSqlError &error)
     return failure(StoreError::WriteFailed, QStringLiteral("cannot update the crawl store"), error);
 }
 
+qm::text::Failure<StoreError> newerLayout(int found)
+{
+    return {StoreError::NewerLayout,
+            QStringLiteral("the crawl store was written by a newer version of the program "
+                           "(layout %1, this program knows up to %2)")
+                .arg(found)
+                .arg(kSchemaVersion)};
+}
+
 } // namespace
 
 int schemaVersion(QSqlDatabase &database)
 {
-    QSqlQuery query(database);
-    if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next())
-        return -1;
-    return query.value(0).toInt();
+    return StoreDialect::of(database).readVersion(database);
 }
 
 StoreStatus prepareSchema(QSqlDatabase &database)
 {
-    QSqlQuery probe(database);
-    if (!probe.exec(QStringLiteral("PRAGMA user_version")) || !probe.next())
-        return failure(StoreError::Unreadable, QStringLiteral("cannot read the crawl store"),
-                       probe.lastError());
-    const int found = probe.value(0).toInt();
-    probe.finish();
-    if (found > kSchemaVersion) {
-        return qm::text::fail(StoreError::NewerLayout,
-                              QStringLiteral("the crawl store was written by a newer version of "
-                                             "the program (layout %1, this program knows up to %2)")
-                                  .arg(found)
-                                  .arg(kSchemaVersion));
-    }
+    const StoreDialect dialect = StoreDialect::of(database);
+    QString why;
+    const int found = dialect.readVersion(database, &why);
+    if (found < 0)
+        return qm::text::fail(StoreError::Unreadable,
+                              QStringLiteral("cannot read the crawl store: ") + why);
+    if (found > kSchemaVersion)
+        return newerLayout(found);
     for (int version = found + 1; version <= kSchemaVersion; ++version) {
-        if (!database.transaction())
-            return updateFailure(database.lastError());
         QSqlQuery step(database);
-        QStringList statements = migrationTo(version);
-        statements.append(QStringLiteral("PRAGMA user_version = %1").arg(version));
-        for (const QString &statement : std::as_const(statements)) {
-            if (!step.exec(statement)) {
-                const auto why = updateFailure(step.lastError());
-                database.rollback();
-                return why;
-            }
+        const auto abandon = [&](const qm::text::Failure<StoreError> &why) {
+            step.finish();
+            step.exec(QStringLiteral("ROLLBACK"));
+            return why;
+        };
+        // Each step holds the store's write lock from its start, and another program may have
+        // brought the store this far while this one waited for it.
+        for (const QString &statement : dialect.beginLayoutStep()) {
+            if (!step.exec(statement))
+                return abandon(updateFailure(step.lastError()));
         }
-        if (!database.commit())
-            return updateFailure(database.lastError());
+        step.finish();
+        const int now = dialect.readVersion(database, &why);
+        if (now < 0)
+            return abandon(qm::text::fail(StoreError::Unreadable,
+                                          QStringLiteral("cannot read the crawl store: ") + why));
+        if (now > kSchemaVersion)
+            return abandon(newerLayout(now));
+        QStringList statements;
+        if (now < version) {
+            for (const QString &statement : migrationTo(version))
+                statements.append(dialect.layout(statement));
+            statements.append(dialect.recordVersion(version));
+        }
+        statements.append(QStringLiteral("COMMIT"));
+        for (const QString &statement : std::as_const(statements)) {
+            if (!step.exec(statement))
+                return abandon(updateFailure(step.lastError()));
+        }
     }
     return {};
 }
