@@ -63,6 +63,7 @@ public:
 private:
     friend class AuditStore;
     friend class CheckStore;
+    friend class ScriptChangeStore;
     QSqlDatabase database() const;
     StoreStatus openFile(const QString &path);
     qm::text::Failure<StoreError> notOpen() const;
