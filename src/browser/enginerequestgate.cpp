@@ -13,6 +13,11 @@ void EngineRequestGate::interceptRequest(QWebEngineUrlRequestInfo &info)
 {
     const QUrl url = info.requestUrl();
     const QString scheme = url.scheme();
+    // A crawled page has no business with this computer's files.
+    if (scheme == u"file") {
+        info.block(true);
+        return;
+    }
     // Only requests that reach a server are the site's business; data: and blob: are not.
     if (scheme != u"http" && scheme != u"https")
         return;

@@ -468,6 +468,16 @@ void SiteCrawl::end(Outcome outcome, const QStringList &messages, MessageKind ki
     if (m_pageChecks)
         addCheckProblems();
     flush();
+    if (renders()) {
+        const qm::web::EngineRequestCounts counts = m_renderer->requestCounts();
+        emit message(QStringLiteral("The browser engine's own requests: %1 sent (%2 to hosts "
+                                    "whose robots.txt the run has not read), %3 refused by "
+                                    "robots.txt")
+                         .arg(counts.sent)
+                         .arg(counts.unchecked)
+                         .arg(counts.refused),
+                     MessageKind::Information);
+    }
     for (const QString &text : messages)
         emit message(text, kind);
     emit finished(outcome == Outcome::Stopped);
