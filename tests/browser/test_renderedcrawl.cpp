@@ -6,6 +6,8 @@
 #include "history/auditstore.h"
 #include "history/crawlrecorder.h"
 #include "history/crawlstore.h"
+#include "report/auditreport.h"
+#include "report/auditreportdata.h"
 #include "site/sitecrawl.h"
 #include "support/clirunner.h"
 #include "support/loopbackserver.h"
@@ -247,6 +249,13 @@ private slots:
                               u"/download.html /after-download.html"_s}));
         QCOMPARE(changed, (QStringList{u"/ title"_s, u"/ canonical"_s, u"/ words"_s,
                                        u"/alert.html words"_s, u"/download.html words"_s}));
+        // The report has a section of them: three links written and one taken away on "/".
+        const auto data = qm::report::readAuditReport(store, run.storedRun, {});
+        QVERIFY2(data.ok(), qPrintable(data.errorText()));
+        QCOMPARE(data.value().scriptChanges.size(), 3);
+        const QString html = qm::report::auditReportHtml(data.value());
+        QVERIFY(html.contains(u"<td class=\"n\">3</td><td class=\"n\">1</td><td>title, "
+                              u"canonical, words</td>"_s));
     }
 
     // The engine's requests keep the run's politeness: robots.txt and the User-Agent.
