@@ -67,8 +67,8 @@ FetchErrorText fetchErrorText(FetchError error, const QString &detail)
     case kOutOfScope:
         return {QStringLiteral("out of scope"), {}};
     case kScriptsUnfinished:
-        return {QStringLiteral("The page's scripts did not finish within %1 s: it is read as sent")
-                    .arg(detail),
+        return {QStringLiteral("The page's scripts did not finish before the time-out: it is "
+                               "read as sent"),
                 QStringLiteral("scripts did not finish")};
     }
     return {detail, {}};
