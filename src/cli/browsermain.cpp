@@ -2,10 +2,12 @@
 // quillomat-cli in its own place (browserhelper.h) with the command line it was given.
 
 #include "browser/engineenvironment.h"
+#include "browser/enginepagerenderer.h"
 #include "cli/browserruns.h"
 #include "cli/command.h"
 #include "cli/engineresults.h"
 #include "cli/output.h"
+#include "cli/sitecrawlrun.h"
 
 #include <QApplication>
 
@@ -14,6 +16,17 @@
 
 using namespace qm::cli;
 
+namespace {
+
+// site --render, audit --render: the crawl reads its pages as the engine shows them.
+int runRenderedCrawl(const QStringList &arguments, bool auditCommand)
+{
+    qm::browser::EnginePageRenderer renderer;
+    return runCrawl(arguments, auditCommand, &renderer);
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
     const QString name = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
@@ -21,8 +34,16 @@ int main(int argc, char *argv[])
     const std::pair<QString, Run> runs[] = {{QStringLiteral("elements"), runElements},
                                             {QStringLiteral("harvest"), runHarvest},
                                             {QStringLiteral("serp"), runSerp},
-                                            {QStringLiteral("serp-gap"), [](const QStringList &a) {
+                                            {QStringLiteral("serp-gap"),
+                                             [](const QStringList &a) {
                                                  return runSerpGap(a, readEngineResults);
+                                             }},
+                                            {QStringLiteral("site"),
+                                             [](const QStringList &a) {
+                                                 return runRenderedCrawl(a, false);
+                                             }},
+                                            {QStringLiteral("audit"), [](const QStringList &a) {
+                                                 return runRenderedCrawl(a, true);
                                              }}};
     for (const auto &[command, run] : runs) {
         if (command != name)

@@ -11,6 +11,7 @@
 #include "reportfile.h"
 #include "rowsfile.h"
 #include "scopeoptions.h"
+#include "sitecrawlrun.h"
 #include "sitemapoptions.h"
 #include "siterowstext.h"
 #include "sitestorage.h"
@@ -103,7 +104,11 @@ std::optional<int> parseArguments(const QStringList &arguments, SiteArguments *p
                        "(the JSON result's rows stay empty)."));
     const QCommandLineOption quiet(QStringLiteral("quiet"),
                                    QStringLiteral("No progress line on a terminal."));
-    parser.addOptions({json, out, parallel, timeout, db, noRows, maxPages, quiet});
+    const QCommandLineOption render(
+        QStringLiteral("render"),
+        QStringLiteral("Run the pages' scripts: read each HTML page as the browser engine shows "
+                       "it (needs --standard with site), and name what the scripts changed."));
+    parser.addOptions({json, out, parallel, timeout, db, noRows, maxPages, quiet, render});
     parser.addOptions(ciOptions());
     const QCommandLineOption report(QStringLiteral("report"),
                                     QStringLiteral("Also save the audit as an HTML report."),
@@ -151,6 +156,11 @@ std::optional<int> parseArguments(const QStringList &arguments, SiteArguments *p
         return kExitRefused;
     if (!readCheckOptions(parser, name, parsed->options))
         return kExitRefused;
+    parsed->options.render = parser.isSet(render);
+    if (parsed->options.render && parsed->options.mode != qm::site::LinkMode::Standard) {
+        printErrorLine(name + QStringLiteral(": --render needs --standard."));
+        return kExitRefused;
+    }
     parsed->options.parallelRequests = *parallelCount;
     parsed->options.timeoutSeconds = int(*timeoutMs / 1000);
     parsed->siteUrl = parser.positionalArguments().constFirst();
@@ -285,12 +295,18 @@ void reportEndingFailure(const SiteCrawl &crawl, qint64 timeoutSeconds)
         QStringLiteral("site: could not fetch %1: %2").arg(failure->url, failure->reason));
 }
 
-int runCrawl(const QStringList &arguments, bool auditCommand)
+} // namespace
+
+int runCrawl(const QStringList &arguments, bool auditCommand, qm::web::PageRenderer *renderer)
 {
     SiteArguments parsed;
     parsed.auditCommand = auditCommand;
     if (const auto exitCode = parseArguments(arguments, &parsed))
         return *exitCode;
+    if (parsed.options.render && !renderer) {
+        printErrorLine(QStringLiteral("--render needs the browser engine's helper program"));
+        return kExitFailure;
+    }
 
     qm::web::MetaTagStore store;
     SiteCrawl crawl(store);
@@ -300,6 +316,7 @@ int runCrawl(const QStringList &arguments, bool auditCommand)
     parsed.options.keepRows = !((parsed.noRows || auditCommand) && storage.isUsable());
     crawl.setOptions(parsed.options);
     crawl.setPoliteness(parsed.politeness);
+    crawl.setRenderer(renderer);
     QStringList messages;
     ProgressLine progress(crawl, stderrIsTerminal() && !parsed.quiet);
     std::optional<NdjsonStream> ndjson;
@@ -415,24 +432,20 @@ int runCrawl(const QStringList &arguments, bool auditCommand)
     return finishCiOutputs(parsed.ci, name, parsed.siteUrl, issues, exitCode);
 }
 
-} // namespace
-
 Command siteCommand()
 {
     return {QStringLiteral("site"),
             QStringLiteral("Crawl a site four levels deep: its meta tags and broken links."), false,
-            [](const QStringList &arguments) {
-                return runCrawl(arguments, false);
-            }};
+            [](const QStringList &arguments) { return runCrawl(arguments, false, nullptr); },
+            QStringLiteral("render")};
 }
 
 Command auditCommand()
 {
     return {QStringLiteral("audit"),
             QStringLiteral("Audit a site: each page's facts and the issues over the site."), false,
-            [](const QStringList &arguments) {
-                return runCrawl(arguments, true);
-            }};
+            [](const QStringList &arguments) { return runCrawl(arguments, true, nullptr); },
+            QStringLiteral("render")};
 }
 
 } // namespace qm::cli

@@ -72,6 +72,13 @@ const QList<IssueKind> &issueKinds()
         {u"not-in-sitemap"_qs, S::Notice, u"Indexable page reached by links, in no sitemap"_qs,
          true},
         {u"sitemap-error"_qs, S::Error, u"Sitemap that cannot be read, or only in part"_qs, true},
+        {u"rendered-only-links"_qs, S::Notice,
+         u"Links that only the page's scripts write: crawlers that do not run them miss them"_qs,
+         true},
+        {u"script-changed-facts"_qs, S::Notice,
+         u"Title, description, canonical, robots, H1 or word count changed by the page's "
+         u"scripts"_qs,
+         true},
     };
     return kinds;
 }

@@ -83,6 +83,22 @@ struct HtmlTexts
     int headingCount = 0;  // H1 to H6
 };
 
+// What a page's scripts changed: the page as sent against the page as the browser engine
+// showed it, for runs that read pages so.
+struct ScriptChanges
+{
+    bool rendered = false;         // the page was read as the engine showed it
+    QStringList renderedOnlyLinks; // link targets only the shown page has, in its order
+    QStringList sentOnlyLinks;     // link targets only the page as sent has, in its order
+    QStringList changedFacts;      // of title, description, canonical, robots, h1, words
+
+    bool changedAnything() const
+    {
+        return !renderedOnlyLinks.isEmpty() || !sentOnlyLinks.isEmpty() || !changedFacts.isEmpty();
+    }
+    friend bool operator==(const ScriptChanges &, const ScriptChanges &) = default;
+};
+
 // What an audit knows of one requested resource, HTML or not.
 struct PageFacts
 {
@@ -104,6 +120,7 @@ struct PageFacts
     QString linkCanonical; // the canonical named by a Link header, resolved
     bool html = false;
     HtmlFacts page; // empty unless html
+    ScriptChanges scripts;
     Indexability indexability = Indexability::Indexable;
 
     bool indexable() const { return indexability == Indexability::Indexable; }

@@ -1,5 +1,7 @@
 #include "crawlrecorder.h"
 
+#include "scriptchangestore.h"
+
 #include "site/sitecrawl.h"
 
 namespace qm::history {
@@ -73,7 +75,11 @@ void CrawlRecorder::onAudit(const qm::site::AuditBatch &batch)
     if (!isRecording() || m_ended)
         return;
     m_audited = true;
-    if (const StoreStatus written = m_audit.appendBatch(m_run, batch); !written)
+    if (const StoreStatus written = m_audit.appendBatch(m_run, batch); !written) {
+        giveUp(written.errorText());
+        return;
+    }
+    if (const StoreStatus written = ScriptChangeStore(m_store).append(m_run, batch.pages); !written)
         giveUp(written.errorText());
 }
 

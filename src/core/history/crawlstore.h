@@ -73,6 +73,7 @@ public:
 private:
     friend class AuditStore;
     friend class CheckStore;
+    friend class ScriptChangeStore;
     QSqlDatabase database() const;
     StoreStatus openFile(const QString &path);
     StoreStatus openServer(const QString &address);

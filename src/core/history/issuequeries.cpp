@@ -159,6 +159,15 @@ QString issueQuery(const QString &id, qint64 run, const qm::audit::AuditThreshol
                          QStringLiteral("depth >= 0 AND EXISTS (SELECT 1 FROM sitemap_files f "
                                         "WHERE f.run = %1) AND address NOT IN (SELECT address "
                                         "FROM sitemap_pages WHERE run = %1)"));
+    } else if (id == u"rendered-only-links") {
+        // Known only for runs that read pages as the browser engine showed them.
+        sql = QStringLiteral("SELECT s.address, l.value, '' FROM script_changes s, ") +
+              dialect.jsonElements(QStringLiteral("s.rendered_only"), QStringLiteral("l"), true) +
+              QStringLiteral(" WHERE s.run = %1 ORDER BY s.address, l.id");
+    } else if (id == u"script-changed-facts") {
+        sql = QStringLiteral("SELECT s.address, f.value, '' FROM script_changes s, ") +
+              dialect.jsonElements(QStringLiteral("s.changed_facts"), QStringLiteral("f"), true) +
+              QStringLiteral(" WHERE s.run = %1 ORDER BY s.address, f.id");
     } else if (id == u"sitemap-error") {
         sql = QStringLiteral("SELECT sitemap, reason, '' FROM sitemap_problems WHERE run = %1 "
                              "ORDER BY position");

@@ -59,6 +59,8 @@ QJsonObject runSettings(const qm::site::SiteCrawlOptions &options)
                                      QJsonArray::fromStringList(options.sitemaps.named)},
                                     {QStringLiteral("startFrom"), options.sitemaps.startFrom}});
     }
+    if (options.render)
+        settings.insert(QStringLiteral("render"), true);
     addScope(settings, options.scope);
     addRequests(settings, options.requests);
     return settings;

@@ -145,6 +145,16 @@ QStringList migrationTo(int version)
                            " reason TEXT NOT NULL,"
                            " PRIMARY KEY (run, position)) WITHOUT ROWID"),
         };
+    case 7:
+        // What the scripts changed on each page of a run that read its pages as the browser
+        // engine showed them (JSON lists of addresses and fact names).
+        return {
+            QStringLiteral("CREATE TABLE IF NOT EXISTS script_changes ("
+                           " run INTEGER NOT NULL REFERENCES crawl_runs(id) ON DELETE CASCADE,"
+                           " address TEXT NOT NULL, rendered_only TEXT NOT NULL,"
+                           " sent_only TEXT NOT NULL, changed_facts TEXT NOT NULL,"
+                           " PRIMARY KEY (run, address)) WITHOUT ROWID"),
+        };
     default:
         return {};
     }

@@ -202,6 +202,32 @@ QString checksSection(const AuditReportData &data)
     return html + QStringLiteral("</section>");
 }
 
+// Runs that ran the pages' scripts: per page, what a crawler that does not run them misses.
+QString scriptsSection(const AuditReportData &data)
+{
+    if (data.scriptChanges.isEmpty())
+        return {};
+    QString html = QStringLiteral("<section id=\"scripts\"><h2>What the pages' scripts changed"
+                                  "</h2><table>") +
+                   headings({u"Page"_qs, u"Links only after the scripts"_qs,
+                             u"Links only as sent"_qs, u"Facts changed"_qs});
+    qsizetype shown = 0;
+    for (auto it = data.scriptChanges.cbegin();
+         it != data.scriptChanges.cend() && shown < kPagesListed; ++it, ++shown) {
+        const qm::audit::ScriptChanges &page = it.value();
+        html += QStringLiteral("<tr class=\"script-change\">") + cell(addressHtml(it.key())) +
+                cell(QString::number(page.renderedOnlyLinks.size()), true) +
+                cell(QString::number(page.sentOnlyLinks.size()), true) +
+                cell(escapeHtml(page.changedFacts.join(u", "))) + QStringLiteral("</tr>");
+    }
+    html += QStringLiteral("</table>");
+    if (data.scriptChanges.size() > shown)
+        html += morePages(data.scriptChanges.size() - shown,
+                          QStringLiteral("the issues rendered-only-links and "
+                                         "script-changed-facts list them all"));
+    return html + QStringLiteral("</section>");
+}
+
 QString thresholdsSection(const AuditReportData &data)
 {
     QString html = QStringLiteral("<section id=\"thresholds\"><h2>Thresholds</h2><table>") +
@@ -272,8 +298,8 @@ QString auditReportHtml(const AuditReportData &data)
            addressHtml(data.run.address) + QStringLiteral(" &middot; run ") +
            QString::number(data.run.id) + QStringLiteral(" &middot; ") +
            timeText(data.run.started) + QStringLiteral("</p></header>") + overviewSection(data) +
-           issuesSection(data) + checksSection(data) + changesSection(data) + runSection(data) +
-           thresholdsSection(data) +
+           issuesSection(data) + checksSection(data) + scriptsSection(data) + changesSection(data) +
+           runSection(data) + thresholdsSection(data) +
            QStringLiteral(
                "<footer class=\"muted\"><p>Made by Quillomat.</p></footer></body></html>\n");
 }

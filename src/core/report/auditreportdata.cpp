@@ -3,6 +3,7 @@
 #include "history/auditstore.h"
 #include "history/checkstore.h"
 #include "history/crawlstore.h"
+#include "history/scriptchangestore.h"
 
 namespace qm::report {
 
@@ -56,6 +57,13 @@ AuditReportResult readAuditReport(history::CrawlStore &store, qint64 run,
         });
     if (!checks)
         return qm::text::fail(ReportError::Store, checks.errorText());
+    const auto scripts = history::ScriptChangeStore(store).read(run);
+    if (!scripts)
+        return qm::text::fail(ReportError::Store, scripts.errorText());
+    for (auto it = scripts.value().cbegin(); it != scripts.value().cend(); ++it) {
+        if (it.value().changedAnything())
+            data.scriptChanges.insert(it.key(), it.value());
+    }
     if (older == 0)
         return data;
     const history::StoreResult<history::CrawlRun> olderRecord = store.run(older);

@@ -38,6 +38,8 @@ struct AuditReportData
     QMap<QString, qint64> checksByOutcome;
     qm::site::CheckedLinks blockedChecks;
     qm::audit::AuditThresholds thresholds;
+    // Runs that ran the pages' scripts: the pages whose scripts changed something, by address.
+    QMap<QString, qm::audit::ScriptChanges> scriptChanges;
     // Set for a compared pair: the older run and what changed since.
     std::optional<history::CrawlRun> olderRun;
     history::AuditComparison changes;

@@ -1,6 +1,7 @@
 #include "pageauditor.h"
 
 #include "audit/pagefactsreader.h"
+#include "audit/scriptchanges.h"
 #include "text/textsearch.h"
 #include "web/fetchresult.h"
 #include "web/linkextractor.h"
@@ -21,6 +22,12 @@ void PageAuditor::read(const qm::web::FetchResult &result, const CrawledPage &pa
     qm::audit::readAnswer(facts, result);
     facts.failure = page.reason;
     qm::audit::readPageFacts(facts, page.ok ? result.text : QString(), page.disallowed);
+    if (const auto sent = m_sent.constFind(page.address); sent != m_sent.cend()) {
+        facts.scripts = qm::audit::compareRendering(sent->page, facts.page);
+        // The size is the answer's, not that of the document the scripts made of it.
+        facts.bytes = sent->bytes;
+        m_sent.erase(sent);
+    }
     // Only on-site links are kept; the others are counted.
     QList<qm::audit::PageLink> onSiteLinks;
     for (qm::audit::PageLink &link : facts.page.links) {
@@ -32,6 +39,15 @@ void PageAuditor::read(const qm::web::FetchResult &result, const CrawledPage &pa
     facts.page.links = std::move(onSiteLinks);
     facts.outlinks = int(facts.page.links.size());
     m_arrived.insert(page.address, std::move(facts));
+}
+
+void PageAuditor::readSent(const qm::web::FetchResult &sent, const CrawledPage &page)
+{
+    qm::audit::PageFacts facts;
+    facts.address = qm::web::resourceKey(page.finalAddress);
+    qm::audit::readAnswer(facts, sent);
+    qm::audit::readPageFacts(facts, sent.text, false);
+    m_sent.insert(page.address, std::move(facts));
 }
 
 void PageAuditor::used(const QString &address, const CrawledPage &page, int depth,

@@ -23,6 +23,9 @@ public:
     explicit PageAuditor(const ScopeRules &rules);
     // A reply arrived for the page fetched under page.address.
     void read(const qm::web::FetchResult &result, const CrawledPage &page);
+    // The page fetched under page.address was shown by the browser engine: this is its body
+    // as sent, told before the reply read as the engine showed it.
+    void readSent(const qm::web::FetchResult &sent, const CrawledPage &page);
     // The crawl used the page under address, taken at depth, first linked from foundOn.
     void used(const QString &address, const CrawledPage &page, int depth, const QString &foundOn);
     // What the run's sitemaps list, handed out with the next batch.
@@ -34,6 +37,7 @@ public:
 private:
     ScopeRules m_rules;
     QHash<QString, qm::audit::PageFacts> m_arrived; // by the address fetched
+    QHash<QString, qm::audit::PageFacts> m_sent;    // the same, as sent, when shown rendered
     QSet<QString> m_done;                           // final addresses handed out
     QSet<QString> m_targetsDone;                    // addresses whose answer is handed out
     AuditBatch m_batch;

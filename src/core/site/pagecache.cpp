@@ -5,7 +5,9 @@
 
 #include "web/fetchresult.h"
 #include "web/pagefetcher.h"
+#include "web/pagerenderer.h"
 #include "web/resourcekey.h"
+#include "web/standardlinks.h"
 
 namespace qm::site {
 
@@ -28,6 +30,8 @@ void PageCache::reset(const Settings &settings, Reader reader, Expander expander
     m_reader = std::move(reader);
     m_expander = std::move(expander);
     m_observer = {};
+    m_renderer = nullptr;
+    m_renderObserver = {};
     m_fetcher->setTimeoutSeconds(settings.timeoutSeconds);
     m_fetcher->setMaxParallel(settings.parallelRequests);
     m_pool.setSharing(!settings.packUsed); // packed pages share nothing
@@ -58,6 +62,8 @@ void PageCache::cancel()
 {
     ++m_generation;
     m_fetcher->cancel();
+    if (m_renderer)
+        m_renderer->cancel();
     m_inFlight = 0;
     m_entries.clear();
     m_pool.clear();
@@ -295,13 +301,34 @@ bool PageCache::hasArrived(const QString &key) const
 
 void PageCache::onFetched(const QString &key, const qm::web::FetchResult &result)
 {
+    const auto entry = m_entries.constFind(key);
+    const bool renders = m_renderer && entry != m_entries.cend() && entry->state != Entry::Alias &&
+                         result.ok() && result.httpStatus < 400 &&
+                         qm::web::isHtmlContentType(result.contentType);
+    if (!renders) {
+        settle(key, result, nullptr);
+        return;
+    }
+    // The page stays in flight while the engine shows it: the pages at once stay bounded.
+    const quint64 generation = m_generation;
+    const QString address = result.finalAddress.isEmpty() ? result.address : result.finalAddress;
+    m_renderer->render(QUrl(address), result.text,
+                       [this, generation, key, result](const qm::web::RenderedDocument &document) {
+                           if (generation == m_generation)
+                               settle(key, result, &document);
+                       });
+}
+
+void PageCache::settle(const QString &key, const qm::web::FetchResult &result,
+                       const qm::web::RenderedDocument *rendered)
+{
     --m_inFlight;
     const auto it = m_entries.find(key);
     if (it == m_entries.end())
         return;
     // A request that ended at a redirect it did not follow takes its page from another entry.
     if (it->state != Entry::Alias)
-        arrive(*it, result);
+        arrive(*it, result, rendered);
     const quint64 generation = m_generation;
     if (m_settings.keepPages)
         expandWithAliases(key);
@@ -318,8 +345,18 @@ void PageCache::onFetched(const QString &key, const qm::web::FetchResult &result
         pump();
 }
 
-void PageCache::arrive(Entry &entry, const qm::web::FetchResult &result)
+void PageCache::arrive(Entry &entry, const qm::web::FetchResult &sent,
+                       const qm::web::RenderedDocument *rendered)
 {
+    // A page whose document was read is read as its scripts left it; one that did not settle
+    // is read as sent.
+    qm::web::FetchResult shown;
+    const bool read = rendered && rendered->ending == qm::web::RenderedDocument::Ending::Read;
+    if (read) {
+        shown = sent;
+        shown.text = rendered->html;
+    }
+    const qm::web::FetchResult &result = read ? shown : sent;
     entry.state = Entry::Arrived;
     CrawledPage &page = entry.page;
     page.ok = result.ok();
@@ -332,6 +369,8 @@ void PageCache::arrive(Entry &entry, const qm::web::FetchResult &result)
     }
     if (page.ok && m_reader)
         m_reader(result, page, m_pool);
+    if (rendered && m_renderObserver)
+        m_renderObserver(sent, *rendered, page);
     if (m_observer)
         m_observer(result, page);
 }

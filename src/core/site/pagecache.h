@@ -16,6 +16,8 @@
 #include <optional>
 
 namespace qm::web {
+class PageRenderer;
+struct RenderedDocument;
 class FetchReply;
 class PageFetcher;
 struct FetchResult;
@@ -37,6 +39,10 @@ public:
     using Reader = std::function<void(const qm::web::FetchResult &, CrawledPage &, StringPool &)>;
     // Told of every reply as its page arrives, failed or not.
     using Observer = std::function<void(const qm::web::FetchResult &, const CrawledPage &)>;
+    // Told of every page the renderer showed, with the body as sent, before the observer is
+    // told of the reply as read (the rendered document in place of the body when it was read).
+    using RenderObserver = std::function<void(
+        const qm::web::FetchResult &sent, const qm::web::RenderedDocument &, const CrawledPage &)>;
     // Called when a page has arrived, or has arrived and is now known to lie nearer the start
     // (at most once per depth): what it leads to may be asked for ahead of need.
     using Expander = std::function<void(const CrawledPage &page, int depth)>;
@@ -78,6 +84,13 @@ public:
     void setSiteRequests(const qm::web::SiteRequests &requests, qm::web::RequestTargetCheck target);
     // Set after reset; unset: nobody is told.
     void setObserver(Observer observer) { m_observer = std::move(observer); }
+    // Set after reset; unset: pages are read as sent. An HTML page that arrived is shown by the
+    // renderer first and read as its scripts left it; it is in flight until then.
+    void setRenderer(qm::web::PageRenderer *renderer, RenderObserver observer)
+    {
+        m_renderer = renderer;
+        m_renderObserver = std::move(observer);
+    }
 
     // Requests made: pages, robots.txt and the pages asked again after 429 or 503.
     int fetchCount() const;
@@ -123,7 +136,10 @@ private:
     void pump();
     void send(const QString &key);
     void onFetched(const QString &key, const qm::web::FetchResult &result);
-    void arrive(Entry &entry, const qm::web::FetchResult &result);
+    void settle(const QString &key, const qm::web::FetchResult &result,
+                const qm::web::RenderedDocument *rendered);
+    void arrive(Entry &entry, const qm::web::FetchResult &result,
+                const qm::web::RenderedDocument *rendered);
     bool mayFollowRedirect(const QString &key, const QString &target);
     void makeAlias(const QString &key, const QString &of);
     QString rootOf(QString key) const;
@@ -141,6 +157,8 @@ private:
     Reader m_reader;
     Expander m_expander;
     Observer m_observer;
+    qm::web::PageRenderer *m_renderer = nullptr;
+    RenderObserver m_renderObserver;
     QHash<QString, Entry> m_entries;
     StringPool m_pool;
     PageSpill m_spill;

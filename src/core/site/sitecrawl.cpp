@@ -11,6 +11,8 @@
 #include "text/textsearch.h"
 #include "web/linkextractor.h"
 #include "web/metatagstore.h"
+#include "web/pagefetcher.h"
+#include "web/pagerenderer.h"
 #include "web/resourcekey.h"
 
 #include <QMetaObject>
@@ -68,6 +70,8 @@ SiteCrawl::SiteCrawl(qm::web::MetaTagStore &store, QObject *parent)
 SiteCrawl::~SiteCrawl()
 {
     ++m_generation;
+    if (m_renderer)
+        m_renderer->cancel();
     m_checker->cancel(); // the cache's cancels as it goes are no answers
 }
 
@@ -91,7 +95,13 @@ QString SiteCrawl::mode() const
 
 int SiteCrawl::fetchCount() const
 {
-    return m_cache->fetchCount() + m_checker->requestCount();
+    const int engine = renders() ? m_renderer->requestCounts().sent : 0;
+    return m_cache->fetchCount() + m_checker->requestCount() + engine;
+}
+
+bool SiteCrawl::renders() const
+{
+    return m_options.render && m_options.mode == LinkMode::Standard && m_renderer;
 }
 
 int SiteCrawl::waitingCount() const
@@ -140,6 +150,9 @@ void SiteCrawl::start(const QString &siteUrlText)
                     checks->read(result, page);
             });
     }
+    m_scriptsUnfinished.clear();
+    if (renders())
+        startRendering();
     m_results.clear();
     m_problems.clear();
     m_problemKeys.clear();
@@ -194,6 +207,29 @@ void SiteCrawl::startChecks(const ScopeRules &rules)
     m_pageChecks = std::make_unique<PageChecks>(
         m_options.checkExternal, m_options.checkResources,
         [rules](const QString &address) { return rules.isOnSite(address); }, *m_checker);
+}
+
+// The engine's own requests keep the run's politeness: its User-Agent, and the robots.txt
+// the run has read.
+void SiteCrawl::startRendering()
+{
+    qm::web::PageFetcher *fetcher = &m_cache->fetcher();
+    qm::web::EngineRequestRules rules;
+    rules.userAgent = fetcher->userAgent();
+    rules.robotsAllow = [fetcher](const QUrl &url) {
+        return fetcher->robotsAllow(url);
+    };
+    m_renderer->begin(m_options.parallelRequests,
+                      qm::web::timeoutMsFromSeconds(m_options.timeoutSeconds), rules);
+    PageAuditor *auditor = m_auditor.get();
+    m_cache->setRenderer(m_renderer, [this, auditor](const qm::web::FetchResult &sent,
+                                                     const qm::web::RenderedDocument &document,
+                                                     const CrawledPage &page) {
+        if (document.ending == qm::web::RenderedDocument::Ending::TimedOut)
+            m_scriptsUnfinished.insert(qm::web::resourceKey(page.finalAddress));
+        if (auditor && document.ending == qm::web::RenderedDocument::Ending::Read)
+            auditor->readSent(sent, page);
+    });
 }
 
 void SiteCrawl::stop()
@@ -358,6 +394,10 @@ void SiteCrawl::pageDone(const QString &address, const CrawledPage &page, const 
             m_problemKeys.insert(key);
             m_problems.append({address, foundOn, page.status, page.reason, page.problem});
         }
+    } else if (m_scriptsUnfinished.remove(qm::web::resourceKey(page.finalAddress))) {
+        m_problems.append({address, foundOn, page.status,
+                           qm::web::fetchErrorText(qm::web::kScriptsUnfinished).reason,
+                           qm::web::kScriptsUnfinished});
     }
     m_cache->letGo(address);
 }
@@ -428,6 +468,16 @@ void SiteCrawl::end(Outcome outcome, const QStringList &messages, MessageKind ki
     if (m_pageChecks)
         addCheckProblems();
     flush();
+    if (renders()) {
+        const qm::web::EngineRequestCounts counts = m_renderer->requestCounts();
+        emit message(QStringLiteral("The browser engine's own requests: %1 sent (%2 to hosts "
+                                    "whose robots.txt the run has not read), %3 refused by "
+                                    "robots.txt")
+                         .arg(counts.sent)
+                         .arg(counts.unchecked)
+                         .arg(counts.refused),
+                     MessageKind::Information);
+    }
     for (const QString &text : messages)
         emit message(text, kind);
     emit finished(outcome == Outcome::Stopped);

@@ -21,6 +21,7 @@
 
 namespace qm::web {
 class MetaTagStore;
+class PageRenderer;
 } // namespace qm::web
 
 namespace qm::site {
@@ -63,6 +64,9 @@ struct SiteCrawlOptions
 
     bool checks() const { return mode == LinkMode::Standard && (checkExternal || checkResources); }
     SitemapSettings sitemaps = {}; // audited standard runs: the sitemaps checked against the links
+    // Standard mode, with a renderer set: each HTML page is read as the browser engine shows it
+    // once its scripts ran.
+    bool render = false;
 };
 
 // Walks one site four levels deep from a start address, lists every meta tag of every page
@@ -104,6 +108,12 @@ public:
         m_politeness = politeness;
     }
 
+    // What shows the pages of runs with `render` set; not owned, and it must outlive the
+    // crawl. Unset: such runs read the pages as sent.
+    void setRenderer(qm::web::PageRenderer *renderer) { m_renderer = renderer; }
+    // A run reads its pages as the renderer shows them.
+    bool renders() const;
+
     // Starts a run with the text of the Site URL box; everything is reported through the
     // event loop, never from inside start(). A run in progress is stopped first.
     void start(const QString &siteUrlText);
@@ -123,7 +133,8 @@ public:
     // The addresses checked (checkExternal, checkResources), in the order the pages named
     // them; known once the run has ended.
     const CheckedLinks &checkedLinks() const { return m_checked; }
-    // Requests made: pages, robots.txt and the pages asked again after 429 or 503.
+    // Requests made: pages, robots.txt and the pages asked again after 429 or 503; with
+    // `render`, the browser engine's requests too.
     int fetchCount() const;
     // Pages asked for that have not arrived yet, for a progress line.
     int waitingCount() const;
@@ -167,6 +178,7 @@ private:
     void end(Outcome outcome, const QStringList &messages, MessageKind kind);
     void flush();
     void startChecks(const ScopeRules &rules);
+    void startRendering();
     void addCheckProblems();
 
     // What the link policy may do.
@@ -217,6 +229,9 @@ private:
     QList<SeedAddress> m_unreached; // the sitemaps' pages still to fetch
     qsizetype m_nextUnreached = 0;
     std::optional<qm::web::PolitenessSettings> m_politeness;
+    qm::web::PageRenderer *m_renderer = nullptr;
+    // Final addresses (by resource key) of the pages whose scripts did not let them settle.
+    QSet<QString> m_scriptsUnfinished;
 };
 
 } // namespace qm::site

@@ -66,6 +66,10 @@ FetchErrorText fetchErrorText(FetchError error, const QString &detail)
         return {QStringLiteral("The server answered ") + detail, detail};
     case kOutOfScope:
         return {QStringLiteral("out of scope"), {}};
+    case kScriptsUnfinished:
+        return {QStringLiteral("The page's scripts did not finish before the time-out: it is "
+                               "read as sent"),
+                QStringLiteral("scripts did not finish")};
     }
     return {detail, {}};
 }

@@ -39,6 +39,9 @@ enum FetchError : int
     kHttpErrorStatus = 35775,
     // Not requested: the crawl's scope (its include and exclude patterns) leaves it out.
     kOutOfScope = 35776,
+    // The page arrived, but its scripts kept it busy past the time-out in the browser engine:
+    // it is read as it was sent. A problem's kind, never a fetch's.
+    kScriptsUnfinished = 35777,
 };
 
 // The texts of a failure.

@@ -235,6 +235,19 @@ PoliteCounts PageFetcher::politeCounts() const
     return m_gate ? m_gate->counts() : PoliteCounts();
 }
 
+std::optional<bool> PageFetcher::robotsAllow(const QUrl &url) const
+{
+    if (!m_gate)
+        return true;
+    return m_gate->robotsAllow(url);
+}
+
+QByteArray PageFetcher::userAgent() const
+{
+    const bool ownAgent = m_gate && isUsableUserAgent(m_gate->settings().userAgent);
+    return ownAgent ? m_gate->settings().userAgent.toUtf8() : kUserAgent;
+}
+
 void PageFetcher::setSiteRequests(const SiteRequests &requests, RequestTargetCheck target)
 {
     m_siteHeaders = requests.wireHeaders();
@@ -311,9 +324,7 @@ void PageFetcher::start(FetchRequest *request)
 void PageFetcher::request(FetchRequest *request, QNetworkAccessManager *manager)
 {
     QNetworkRequest networkRequest(request->url);
-    const bool ownAgent = m_gate && isUsableUserAgent(m_gate->settings().userAgent);
-    networkRequest.setHeader(QNetworkRequest::UserAgentHeader,
-                             ownAgent ? m_gate->settings().userAgent.toUtf8() : kUserAgent);
+    networkRequest.setHeader(QNetworkRequest::UserAgentHeader, userAgent());
     networkRequest.setRawHeader("Accept", "text/html,application/xhtml+xml,*/*;q=0.8");
     // Compressed bodies are inflated here, not by the network layer: it refuses a real page
     // past 10 MiB that compresses well, and reports a bomb as an empty page. Here the body

@@ -13,6 +13,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 class QNetworkAccessManager;
@@ -131,6 +132,12 @@ public:
     bool isPolite() const { return m_gate != nullptr; }
     // What politeness added to the requests since it was set (nothing while it is not).
     PoliteCounts politeCounts() const;
+    // What the run's robots.txt says of an address, for requests made by others under the
+    // same politeness (the browser engine's): allowed when the fetcher is not polite, nothing
+    // while the host's robots.txt has not been read.
+    std::optional<bool> robotsAllow(const QUrl &url) const;
+    // The User-Agent the fetcher sends.
+    QByteArray userAgent() const;
 
     // Headers, cookies and credentials added to every request (each redirect hop checked
     // afresh) whose address `target` accepts; unset: none.

@@ -81,6 +81,16 @@ void PoliteGate::admit(FetchRequest *request)
     pass(host, request);
 }
 
+std::optional<bool> PoliteGate::robotsAllow(const QUrl &url) const
+{
+    if (!m_settings.respectRobots)
+        return true;
+    const auto it = m_hosts.find(hostKey(url));
+    if (it == m_hosts.end() || it->second.robots != Host::Robots::Known)
+        return std::nullopt;
+    return it->second.robotsFailure.ok() && it->second.rules.allows(url);
+}
+
 // Sends a request on its way, or refuses it when robots.txt disallows it.
 void PoliteGate::pass(Host &host, FetchRequest *request)
 {

@@ -11,6 +11,7 @@
 
 #include <deque>
 #include <map>
+#include <optional>
 
 class QTimer;
 class QUrl;
@@ -43,6 +44,9 @@ public:
     bool mayRetry(const FetchRequest *request, int httpStatus) const;
     // Holds a request whose answer was 429 or 503 until the host may be asked again.
     void retry(FetchRequest *request, const QByteArray &retryAfter);
+    // What robots.txt says of an address, when its host's file has been read; nothing when it
+    // has not (or robots.txt is not obeyed: then everything is allowed). Asks for nothing.
+    std::optional<bool> robotsAllow(const QUrl &url) const;
     // Lets go of every held request, in no particular order, and abandons robots.txt fetches.
     QList<FetchRequest *> releaseAll();
 
