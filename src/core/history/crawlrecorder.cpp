@@ -1,5 +1,7 @@
 #include "crawlrecorder.h"
 
+#include "crawlqueuestore.h"
+
 #include "site/sitecrawl.h"
 
 namespace qm::history {
@@ -31,6 +33,7 @@ CrawlRecorder::CrawlRecorder(CrawlStore &store, SiteCrawl &crawl, QObject *paren
     connect(&crawl, &SiteCrawl::rowsAdded, this, &CrawlRecorder::onRows);
     connect(&crawl, &SiteCrawl::brokenLinksAdded, this, &CrawlRecorder::onBrokenLinks);
     connect(&crawl, &SiteCrawl::problemsAdded, this, &CrawlRecorder::addProblems);
+    connect(&crawl, &SiteCrawl::queueAdvanced, this, &CrawlRecorder::onQueue);
     // The crawl reports progress after every batch it commits.
     connect(&crawl, &SiteCrawl::progress, this, &CrawlRecorder::writeBatch);
     connect(&crawl, &SiteCrawl::finished, this, &CrawlRecorder::onFinished);
@@ -51,6 +54,29 @@ bool CrawlRecorder::begin(const RunStart &start)
         return false;
     }
     m_run = begun.value();
+    return true;
+}
+
+bool CrawlRecorder::continueRun(qint64 run, qm::site::ResumePoint *point)
+{
+    m_run = 0;
+    m_failure.clear();
+    m_pending = {};
+    m_pages.clear();
+    m_ended = false;
+    m_stopReason = StopReason::None;
+    CrawlQueueStore queue(m_store);
+    const StoreStatus reopened = queue.reopen(run);
+    const StoreResult<qm::site::ResumePoint> loaded =
+        reopened ? queue.load(run) : StoreResult<qm::site::ResumePoint>(reopened.failure());
+    const StoreStatus counted = loaded ? queue.countPages(run, m_pages) : loaded.failure();
+    if (!counted) {
+        m_failure = counted.errorText();
+        return false;
+    }
+    *point = loaded.value();
+    m_audited = point->audited;
+    m_run = run;
     return true;
 }
 
@@ -85,6 +111,23 @@ void CrawlRecorder::onChecks(const qm::site::CheckedLinks &links)
         giveUp(written.errorText());
 }
 
+void CrawlRecorder::onQueue(const qm::site::QueueJournal &journal)
+{
+    if (!isRecording() || m_ended)
+        return;
+    if (!m_pending.queue) {
+        m_pending.queue = journal;
+        return;
+    }
+    qm::site::QueueJournal &pending = *m_pending.queue;
+    pending.queued += journal.queued;
+    pending.taken += journal.taken;
+    pending.level = journal.level;
+    pending.pagesDone = journal.pagesDone;
+    pending.pagesListed = journal.pagesListed;
+    pending.started = journal.started;
+}
+
 void CrawlRecorder::onBrokenLinks(const QStringList &addresses)
 {
     if (!isRecording())
@@ -98,7 +141,7 @@ void CrawlRecorder::writeBatch()
     if (!isRecording() || m_ended)
         return;
     if (!m_pending.rows.isEmpty() || !m_pending.brokenLinks.isEmpty() ||
-        !m_pending.problems.isEmpty()) {
+        !m_pending.problems.isEmpty() || (m_pending.queue && m_pending.queue->hasEntries())) {
         m_pending.pages = m_pages.pages();
         if (const StoreStatus written = m_store.appendBatch(m_run, m_pending); !written) {
             giveUp(written.errorText());

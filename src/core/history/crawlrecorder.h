@@ -28,6 +28,10 @@ public:
     // reason in failure()) when the store cannot take it.
     bool begin(const RunStart &start);
 
+    // Goes on writing a stored run that stopped, made ready to go on (CrawlQueueStore::reopen):
+    // point receives where it stands. False (with the reason in failure()) when it cannot.
+    bool continueRun(qint64 run, qm::site::ResumePoint *point);
+
     bool isRecording() const { return m_run != 0 && m_failure.isEmpty(); }
     qint64 runId() const { return m_run; }
     // Why the run is not (or no longer) being stored; empty while all is well.
@@ -54,6 +58,7 @@ private:
     void writeBatch();
     void onAudit(const qm::site::AuditBatch &batch);
     void onChecks(const qm::site::CheckedLinks &links);
+    void onQueue(const qm::site::QueueJournal &journal);
     void onFinished(bool stopped);
     void endRun();
     void giveUp(const QString &reason);

@@ -1,5 +1,6 @@
 #include "crawlstore.h"
 
+#include "crawlqueuestore.h"
 #include "storeschema.h"
 
 #include <QAtomicInteger>
@@ -262,6 +263,12 @@ StoreStatus CrawlStore::appendBatch(qint64 run, const RunBatch &batch)
         problems.bindValue(6, kindValue(problem.error));
         if (!problems.exec())
             return abandon(problems);
+    }
+    if (batch.queue) {
+        if (StoreStatus written = appendQueueJournal(db, run, *batch.queue); !written) {
+            db.rollback();
+            return written;
+        }
     }
     if (!db.commit())
         return writeFailure(db.lastError().text());

@@ -3,9 +3,12 @@
 #include "crawlrecords.h"
 #include "storeerror.h"
 
+#include "site/crawlqueue.h"
+
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QSqlDatabase;
 
@@ -18,6 +21,8 @@ struct RunBatch
     QStringList brokenLinks;
     qm::site::SiteProblems problems;
     qint64 pages = 0; // pages listed so far in the whole run
+    // Runs that keep their queue: what it did in this batch, written with it.
+    std::optional<qm::site::QueueJournal> queue;
 };
 
 // The crawl store: one SQLite file (write-ahead log) holding every stored run with its rows,
@@ -63,6 +68,7 @@ public:
 private:
     friend class AuditStore;
     friend class CheckStore;
+    friend class CrawlQueueStore;
     QSqlDatabase database() const;
     StoreStatus openFile(const QString &path);
     qm::text::Failure<StoreError> notOpen() const;

@@ -13,6 +13,8 @@ enum class StoreError
     NewerLayout, // written by a newer version of the program: left untouched
     WriteFailed, // a write or a layout update failed (and was rolled back)
     NoSuchRun,   // the store holds no run of that number
+    NoQueue,     // the run kept no queue to go on from
+    NotResumable, // the run cannot go on: finished, classic, or checking what a part cannot
 };
 
 template <typename T> using StoreResult = qm::text::Result<T, StoreError>;

@@ -1,5 +1,7 @@
 #include "storeschema.h"
 
+#include "crawlqueuestore.h"
+
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -142,6 +144,9 @@ QStringList migrationTo(int version)
                            " reason TEXT NOT NULL,"
                            " PRIMARY KEY (run, position)) WITHOUT ROWID"),
         };
+    case 7:
+        // A run's queue, so that a stopped run can go on.
+        return crawlQueueLayout();
     default:
         return {};
     }

@@ -10,7 +10,7 @@ namespace qm::history {
 
 // The store's layout, kept in the file's user_version. Each version is reached from the one
 // before by its own migration, so a file of any older version is brought up to date.
-constexpr int kSchemaVersion = 6;
+constexpr int kSchemaVersion = 7;
 
 // Reads the file's version and applies the migrations it lacks, each in its own transaction.
 // A file of a newer version than this program knows is refused and left untouched.
