@@ -19,10 +19,12 @@ const QString kResume = QStringLiteral("resume");
 
 // The options that shape a crawl: a continued run takes its own stored ones.
 const QStringList kShapingOptions{
-    QStringLiteral("standard"),   QStringLiteral("max-pages"),      QStringLiteral("parallel"),
-    QStringLiteral("timeout"),    QStringLiteral("depth"),          QStringLiteral("include"),
-    QStringLiteral("exclude"),    QStringLiteral("subdomains"),     QStringLiteral("auth"),
-    QStringLiteral("sitemaps"),   QStringLiteral("sitemap"),        QStringLiteral("from-sitemap"),
+    QStringLiteral("standard"),       QStringLiteral("max-pages"),
+    QStringLiteral("parallel"),       QStringLiteral("timeout"),
+    QStringLiteral("depth"),          QStringLiteral("include"),
+    QStringLiteral("exclude"),        QStringLiteral("subdomains"),
+    QStringLiteral("auth"),           QStringLiteral("sitemaps"),
+    QStringLiteral("sitemap"),        QStringLiteral("from-sitemap"),
     QStringLiteral("check-external"), QStringLiteral("check-resources")};
 
 bool giveSecretsAgain(const QCommandLineParser &parser, const QString &command,
@@ -31,11 +33,11 @@ bool giveSecretsAgain(const QCommandLineParser &parser, const QString &command,
     QString why;
     for (const QString &text : parser.values(QStringLiteral("header"))) {
         const qm::web::SiteRequests::Header given = qm::web::parseHeader(text, &why);
-        const auto stored = std::find_if(
-            requests->headers.begin(), requests->headers.end(),
-            [&](const qm::web::SiteRequests::Header &h) {
-                return h.name.compare(given.name, Qt::CaseInsensitive) == 0;
-            });
+        const auto stored =
+            std::find_if(requests->headers.begin(), requests->headers.end(),
+                         [&](const qm::web::SiteRequests::Header &h) {
+                             return h.name.compare(given.name, Qt::CaseInsensitive) == 0;
+                         });
         if (!why.isEmpty() || stored == requests->headers.end() ||
             !qm::web::isSecretHeader(given.name)) {
             printErrorLine(command + QStringLiteral(": with --resume, --header only gives again "
@@ -46,9 +48,9 @@ bool giveSecretsAgain(const QCommandLineParser &parser, const QString &command,
     }
     for (const QString &text : parser.values(QStringLiteral("cookie"))) {
         const qm::web::SiteRequests::Cookie given = qm::web::parseCookie(text, &why);
-        const auto stored =
-            std::find_if(requests->cookies.begin(), requests->cookies.end(),
-                         [&](const qm::web::SiteRequests::Cookie &c) { return c.name == given.name; });
+        const auto stored = std::find_if(
+            requests->cookies.begin(), requests->cookies.end(),
+            [&](const qm::web::SiteRequests::Cookie &c) { return c.name == given.name; });
         if (!why.isEmpty() || stored == requests->cookies.end()) {
             printErrorLine(command + QStringLiteral(": with --resume, --cookie only gives again "
                                                     "the value of a cookie the run sent."));

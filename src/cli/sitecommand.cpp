@@ -168,9 +168,10 @@ std::optional<int> parseArguments(const QStringList &arguments, SiteArguments *p
         return exitCode;
     const bool resuming = isResuming(parser);
     if (parser.positionalArguments().size() != (resuming ? 0 : 1)) {
-        printErrorLine(name + (resuming ? QStringLiteral(": --resume takes no address: the run "
-                                                         "goes on from its own. See --help.")
-                                        : QStringLiteral(": give exactly one address. See --help.")));
+        printErrorLine(name + (resuming
+                                   ? QStringLiteral(": --resume takes no address: the run "
+                                                    "goes on from its own. See --help.")
+                                   : QStringLiteral(": give exactly one address. See --help.")));
         return kExitRefused;
     }
     const auto politeness = readFetchOptions(parser, name);

@@ -50,8 +50,7 @@ struct Checkpoint
     qint64 auditLinks = 0;
 };
 
-StoreStatus writeQueued(QSqlDatabase &db, qint64 run, qint64 position,
-                        const QueueJournal &journal)
+StoreStatus writeQueued(QSqlDatabase &db, qint64 run, qint64 position, const QueueJournal &journal)
 {
     QSqlQuery insert(db);
     insert.prepare(QStringLiteral("INSERT INTO crawl_queue (run, position, address, depth, "
@@ -168,16 +167,14 @@ StoreStatus CrawlQueueStore::reopen(qint64 run)
         return why;
     };
     QSqlQuery query(db);
-    query.prepare(QStringLiteral(
-        "DELETE FROM pages WHERE run = ? AND position >= "
-        "(SELECT audit_pages FROM crawl_resume WHERE run = ?)"));
+    query.prepare(QStringLiteral("DELETE FROM pages WHERE run = ? AND position >= "
+                                 "(SELECT audit_pages FROM crawl_resume WHERE run = ?)"));
     query.addBindValue(run);
     query.addBindValue(run);
     if (!query.exec())
         return abandon(query);
-    query.prepare(QStringLiteral(
-        "DELETE FROM links WHERE run = ? AND position >= "
-        "(SELECT audit_links FROM crawl_resume WHERE run = ?)"));
+    query.prepare(QStringLiteral("DELETE FROM links WHERE run = ? AND position >= "
+                                 "(SELECT audit_links FROM crawl_resume WHERE run = ?)"));
     query.addBindValue(run);
     query.addBindValue(run);
     if (!query.exec())
@@ -249,8 +246,8 @@ StoreResult<ResumePoint> CrawlQueueStore::load(qint64 run)
         const QString address = query.value(0).toString();
         point.queue.append({address, query.value(1).toInt(), query.value(2).toString()});
         if (query.value(3).toBool())
-            point.taken.append({address, query.value(4).toString(),
-                                qm::site::TakenAs(query.value(5).toInt())});
+            point.taken.append(
+                {address, query.value(4).toString(), qm::site::TakenAs(query.value(5).toInt())});
     }
     query.prepare(QStringLiteral("SELECT url, kind FROM problems WHERE run = ? ORDER BY position"));
     query.addBindValue(run);

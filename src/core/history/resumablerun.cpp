@@ -39,7 +39,8 @@ qm::site::SiteCrawlOptions optionsFromSettings(const QString &settingsJson)
     options.checkResources = settings.value(QStringLiteral("checkResources")).toBool();
     options.sitemaps.check = settings.contains(QStringLiteral("sitemaps"));
     qm::site::CrawlScope &scope = options.scope;
-    scope.depth = settings.value(QStringLiteral("depth")).toInt(qm::site::CrawlScope::kDefaultDepth);
+    scope.depth =
+        settings.value(QStringLiteral("depth")).toInt(qm::site::CrawlScope::kDefaultDepth);
     scope.include = stringsOf(settings.value(QStringLiteral("include")));
     scope.exclude = stringsOf(settings.value(QStringLiteral("exclude")));
     scope.subdomains = settings.value(QStringLiteral("subdomains")).toBool();

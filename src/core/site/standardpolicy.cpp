@@ -191,7 +191,6 @@ void StandardPolicy::expand(CrawlContext &context, const CrawledPage &page, int 
     }
 }
 
-
 void StandardPolicy::noteTaken(const QString &address, const CrawledPage &page, TakenAs as)
 {
     m_journal.taken.append({address, resourceKey(page.finalAddress), as});
