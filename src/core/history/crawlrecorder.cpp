@@ -44,6 +44,7 @@ bool CrawlRecorder::begin(const RunStart &start)
     m_run = 0;
     m_failure.clear();
     m_pending = {};
+    m_pendingQueue.reset();
     m_pages.clear();
     m_ended = false;
     m_audited = false;
@@ -62,6 +63,7 @@ bool CrawlRecorder::continueRun(qint64 run, qm::site::ResumePoint *point)
     m_run = 0;
     m_failure.clear();
     m_pending = {};
+    m_pendingQueue.reset();
     m_pages.clear();
     m_ended = false;
     m_stopReason = StopReason::None;
@@ -115,11 +117,11 @@ void CrawlRecorder::onQueue(const qm::site::QueueJournal &journal)
 {
     if (!isRecording() || m_ended)
         return;
-    if (!m_pending.queue) {
-        m_pending.queue = journal;
+    if (!m_pendingQueue) {
+        m_pendingQueue = journal;
         return;
     }
-    qm::site::QueueJournal &pending = *m_pending.queue;
+    qm::site::QueueJournal &pending = *m_pendingQueue;
     pending.queued += journal.queued;
     pending.taken += journal.taken;
     pending.level = journal.level;
@@ -141,13 +143,15 @@ void CrawlRecorder::writeBatch()
     if (!isRecording() || m_ended)
         return;
     if (!m_pending.rows.isEmpty() || !m_pending.brokenLinks.isEmpty() ||
-        !m_pending.problems.isEmpty() || (m_pending.queue && m_pending.queue->hasEntries())) {
+        !m_pending.problems.isEmpty() || (m_pendingQueue && m_pendingQueue->hasEntries())) {
         m_pending.pages = m_pages.pages();
-        if (const StoreStatus written = m_store.appendBatch(m_run, m_pending); !written) {
+        const qm::site::QueueJournal *queue = m_pendingQueue ? &*m_pendingQueue : nullptr;
+        if (const StoreStatus written = m_store.appendBatch(m_run, m_pending, queue); !written) {
             giveUp(written.errorText());
             return;
         }
         m_pending = {};
+        m_pendingQueue.reset();
     }
     // The crawl's last report comes after its end, before its closing messages and finished():
     // the run is ended here, so it is stored whole even while a message holds up the rest.
@@ -196,6 +200,7 @@ void CrawlRecorder::giveUp(const QString &reason)
 {
     m_failure = reason;
     m_pending = {};
+    m_pendingQueue.reset();
     // The run goes on without the store, so what the store holds ends here: marked stopped
     // when the store still takes that much, left unfinished when it does not.
     if (!m_ended) {

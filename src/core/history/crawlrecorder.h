@@ -9,6 +9,8 @@
 
 #include <QObject>
 
+#include <optional>
+
 namespace qm::site {
 class SiteCrawl;
 }
@@ -72,6 +74,7 @@ private:
     qint64 m_run = 0;
     QString m_failure;
     RunBatch m_pending;
+    std::optional<qm::site::QueueJournal> m_pendingQueue;
     PageCount m_pages;
     bool m_ended = false; // the run's end is written (or could not be)
     StopReason m_stopReason = StopReason::None;

@@ -194,7 +194,8 @@ StoreResult<qint64> CrawlStore::beginRun(const RunStart &start)
     return query.lastInsertId().toLongLong();
 }
 
-StoreStatus CrawlStore::appendBatch(qint64 run, const RunBatch &batch)
+StoreStatus CrawlStore::appendBatch(qint64 run, const RunBatch &batch,
+                                    const qm::site::QueueJournal *queue)
 {
     if (!m_open)
         return notOpen();
@@ -264,8 +265,8 @@ StoreStatus CrawlStore::appendBatch(qint64 run, const RunBatch &batch)
         if (!problems.exec())
             return abandon(problems);
     }
-    if (batch.queue) {
-        if (StoreStatus written = appendQueueJournal(db, run, *batch.queue); !written) {
+    if (queue) {
+        if (StoreStatus written = appendQueueJournal(db, run, *queue); !written) {
             db.rollback();
             return written;
         }

@@ -8,7 +8,6 @@
 #include <QString>
 
 #include <functional>
-#include <optional>
 
 class QSqlDatabase;
 
@@ -21,8 +20,6 @@ struct RunBatch
     QStringList brokenLinks;
     qm::site::SiteProblems problems;
     qint64 pages = 0; // pages listed so far in the whole run
-    // Runs that keep their queue: what it did in this batch, written with it.
-    std::optional<qm::site::QueueJournal> queue;
 };
 
 // The crawl store: one SQLite file (write-ahead log) holding every stored run with its rows,
@@ -49,7 +46,9 @@ public:
 
     // A new run, unfinished until finishRun(); its number.
     StoreResult<qint64> beginRun(const RunStart &start);
-    StoreStatus appendBatch(qint64 run, const RunBatch &batch);
+    // queue: what the run's queue did in this batch (runs that keep it), written with it.
+    StoreStatus appendBatch(qint64 run, const RunBatch &batch,
+                            const qm::site::QueueJournal *queue = nullptr);
     // stopReason: why a stopped run stopped, empty for any other end.
     StoreStatus finishRun(qint64 run, const QString &outcome, const QDateTime &ended, qint64 pages,
                           const QString &stopReason = {});
