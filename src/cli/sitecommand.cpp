@@ -9,6 +9,7 @@
 #include "problemsjson.h"
 #include "progressline.h"
 #include "reportfile.h"
+#include "resumeoptions.h"
 #include "rowsfile.h"
 #include "scopeoptions.h"
 #include "sitecrawlrun.h"
@@ -53,7 +54,61 @@ struct SiteArguments
     SitemapArguments sitemaps;
     qm::site::SiteCrawlOptions options;
     qm::web::PolitenessSettings politeness;
+    qint64 resumeRun = 0; // --resume: the stored run to go on with
 };
+
+// What the crawl takes and how it fetches, from the command line (not when resuming).
+std::optional<int> readCrawlShape(const QCommandLineParser &parser, const QString &name,
+                                  SiteArguments *parsed)
+{
+    const auto parallelCount = readParallelOption(parser, name);
+    if (!parallelCount)
+        return kExitRefused;
+    const auto timeoutMs = readTimeoutOption(parser, name);
+    if (!timeoutMs)
+        return kExitRefused;
+    if (parser.isSet(QStringLiteral("max-pages"))) {
+        const auto limit =
+            readNumberOption(parser, name, QStringLiteral("max-pages"), kMaxPagesRange);
+        if (!limit)
+            return kExitRefused;
+        parsed->options.maxPages = int(*limit);
+    }
+    parsed->options.mode = parsed->auditCommand || parser.isSet(QStringLiteral("standard"))
+                               ? qm::site::LinkMode::Standard
+                               : qm::site::LinkMode::Classic;
+    if (parsed->options.mode != qm::site::LinkMode::Standard && anyScopeOption(parser)) {
+        printErrorLine(name + QStringLiteral(": --depth, --include, --exclude, --subdomains, "
+                                             "--header, --cookie and --auth need --standard."));
+        return kExitRefused;
+    }
+    if (!readScopeOptions(parser, name, &parsed->options))
+        return kExitRefused;
+    if (!readCheckOptions(parser, name, parsed->options))
+        return kExitRefused;
+    parsed->options.render = parser.isSet(QStringLiteral("render"));
+    if (parsed->options.render && parsed->options.mode != qm::site::LinkMode::Standard) {
+        printErrorLine(name + QStringLiteral(": --render needs --standard."));
+        return kExitRefused;
+    }
+    parsed->options.parallelRequests = *parallelCount;
+    parsed->options.timeoutSeconds = int(*timeoutMs / 1000);
+    parsed->siteUrl = parser.positionalArguments().constFirst();
+    return std::nullopt;
+}
+
+// --resume: the stored run's own settings.
+std::optional<int> readResume(const QCommandLineParser &parser, const QString &name,
+                              SiteArguments *parsed)
+{
+    const auto request = readResumeOptions(parser, name, parser.value(QStringLiteral("db")));
+    if (!request)
+        return kExitRefused;
+    parsed->resumeRun = request->run;
+    parsed->siteUrl = request->address;
+    parsed->options = request->options;
+    return std::nullopt;
+}
 
 // Reads the command line; returns the exit code (after saying why) when the command ends here.
 std::optional<int> parseArguments(const QStringList &arguments, SiteArguments *parsed)
@@ -108,7 +163,8 @@ std::optional<int> parseArguments(const QStringList &arguments, SiteArguments *p
         QStringLiteral("render"),
         QStringLiteral("Run the pages' scripts: read each HTML page as the browser engine shows "
                        "it (needs --standard with site), and name what the scripts changed."));
-    parser.addOptions({json, out, parallel, timeout, db, noRows, maxPages, quiet, render});
+    parser.addOptions(
+        {json, out, parallel, timeout, db, noRows, maxPages, quiet, render, resumeOption()});
     parser.addOptions(ciOptions());
     const QCommandLineOption report(QStringLiteral("report"),
                                     QStringLiteral("Also save the audit as an HTML report."),
@@ -123,47 +179,21 @@ std::optional<int> parseArguments(const QStringList &arguments, SiteArguments *p
     parser.addOptions(scopeOptions());
     if (const auto exitCode = parseCommandLine(parser, arguments, name))
         return exitCode;
-    if (parser.positionalArguments().size() != 1) {
-        printErrorLine(name + QStringLiteral(": give exactly one address. See --help."));
+    const bool resuming = isResuming(parser);
+    if (parser.positionalArguments().size() != (resuming ? 0 : 1)) {
+        printErrorLine(name + (resuming
+                                   ? QStringLiteral(": --resume takes no address: the run "
+                                                    "goes on from its own. See --help.")
+                                   : QStringLiteral(": give exactly one address. See --help.")));
         return kExitRefused;
     }
-    const auto parallelCount = readParallelOption(parser, name);
-    if (!parallelCount)
-        return kExitRefused;
-    const auto timeoutMs = readTimeoutOption(parser, name);
-    if (!timeoutMs)
-        return kExitRefused;
     const auto politeness = readFetchOptions(parser, name);
     if (!politeness)
         return kExitRefused;
     parsed->politeness = *politeness;
-    if (parser.isSet(maxPages)) {
-        const auto limit =
-            readNumberOption(parser, name, QStringLiteral("max-pages"), kMaxPagesRange);
-        if (!limit)
-            return kExitRefused;
-        parsed->options.maxPages = int(*limit);
-    }
-    parsed->options.mode = parsed->auditCommand || parser.isSet(standard)
-                               ? qm::site::LinkMode::Standard
-                               : qm::site::LinkMode::Classic;
-    if (parsed->options.mode != qm::site::LinkMode::Standard && anyScopeOption(parser)) {
-        printErrorLine(name + QStringLiteral(": --depth, --include, --exclude, --subdomains, "
-                                             "--header, --cookie and --auth need --standard."));
-        return kExitRefused;
-    }
-    if (!readScopeOptions(parser, name, &parsed->options))
-        return kExitRefused;
-    if (!readCheckOptions(parser, name, parsed->options))
-        return kExitRefused;
-    parsed->options.render = parser.isSet(render);
-    if (parsed->options.render && parsed->options.mode != qm::site::LinkMode::Standard) {
-        printErrorLine(name + QStringLiteral(": --render needs --standard."));
-        return kExitRefused;
-    }
-    parsed->options.parallelRequests = *parallelCount;
-    parsed->options.timeoutSeconds = int(*timeoutMs / 1000);
-    parsed->siteUrl = parser.positionalArguments().constFirst();
+    if (const auto exitCode =
+            resuming ? readResume(parser, name, parsed) : readCrawlShape(parser, name, parsed))
+        return exitCode;
     parsed->json = parser.isSet(json);
     parsed->outFile = parser.value(out);
     parsed->dbFile = parser.value(db);
@@ -179,7 +209,8 @@ std::optional<int> parseArguments(const QStringList &arguments, SiteArguments *p
     if (!sitemaps)
         return kExitRefused;
     parsed->sitemaps = *sitemaps;
-    parsed->options.sitemaps = sitemaps->settings;
+    if (!resuming)
+        parsed->options.sitemaps = sitemaps->settings;
     if (sitemaps->needsAudit() && parsed->options.mode != qm::site::LinkMode::Standard) {
         printErrorLine(name + QStringLiteral(": the sitemap options need --standard."));
         return kExitRefused;
@@ -196,10 +227,19 @@ std::optional<int> parseArguments(const QStringList &arguments, SiteArguments *p
         printErrorLine(name + QStringLiteral(": --no-rows needs --db."));
         return kExitRefused;
     }
-    // The standard mode's JSON result carries the audit; the audit command always does.
-    parsed->options.audit = parsed->auditCommand || parsed->ci.any() ||
-                            parsed->sitemaps.needsAudit() ||
-                            (parsed->json && parsed->options.mode == qm::site::LinkMode::Standard);
+    // The standard mode's JSON result carries the audit; the audit command always does. A
+    // continued run is audited as it began.
+    if (!resuming) {
+        parsed->options.audit =
+            parsed->auditCommand || parsed->ci.any() || parsed->sitemaps.needsAudit() ||
+            (parsed->json && parsed->options.mode == qm::site::LinkMode::Standard);
+    } else if ((parsed->auditCommand || parsed->ci.any()) && !parsed->options.audit) {
+        printErrorLine(name + QStringLiteral(": run %1 is not audited: continue it with "
+                                             "site --resume, without --fail-on, --junit or "
+                                             "--ndjson.")
+                                  .arg(parsed->resumeRun));
+        return kExitRefused;
+    }
     // A bad destination is found now, not after the whole crawl.
     if (!destinationsWritable(name, {parsed->outFile, parsed->ci.junitFile, parsed->reportFile,
                                      parsed->sitemaps.outFile}))
@@ -311,7 +351,14 @@ int runCrawl(const QStringList &arguments, bool auditCommand, qm::web::PageRende
     qm::web::MetaTagStore store;
     SiteCrawl crawl(store);
     SiteStorage storage(parsed.dbFile, crawl, parsed.options.audit);
-    storage.begin(parsed.siteUrl, parsed.options);
+    std::optional<qm::site::ResumePoint> resumed;
+    if (parsed.resumeRun != 0) {
+        resumed = storage.resume(parsed.resumeRun);
+        if (!resumed)
+            return kExitFailure;
+    } else {
+        storage.begin(parsed.siteUrl, parsed.options);
+    }
     // Rows stay in memory unless the store holds them; the audit command shows none.
     parsed.options.keepRows = !((parsed.noRows || auditCommand) && storage.isUsable());
     crawl.setOptions(parsed.options);
@@ -358,7 +405,10 @@ int runCrawl(const QStringList &arguments, bool auditCommand, qm::web::PageRende
         storage.noteStopSignal(stopSignals.lastSignal());
         crawl.stop();
     });
-    crawl.start(parsed.siteUrl);
+    if (!resumed)
+        crawl.start(parsed.siteUrl);
+    else if (!crawl.resume(parsed.siteUrl, *resumed))
+        return kExitFailure; // refused before: the run was checked
     QCoreApplication::exec();
     progress.finish();
     reportEndingFailure(crawl, parsed.options.timeoutSeconds);

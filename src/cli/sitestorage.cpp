@@ -46,6 +46,19 @@ void SiteStorage::begin(const QString &address, const qm::site::SiteCrawlOptions
         report(m_recorder->failure());
 }
 
+std::optional<qm::site::ResumePoint> SiteStorage::resume(qint64 run)
+{
+    if (!m_requested || !m_store.isOpen())
+        return std::nullopt; // said as the store was opened
+    qm::site::ResumePoint point;
+    if (!m_recorder->continueRun(run, &point)) {
+        printErrorLine(QStringLiteral("site: run %1 cannot go on: ").arg(run) +
+                       m_recorder->failure());
+        return std::nullopt;
+    }
+    return point;
+}
+
 void SiteStorage::noteStopSignal(int signalNumber)
 {
     if (m_recorder)

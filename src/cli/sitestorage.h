@@ -2,6 +2,7 @@
 
 #include "history/crawlrecorder.h"
 #include "history/crawlstore.h"
+#include "site/crawlqueue.h"
 #include "site/siterowsfile.h"
 
 #include <QJsonObject>
@@ -9,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <optional>
 
 namespace qm::site {
 class SiteCrawl;
@@ -33,6 +35,10 @@ public:
 
     // Starts the run record, before the crawl starts.
     void begin(const QString &address, const qm::site::SiteCrawlOptions &options);
+
+    // Goes on writing stored run `run`, which is made ready to go on; where it stands, or
+    // nothing (having said why) when the store cannot take it.
+    std::optional<qm::site::ResumePoint> resume(qint64 run);
 
     // The crawl is about to stop because of this signal (SIGINT or SIGTERM): the stored run
     // says so.

@@ -1,5 +1,6 @@
 #include "crawlrecorder.h"
 
+#include "crawlqueuestore.h"
 #include "scriptchangestore.h"
 
 #include "site/sitecrawl.h"
@@ -33,6 +34,7 @@ CrawlRecorder::CrawlRecorder(CrawlStore &store, SiteCrawl &crawl, QObject *paren
     connect(&crawl, &SiteCrawl::rowsAdded, this, &CrawlRecorder::onRows);
     connect(&crawl, &SiteCrawl::brokenLinksAdded, this, &CrawlRecorder::onBrokenLinks);
     connect(&crawl, &SiteCrawl::problemsAdded, this, &CrawlRecorder::addProblems);
+    connect(&crawl, &SiteCrawl::queueAdvanced, this, &CrawlRecorder::onQueue);
     // The crawl reports progress after every batch it commits.
     connect(&crawl, &SiteCrawl::progress, this, &CrawlRecorder::writeBatch);
     connect(&crawl, &SiteCrawl::finished, this, &CrawlRecorder::onFinished);
@@ -43,6 +45,7 @@ bool CrawlRecorder::begin(const RunStart &start)
     m_run = 0;
     m_failure.clear();
     m_pending = {};
+    m_pendingQueue.reset();
     m_pages.clear();
     m_ended = false;
     m_audited = false;
@@ -53,6 +56,30 @@ bool CrawlRecorder::begin(const RunStart &start)
         return false;
     }
     m_run = begun.value();
+    return true;
+}
+
+bool CrawlRecorder::continueRun(qint64 run, qm::site::ResumePoint *point)
+{
+    m_run = 0;
+    m_failure.clear();
+    m_pending = {};
+    m_pendingQueue.reset();
+    m_pages.clear();
+    m_ended = false;
+    m_stopReason = StopReason::None;
+    CrawlQueueStore queue(m_store);
+    const StoreStatus reopened = queue.reopen(run);
+    const StoreResult<qm::site::ResumePoint> loaded =
+        reopened ? queue.load(run) : StoreResult<qm::site::ResumePoint>(reopened.failure());
+    const StoreStatus counted = loaded ? queue.countPages(run, m_pages) : loaded.failure();
+    if (!counted) {
+        m_failure = counted.errorText();
+        return false;
+    }
+    *point = loaded.value();
+    m_audited = point->audited;
+    m_run = run;
     return true;
 }
 
@@ -91,6 +118,23 @@ void CrawlRecorder::onChecks(const qm::site::CheckedLinks &links)
         giveUp(written.errorText());
 }
 
+void CrawlRecorder::onQueue(const qm::site::QueueJournal &journal)
+{
+    if (!isRecording() || m_ended)
+        return;
+    if (!m_pendingQueue) {
+        m_pendingQueue = journal;
+        return;
+    }
+    qm::site::QueueJournal &pending = *m_pendingQueue;
+    pending.queued += journal.queued;
+    pending.taken += journal.taken;
+    pending.level = journal.level;
+    pending.pagesDone = journal.pagesDone;
+    pending.pagesListed = journal.pagesListed;
+    pending.started = journal.started;
+}
+
 void CrawlRecorder::onBrokenLinks(const QStringList &addresses)
 {
     if (!isRecording())
@@ -104,13 +148,15 @@ void CrawlRecorder::writeBatch()
     if (!isRecording() || m_ended)
         return;
     if (!m_pending.rows.isEmpty() || !m_pending.brokenLinks.isEmpty() ||
-        !m_pending.problems.isEmpty()) {
+        !m_pending.problems.isEmpty() || (m_pendingQueue && m_pendingQueue->hasEntries())) {
         m_pending.pages = m_pages.pages();
-        if (const StoreStatus written = m_store.appendBatch(m_run, m_pending); !written) {
+        const qm::site::QueueJournal *queue = m_pendingQueue ? &*m_pendingQueue : nullptr;
+        if (const StoreStatus written = m_store.appendBatch(m_run, m_pending, queue); !written) {
             giveUp(written.errorText());
             return;
         }
         m_pending = {};
+        m_pendingQueue.reset();
     }
     // The crawl's last report comes after its end, before its closing messages and finished():
     // the run is ended here, so it is stored whole even while a message holds up the rest.
@@ -159,6 +205,7 @@ void CrawlRecorder::giveUp(const QString &reason)
 {
     m_failure = reason;
     m_pending = {};
+    m_pendingQueue.reset();
     // The run goes on without the store, so what the store holds ends here: marked stopped
     // when the store still takes that much, left unfinished when it does not.
     if (!m_ended) {

@@ -9,6 +9,8 @@
 
 #include <QObject>
 
+#include <optional>
+
 namespace qm::site {
 class SiteCrawl;
 }
@@ -27,6 +29,10 @@ public:
     // Starts a run record; call it before or right after the crawl's start(). False (with the
     // reason in failure()) when the store cannot take it.
     bool begin(const RunStart &start);
+
+    // Goes on writing a stored run that stopped, made ready to go on (CrawlQueueStore::reopen):
+    // point receives where it stands. False (with the reason in failure()) when it cannot.
+    bool continueRun(qint64 run, qm::site::ResumePoint *point);
 
     bool isRecording() const { return m_run != 0 && m_failure.isEmpty(); }
     qint64 runId() const { return m_run; }
@@ -54,6 +60,7 @@ private:
     void writeBatch();
     void onAudit(const qm::site::AuditBatch &batch);
     void onChecks(const qm::site::CheckedLinks &links);
+    void onQueue(const qm::site::QueueJournal &journal);
     void onFinished(bool stopped);
     void endRun();
     void giveUp(const QString &reason);
@@ -67,6 +74,7 @@ private:
     qint64 m_run = 0;
     QString m_failure;
     RunBatch m_pending;
+    std::optional<qm::site::QueueJournal> m_pendingQueue;
     PageCount m_pages;
     bool m_ended = false; // the run's end is written (or could not be)
     StopReason m_stopReason = StopReason::None;

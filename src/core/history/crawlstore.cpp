@@ -1,5 +1,6 @@
 #include "crawlstore.h"
 
+#include "crawlqueuestore.h"
 #include "rowinserter.h"
 #include "storeaddress.h"
 #include "storedialect.h"
@@ -243,7 +244,8 @@ StoreResult<qint64> CrawlStore::beginRun(const RunStart &start)
     return query.value(0).toLongLong();
 }
 
-StoreStatus CrawlStore::appendBatch(qint64 run, const RunBatch &batch)
+StoreStatus CrawlStore::appendBatch(qint64 run, const RunBatch &batch,
+                                    const qm::site::QueueJournal *queue)
 {
     if (!m_open)
         return notOpen();
@@ -304,6 +306,12 @@ StoreStatus CrawlStore::appendBatch(qint64 run, const RunBatch &batch)
     }
     if (!problems.flush())
         return abandonWith(problems);
+    if (queue) {
+        if (StoreStatus written = appendQueueJournal(db, run, *queue); !written) {
+            db.rollback();
+            return written;
+        }
+    }
     if (!db.commit())
         return writeFailure(db.lastError().text());
     return {};

@@ -3,6 +3,8 @@
 #include "crawlrecords.h"
 #include "storeerror.h"
 
+#include "site/crawlqueue.h"
+
 #include <QString>
 
 #include <functional>
@@ -48,7 +50,9 @@ public:
 
     // A new run, unfinished until finishRun(); its number.
     StoreResult<qint64> beginRun(const RunStart &start);
-    StoreStatus appendBatch(qint64 run, const RunBatch &batch);
+    // queue: what the run's queue did in this batch (runs that keep it), written with it.
+    StoreStatus appendBatch(qint64 run, const RunBatch &batch,
+                            const qm::site::QueueJournal *queue = nullptr);
     // stopReason: why a stopped run stopped, empty for any other end.
     StoreStatus finishRun(qint64 run, const QString &outcome, const QDateTime &ended, qint64 pages,
                           const QString &stopReason = {});
@@ -74,6 +78,7 @@ private:
     friend class AuditStore;
     friend class CheckStore;
     friend class ScriptChangeStore;
+    friend class CrawlQueueStore;
     QSqlDatabase database() const;
     StoreStatus openFile(const QString &path);
     StoreStatus openServer(const QString &address);

@@ -1,5 +1,6 @@
 #include "storeschema.h"
 
+#include "crawlqueuestore.h"
 #include "storedialect.h"
 
 #include <QSqlDatabase>
@@ -155,6 +156,13 @@ QStringList migrationTo(int version)
                            " sent_only TEXT NOT NULL, changed_facts TEXT NOT NULL,"
                            " PRIMARY KEY (run, address)) WITHOUT ROWID"),
         };
+    case 8: {
+        // A run's queue, so that a stopped run can go on; and a page's outlinks found by its
+        // address, as the site window's Links pane asks for them.
+        QStringList statements = crawlQueueLayout();
+        statements.append(QStringLiteral("CREATE INDEX links_by_source ON links (run, from_page)"));
+        return statements;
+    }
     default:
         return {};
     }

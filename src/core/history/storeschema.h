@@ -11,7 +11,7 @@ namespace qm::history {
 // The store's layout, kept in a file's user_version or a server's store_layout table. Each
 // version is reached from the one before by its own migration, so a store of any older version
 // is brought up to date.
-constexpr int kSchemaVersion = 7;
+constexpr int kSchemaVersion = 8;
 
 // Reads the file's version and applies the migrations it lacks, each in its own transaction.
 // A store of a newer version than this program knows is refused and left untouched.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "crawledpage.h"
+#include "crawlqueue.h"
 
 #include <QList>
 #include <QString>
@@ -74,6 +75,17 @@ public:
     {
         Q_UNUSED(context);
         Q_UNUSED(seeds);
+        return false;
+    }
+    // What the policy queued and took since the last call (its scalars left to the crawl);
+    // empty for a policy that keeps no queue.
+    virtual QueueJournal takeJournal() { return {}; }
+    // After begin(): goes on from where a stored run stopped, asking ahead for the pages it
+    // still has to take; false when the policy cannot.
+    virtual bool resume(CrawlContext &context, const ResumePoint &point)
+    {
+        Q_UNUSED(context);
+        Q_UNUSED(point);
         return false;
     }
 };

@@ -84,6 +84,14 @@ void PageAuditor::used(const QString &address, const CrawledPage &page, int dept
     m_batch.pages.append(std::move(facts));
 }
 
+void PageAuditor::resumeFrom(const QStringList &pages, const QStringList &targets)
+{
+    for (const QString &page : pages)
+        m_done.insert(page);
+    for (const QString &target : targets)
+        m_targetsDone.insert(target);
+}
+
 AuditBatch PageAuditor::takeBatch()
 {
     return std::exchange(m_batch, {});

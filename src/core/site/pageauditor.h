@@ -28,6 +28,8 @@ public:
     void readSent(const qm::web::FetchResult &sent, const CrawledPage &page);
     // The crawl used the page under address, taken at depth, first linked from foundOn.
     void used(const QString &address, const CrawledPage &page, int depth, const QString &foundOn);
+    // A stopped run goes on: these pages' facts and these addresses' answers are stored.
+    void resumeFrom(const QStringList &pages, const QStringList &targets);
     // What the run's sitemaps list, handed out with the next batch.
     void addSitemaps(SitemapFindings findings) { m_batch.sitemaps = std::move(findings); }
     // What was used since the last call.

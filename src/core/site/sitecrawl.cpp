@@ -109,7 +109,25 @@ int SiteCrawl::waitingCount() const
     return m_cache->waitingCount() + m_checker->waitingCount();
 }
 
+bool SiteCrawl::keepsQueue(const SiteCrawlOptions &options)
+{
+    return options.mode == LinkMode::Standard && !options.checks() && !options.sitemaps.check;
+}
+
 void SiteCrawl::start(const QString &siteUrlText)
+{
+    begin(siteUrlText, nullptr);
+}
+
+bool SiteCrawl::resume(const QString &siteUrlText, const ResumePoint &point)
+{
+    if (!keepsQueue(m_options) || !point.started || siteUrlText.isEmpty())
+        return false;
+    begin(siteUrlText, &point);
+    return true;
+}
+
+void SiteCrawl::begin(const QString &siteUrlText, const ResumePoint *point)
 {
     if (isRunning())
         stop();
@@ -174,11 +192,15 @@ void SiteCrawl::start(const QString &siteUrlText)
     m_used.clear();
     m_unreached.clear();
     m_nextUnreached = 0;
+    m_keepsQueue = keepsQueue(m_options);
+    m_takenBefore.clear();
 
     const quint64 generation = m_generation;
+    const std::optional<ResumePoint> resumed =
+        point ? std::optional<ResumePoint>(*point) : std::nullopt;
     QMetaObject::invokeMethod(
         this,
-        [this, generation, siteUrlText] {
+        [this, generation, siteUrlText, resumed] {
             if (generation != m_generation || !isRunning())
                 return;
             if (siteUrlText.isEmpty()) {
@@ -188,12 +210,33 @@ void SiteCrawl::start(const QString &siteUrlText)
                 return;
             }
             m_policy->begin(siteUrlText);
-            if (checksSitemaps())
+            if (resumed) {
+                restore(*resumed);
+                advance();
+            } else if (checksSitemaps())
                 readSitemaps(siteUrlText);
             else
                 advance();
         },
         Qt::QueuedConnection);
+}
+
+// The counts and names of the stored part come back, so the continuation counts, names and
+// lists as the whole run would have.
+void SiteCrawl::restore(const ResumePoint &point)
+{
+    m_level = point.level;
+    m_pagesDone = point.pagesDone;
+    m_pagesListed = point.pagesListed;
+    for (const QString &address : point.problemAddresses)
+        m_problemKeys.insert(qm::web::requestKey(address));
+    for (const TakenAddress &taken : point.taken) {
+        m_takenBefore.insert(qm::web::requestKey(taken.address));
+        m_takenBefore.insert(qm::web::requestKey(taken.finalAddress));
+    }
+    if (m_auditor)
+        m_auditor->resumeFrom(point.auditedPages, point.auditedTargets);
+    m_policy->resume(*this, point);
 }
 
 void SiteCrawl::startChecks(const ScopeRules &rules)
@@ -367,6 +410,9 @@ const CrawledPage *SiteCrawl::take(const QString &address, int depth)
 
 void SiteCrawl::prefetch(const QString &address, int depth)
 {
+    // A page the run's stored part fetched is not asked for ahead again: it is never taken.
+    if (!m_takenBefore.isEmpty() && m_takenBefore.contains(qm::web::requestKey(address)))
+        return;
     m_cache->prefetch(address, depth);
 }
 
@@ -531,6 +577,15 @@ void SiteCrawl::flush()
     }
     if (m_auditor && m_auditor->hasBatch())
         emit auditAdded(m_auditor->takeBatch());
+    QueueJournal journal = m_policy->takeJournal();
+    if (m_keepsQueue) {
+        journal.level = m_level;
+        journal.pagesDone = m_pagesDone;
+        journal.pagesListed = m_pagesListed;
+        journal.started = m_pagesDone > 0;
+        journal.audited = m_auditor != nullptr;
+        emit queueAdvanced(journal);
+    }
     emit progress(m_level, m_pagesDone);
 }
 

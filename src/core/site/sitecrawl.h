@@ -3,6 +3,7 @@
 #include "auditbatch.h"
 #include "checkedlink.h"
 #include "crawlpolicy.h"
+#include "crawlqueue.h"
 #include "crawlscope.h"
 #include "sitemapsettings.h"
 #include "siteproblem.h"
@@ -117,6 +118,13 @@ public:
     // Starts a run with the text of the Site URL box; everything is reported through the
     // event loop, never from inside start(). A run in progress is stopped first.
     void start(const QString &siteUrlText);
+    // Goes on with a stored standard run from where it stopped (the options must be the
+    // run's): only what it had not taken is fetched, and what it hands out continues the
+    // stored run. Returns false, starting nothing, when the run cannot go on this way.
+    bool resume(const QString &siteUrlText, const ResumePoint &point);
+    // Whether runs with these options keep their queue (queueAdvanced): standard runs that
+    // check no sitemaps and no links off their pages.
+    static bool keepsQueue(const SiteCrawlOptions &options);
     // Ends the run at once; the rows listed so far stay.
     void stop();
 
@@ -151,6 +159,8 @@ signals:
     // Runs that check links or resources: every address checked, once, as the run ends
     // (before its last problems and progress report).
     void checksAdded(const qm::site::CheckedLinks &links);
+    // Runs that keep their queue: what it did since the last report, just before progress.
+    void queueAdvanced(const qm::site::QueueJournal &journal);
     void message(const QString &text, qm::site::SiteCrawl::MessageKind kind);
     void progress(int level, int pagesDone);
     void finished(bool stopped);
@@ -167,6 +177,8 @@ private:
         Unreached
     };
 
+    void begin(const QString &siteUrlText, const ResumePoint *point);
+    void restore(const ResumePoint &point);
     bool checksSitemaps() const;
     void readSitemaps(const QString &siteUrlText);
     void sitemapsRead();
@@ -232,6 +244,8 @@ private:
     qm::web::PageRenderer *m_renderer = nullptr;
     // Final addresses (by resource key) of the pages whose scripts did not let them settle.
     QSet<QString> m_scriptsUnfinished;
+    bool m_keepsQueue = false;
+    QSet<QString> m_takenBefore; // request keys a resumed run's earlier part fetched
 };
 
 } // namespace qm::site

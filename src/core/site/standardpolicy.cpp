@@ -47,6 +47,7 @@ void StandardPolicy::begin(const QString &startText)
     m_listed.clear();
     m_broken.clear();
     m_leftOut.clear();
+    m_journal = {};
 }
 
 bool StandardPolicy::step(CrawlContext &context)
@@ -78,7 +79,9 @@ bool StandardPolicy::takeStart(CrawlContext &context)
     m_seen.insert(listedAs);
     m_listed.insert(listedAs);
     context.listPage(*page, listedAs, true);
-    collectLinks(*page, listedAs);
+    m_journal.queued.append({m_start, 0, QString()});
+    noteTaken(m_start, *page, TakenAs::Listed);
+    collectLinks(*page, listedAs, 1);
     context.pageDone(m_start, *page, QString());
     m_current = std::exchange(m_collected, {});
     for (const FoundLink &link : std::as_const(m_current))
@@ -98,18 +101,22 @@ bool StandardPolicy::takeNext(CrawlContext &context)
     // A redirect to an address already met adds nothing, nor does a page listed already.
     const bool met =
         m_listed.contains(finalKey) || (finalKey != link.address && m_seen.contains(finalKey));
+    TakenAs as = TakenAs::Used;
     if (page->isProblem()) {
         if (!m_broken.contains(finalKey)) {
             m_broken.insert(finalKey);
             context.addBrokenLink(finalKey);
+            as = TakenAs::Broken;
         }
     } else if (page->html && !met) {
         m_seen.insert(finalKey);
         m_listed.insert(finalKey);
         context.listPage(*page, finalKey, true);
+        as = TakenAs::Listed;
         if (!isLastLevel())
-            collectLinks(*page, finalKey);
+            collectLinks(*page, finalKey, m_level + 1);
     }
+    noteTaken(link.address, *page, as);
     context.pageDone(link.address, *page, link.foundOn);
     flushLeftOut(context);
     return true;
@@ -129,15 +136,17 @@ bool StandardPolicy::nextLevel(CrawlContext &context)
     return true;
 }
 
-void StandardPolicy::collectLinks(const CrawledPage &page, const QString &listedAs)
+void StandardPolicy::collectLinks(const CrawledPage &page, const QString &listedAs, int depth)
 {
     for (const QString &link : page.links) {
         if (!m_seen.contains(link)) {
             m_seen.insert(link);
-            if (m_rules.admits(link))
+            if (m_rules.admits(link)) {
                 m_collected.append({link, listedAs});
-            else
+                m_journal.queued.append({link, depth, listedAs});
+            } else {
                 m_leftOut.append({link, listedAs});
+            }
         }
     }
 }
@@ -180,6 +189,52 @@ void StandardPolicy::expand(CrawlContext &context, const CrawledPage &page, int 
         if (m_rules.admits(link))
             context.prefetch(link, depth + 1);
     }
+}
+
+void StandardPolicy::noteTaken(const QString &address, const CrawledPage &page, TakenAs as)
+{
+    m_journal.taken.append({address, resourceKey(page.finalAddress), as});
+}
+
+// The queue as the stored run left it: the addresses of the level being taken that are not
+// yet taken, then those found for the next level. Nothing taken is taken again, nothing
+// met is queued again.
+bool StandardPolicy::resume(CrawlContext &context, const ResumePoint &point)
+{
+    if (!point.started)
+        return false;
+    m_started = true;
+    m_level = point.level;
+    m_seen.insert(resourceKey(m_start));
+    QSet<QString> taken;
+    for (const TakenAddress &done : point.taken) {
+        taken.insert(done.address);
+        m_seen.insert(resourceKey(done.address));
+        if (done.as == TakenAs::Listed) {
+            m_seen.insert(done.finalAddress);
+            m_listed.insert(done.finalAddress);
+        } else if (done.as == TakenAs::Broken) {
+            m_broken.insert(done.finalAddress);
+        }
+    }
+    for (const QString &address : point.leftOut)
+        m_seen.insert(address);
+    for (const QueuedAddress &queued : point.queue) {
+        m_seen.insert(queued.address);
+        if (queued.depth == m_level)
+            m_current.append({queued.address, queued.foundOn});
+        else if (queued.depth == m_level + 1)
+            m_collected.append({queued.address, queued.foundOn});
+    }
+    // The level is taken in order: what was taken of it is its beginning.
+    m_next = 0;
+    while (m_next < m_current.size() && taken.contains(m_current.at(m_next).address))
+        ++m_next;
+    for (qsizetype at = m_next; at < m_current.size(); ++at)
+        context.prefetch(m_current.at(at).address, m_level);
+    for (const FoundLink &link : std::as_const(m_collected))
+        context.prefetch(link.address, m_level + 1);
+    return true;
 }
 
 } // namespace qm::site

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QSet>
 
+#include <utility>
+
 namespace qm::site {
 
 // Links read as a browser reads them: the start page listed first under its own address,
@@ -23,6 +25,8 @@ public:
     bool step(CrawlContext &context) override;
     void expand(CrawlContext &context, const CrawledPage &page, int depth) override;
     bool seed(CrawlContext &context, const QList<SeedAddress> &seeds) override;
+    QueueJournal takeJournal() override { return std::exchange(m_journal, {}); }
+    bool resume(CrawlContext &context, const ResumePoint &point) override;
 
 private:
     struct FoundLink
@@ -34,7 +38,8 @@ private:
     bool takeStart(CrawlContext &context);
     bool takeNext(CrawlContext &context);
     bool nextLevel(CrawlContext &context);
-    void collectLinks(const CrawledPage &page, const QString &listedAs);
+    void collectLinks(const CrawledPage &page, const QString &listedAs, int depth);
+    void noteTaken(const QString &address, const CrawledPage &page, TakenAs as);
     void flushLeftOut(CrawlContext &context);
     // The last level taken: the scope's depth, or none when it sets no limit.
     bool isLastLevel() const { return m_scope.depth > 0 && m_level >= m_scope.depth; }
@@ -51,6 +56,7 @@ private:
     QSet<QString> m_seen;       // resource keys of every address taken or to be taken
     QSet<QString> m_listed;     // final addresses listed
     QSet<QString> m_broken;     // final addresses listed as broken
+    QueueJournal m_journal;     // what was queued and taken since the crawl last asked
 };
 
 } // namespace qm::site

@@ -1,5 +1,6 @@
 #include "gui/site/sitehistory.h"
 
+#include "gui/common/appsession.h"
 #include "gui/common/userprompts.h"
 #include "gui/site/crawlcomparewindow.h"
 #include "gui/site/runchooserdialog.h"
@@ -10,6 +11,7 @@
 #include "history/crawlcomparison.h"
 #include "history/crawlrecorder.h"
 #include "history/pagekey.h"
+#include "history/partialrun.h"
 #include "history/runsettings.h"
 #include "report/auditreport.h"
 #include "report/auditreportdata.h"
@@ -21,6 +23,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QPushButton>
 #include <QSqlDatabase>
 
 #include <algorithm>
@@ -165,6 +168,8 @@ void SiteHistory::onStoreFailed(const QString &reason)
 void SiteHistory::fillMenu()
 {
     m_menu->clear();
+    // clear() leaves a submenu of an earlier showing in place.
+    delete m_menu->findChild<QMenu *>(QStringLiteral("mnuResume"));
     m_menu->addAction(m_compare);
     m_menu->addAction(m_saveReport);
     m_menu->addSeparator();
@@ -195,6 +200,109 @@ void SiteHistory::fillMenu()
         const qint64 id = run.id;
         connect(entry, &QAction::triggered, this, [this, id] { openRun(id); });
     }
+    addResumeMenu(runs.mid(0, kMenuRuns), idle);
+}
+
+// "Resume": the listed runs that stopped before their end and can go on.
+void SiteHistory::addResumeMenu(const QList<history::CrawlRun> &runs, bool idle)
+{
+    QList<history::CrawlRun> resumable;
+    for (const history::CrawlRun &run : runs) {
+        if (run.mode == u"standard" && history::isPartialRun(run) &&
+            history::resumableRun(m_store, run.id))
+            resumable.append(run);
+    }
+    if (resumable.isEmpty())
+        return;
+    m_menu->addSeparator();
+    QMenu *resume = m_menu->addMenu(QStringLiteral("&Resume"));
+    resume->setObjectName(QStringLiteral("mnuResume"));
+    resume->setEnabled(idle);
+    for (const history::CrawlRun &run : std::as_const(resumable)) {
+        QAction *entry = resume->addAction(runMenuText(run));
+        entry->setProperty("resumeRun", run.id);
+        const qint64 id = run.id;
+        connect(entry, &QAction::triggered, this, [this, id] { resumeRun(id); });
+    }
+}
+
+bool SiteHistory::takeSecrets(const history::ResumableRun &run, qm::site::SiteCrawlOptions &options)
+{
+    const qm::web::SiteRequests &current = m_window.crawl()->options().requests;
+    QStringList missing;
+    for (qm::web::SiteRequests::Header &header : options.requests.headers) {
+        if (!run.secretHeaders.contains(header.name))
+            continue;
+        const auto given = std::find_if(current.headers.cbegin(), current.headers.cend(),
+                                        [&](const auto &h) { return h.name == header.name; });
+        if (given == current.headers.cend())
+            missing.append(header.name);
+        else
+            header.value = given->value;
+    }
+    for (qm::web::SiteRequests::Cookie &cookie : options.requests.cookies) {
+        const auto given = std::find_if(current.cookies.cbegin(), current.cookies.cend(),
+                                        [&](const auto &c) { return c.name == cookie.name; });
+        if (given == current.cookies.cend())
+            missing.append(cookie.name);
+        else
+            cookie.value = given->value;
+    }
+    if (run.needsPassword()) {
+        if (current.authUser != options.requests.authUser || current.authPassword.isEmpty())
+            missing.append(QStringLiteral("the password of ") + options.requests.authUser);
+        else
+            options.requests.authPassword = current.authPassword;
+    }
+    if (missing.isEmpty())
+        return true;
+    showMessage(&m_window,
+                QStringLiteral("The run cannot go on: it sent secrets that were never stored (%1). "
+                               "Give them in the crawl settings first.")
+                    .arg(missing.join(QStringLiteral(", "))),
+                text::MessageKind::Warning);
+    return false;
+}
+
+bool SiteHistory::resumeRun(qint64 run)
+{
+    if (m_window.isRunning())
+        return false;
+    const history::StoreStatus opened = openStore();
+    const history::StoreResult<history::ResumableRun> found =
+        opened ? history::resumableRun(m_store, run)
+               : history::StoreResult<history::ResumableRun>(opened.failure());
+    if (!found) {
+        showMessage(&m_window, QStringLiteral("The run cannot go on: ") + found.errorText(),
+                    text::MessageKind::Warning);
+        return false;
+    }
+    qm::site::SiteCrawlOptions options = found->options;
+    if (!takeSecrets(found.value(), options) || !openRun(run))
+        return false;
+    qm::site::ResumePoint point;
+    if (!m_recorder->continueRun(run, &point)) {
+        showMessage(&m_window, QStringLiteral("The run cannot go on: ") + m_recorder->failure(),
+                    text::MessageKind::Warning);
+        return false;
+    }
+    qm::site::SiteCrawl *crawl = m_window.crawl();
+    // The window's own settings come back once the continued run is over.
+    const qm::site::SiteCrawlOptions before = crawl->options();
+    connect(
+        crawl, &qm::site::SiteCrawl::finished, this, [crawl, before] { crawl->setOptions(before); },
+        Qt::SingleShotConnection);
+    crawl->setOptions(options);
+    crawl->setPoliteness(AppSession::instance().politeness());
+    m_window.hideAudit();
+    m_shownRun = 0;
+    m_compare->setEnabled(false);
+    m_saveReport->setEnabled(false);
+    m_window.analyzeButton()->setEnabled(false);
+    m_window.stopButton()->setEnabled(true);
+    crawl->resume(found->run.address, point);
+    showState(QStringLiteral("Resuming run %1").arg(run));
+    return true;
 }
 
 bool SiteHistory::openRun(qint64 run)

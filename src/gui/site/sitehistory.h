@@ -1,6 +1,7 @@
 #pragma once
 
 #include "history/crawlstore.h"
+#include "history/resumablerun.h"
 #include "store/saveresult.h"
 
 #include <QObject>
@@ -52,6 +53,9 @@ public slots:
     void chooseEarlierRun();
     // Opens the differences from an earlier run to the shown one.
     void compareWith(qint64 olderRun);
+    // Goes on with a stored standard run that stopped, in the window: its stored lists are
+    // shown and the crawl continues them; false (saying why) when it cannot.
+    bool resumeRun(qint64 run);
     // Saves the HTML report of the shown run (an audited one); false, saying why, when it
     // cannot.
     bool saveReport(const QString &path);
@@ -70,6 +74,10 @@ private:
     void onRecorded(qint64 run);
     void onStoreFailed(const QString &reason);
     void fillMenu();
+    void addResumeMenu(const QList<history::CrawlRun> &runs, bool idle);
+    // The run's secrets (never stored) from the window's own crawl settings; false when one
+    // is not there.
+    bool takeSecrets(const history::ResumableRun &run, qm::site::SiteCrawlOptions &options);
     void refreshCompare();
     // Shows the audit tabs of the shown run when it is audited, else hides them.
     void refreshAudit();
