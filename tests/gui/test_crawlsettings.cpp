@@ -1,3 +1,4 @@
+#include "browser/engineenvironment.h"
 #include "gui/common/appsession.h"
 #include "gui/common/userprompts.h"
 #include "gui/site/crawlsettingsdialog.h"
@@ -8,6 +9,7 @@
 #include "support/recordingserver.h"
 #include "web/metatagstore.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
@@ -45,6 +47,19 @@ ScriptedReply chainPage(const RecordedRequest &request)
     if (level < 5)
         html += "<a href=\"p" + QByteArray::number(level + 1) + ".html\">next</a>";
     return ScriptedReply::html(html + "</body></html>");
+}
+
+// A home page whose only link its script writes.
+ScriptedReply scriptedLinkPage(const RecordedRequest &request)
+{
+    if (request.path == u"/robots.txt")
+        return ScriptedReply::html("", 404);
+    if (request.path == u"/")
+        return ScriptedReply::html(
+            "<html><head><title>Home</title></head><body><div id=\"nav\"></div><script>"
+            "document.getElementById('nav').innerHTML = '<a href=\"/written.html\">w</a>';"
+            "</script></body></html>");
+    return ScriptedReply::html("<html><head><title>Written</title></head><body></body></html>");
 }
 
 QStringList pagePaths(const RecordingServer &server)
@@ -298,6 +313,31 @@ private slots:
         QVERIFY(window->crawlSettings().authUser == u"bob");
     }
 
+    // "Run the pages' scripts": the window's crawl reads what the scripts wrote.
+    void runScriptsFollowsWrittenLinks_data()
+    {
+        QTest::addColumn<bool>("runScripts");
+        QTest::newRow("scripts run") << true;
+        QTest::newRow("read as sent") << false;
+    }
+    void runScriptsFollowsWrittenLinks()
+    {
+        QFETCH(bool, runScripts);
+        RecordingServer server(scriptedLinkPage);
+        CrawlSettings settings;
+        settings.runScripts = runScripts;
+        const auto window = openWindow();
+        acceptSettings(*window, settings);
+        QSignalSpy ended(window.get(), &SiteAnalysisWindow::runEnded);
+        window->urlBox()->setText(server.baseUrl() + u'/');
+        window->analyzeButton()->click();
+        QVERIFY(ended.wait(60000));
+        // The engine may ask for more (a favicon); the page the script wrote is the point.
+        const QStringList fetched = pagePaths(server);
+        QVERIFY(fetched.contains(u"/"_qs));
+        QCOMPARE(fetched.contains(u"/written.html"_qs), runScripts);
+    }
+
     // Cancelling the password prompt starts nothing.
     void cancelledPasswordStartsNothing()
     {
@@ -316,5 +356,11 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCrawlSettings)
+int main(int argc, char *argv[])
+{
+    qm::browser::prepareEngineEnvironment();
+    QApplication app(argc, argv);
+    TestCrawlSettings test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_crawlsettings.moc"

@@ -150,7 +150,7 @@ QStringList migrationTo(int version)
         // What the scripts changed on each page of a run that read its pages as the browser
         // engine showed them (JSON lists of addresses and fact names).
         return {
-            QStringLiteral("CREATE TABLE IF NOT EXISTS script_changes ("
+            QStringLiteral("CREATE TABLE script_changes ("
                            " run INTEGER NOT NULL REFERENCES crawl_runs(id) ON DELETE CASCADE,"
                            " address TEXT NOT NULL, rendered_only TEXT NOT NULL,"
                            " sent_only TEXT NOT NULL, changed_facts TEXT NOT NULL,"

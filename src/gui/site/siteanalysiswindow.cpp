@@ -2,6 +2,7 @@
 
 #include "gui/site/auditpanes.h"
 
+#include "browser/enginepagerenderer.h"
 #include "gui/common/appsession.h"
 #include "gui/common/resultlistmenu.h"
 #include "gui/common/userprompts.h"
@@ -438,6 +439,7 @@ bool SiteAnalysisWindow::applyCrawlSettings(qm::site::SiteCrawlOptions *options)
 {
     options->scope = {};
     options->requests = {};
+    options->render = false;
     if (options->mode != qm::site::LinkMode::Standard)
         return true;
     QString password;
@@ -451,6 +453,12 @@ bool SiteAnalysisWindow::applyCrawlSettings(qm::site::SiteCrawlOptions *options)
     }
     options->scope = crawlScopeOf(m_crawlSettings);
     options->requests = siteRequestsOf(m_crawlSettings, password);
+    // The engine's pages are made on the first run that asks for them and kept for the next.
+    options->render = m_crawlSettings.runScripts;
+    if (options->render && !m_renderer) {
+        m_renderer = new qm::browser::EnginePageRenderer(this);
+        m_crawl->setRenderer(m_renderer);
+    }
     return true;
 }
 

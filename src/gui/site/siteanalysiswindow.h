@@ -26,6 +26,10 @@ namespace qm::web {
 class MetaTagStore;
 }
 
+namespace qm::browser {
+class EnginePageRenderer;
+}
+
 namespace qm::gui {
 
 class AuditPanes;
@@ -155,6 +159,7 @@ private:
     QTabWidget *m_tabs = nullptr;
     AuditPanes *m_auditPanes = nullptr;
     bool m_rowsPending = false;
+    qm::browser::EnginePageRenderer *m_renderer = nullptr; // made when a run first asks
     QString m_shownNote; // the note of the stored run shown, for its summary
 
     QList<std::pair<QString, qm::site::SiteCrawl::MessageKind>> m_pendingMessages;

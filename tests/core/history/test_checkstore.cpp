@@ -142,7 +142,9 @@ private slots:
             for (const QString &sql :
                  {u"DROP TABLE checked_sources"_qs, u"DROP TABLE checked_links"_qs,
                   u"DROP TABLE sitemap_files"_qs, u"DROP TABLE sitemap_pages"_qs,
-                  u"DROP TABLE sitemap_problems"_qs, u"PRAGMA user_version = 4"_qs})
+                  u"DROP TABLE sitemap_problems"_qs, u"DROP TABLE script_changes"_qs,
+                  u"DROP TABLE crawl_queue"_qs, u"DROP TABLE crawl_resume"_qs,
+                  u"DROP INDEX links_by_source"_qs, u"PRAGMA user_version = 4"_qs})
                 QVERIFY2(q.exec(sql), qPrintable(q.lastError().text()));
             raw.close();
         }
