@@ -108,11 +108,20 @@ private slots:
     }
 
     // A stopped run is offered under History > Resume and goes on in the window: the window
-    // and the store end with the rows of a run never stopped.
+    // and the store end with the rows of a run never stopped, also when a run that large
+    // would have its stored rows read in slices on opening.
+    void resumeFromHistory_data()
+    {
+        QTest::addColumn<qint64>("rowsReadAtOnce");
+        QTest::newRow("rows read at once") << gui::SiteHistory::kRowsReadAtOnce;
+        QTest::newRow("large run") << qint64(1);
+    }
     void resumeFromHistory()
     {
-        const QString whole = m_dir.filePath(u"whole.sqlite"_qs);
-        const QString parted = m_dir.filePath(u"parted.sqlite"_qs);
+        QFETCH(qint64, rowsReadAtOnce);
+        const QString whole = m_dir.filePath(QStringLiteral("whole-%1.sqlite").arg(rowsReadAtOnce));
+        const QString parted =
+            m_dir.filePath(QStringLiteral("parted-%1.sqlite").arg(rowsReadAtOnce));
         crawlInto(whole, m_server.url(u"/"_qs), 0);
         crawlInto(parted, m_server.url(u"/"_qs), 4);
         const site::SiteRows wholeRows = storedRows(whole);
@@ -121,6 +130,7 @@ private slots:
         web::MetaTagStore tags;
         SiteAnalysisWindow window(m_shell, tags, nullptr);
         gui::SiteHistory *history = gui::installSiteHistory(window, parted);
+        history->setRowsReadAtOnce(rowsReadAtOnce);
         window.show();
         emit history->menu()->aboutToShow();
         auto *resume = history->menu()->findChild<QMenu *>(u"mnuResume"_qs);
@@ -129,7 +139,10 @@ private slots:
         QCOMPARE(resume->actions().constFirst()->property("resumeRun").toLongLong(), 1);
 
         QSignalSpy ended(&window, &SiteAnalysisWindow::runEnded);
+        const site::SiteRows storedPart = storedRows(parted);
         resume->actions().constFirst()->trigger();
+        // The stored rows are all listed before the continued run adds its own.
+        QCOMPARE(window.resultModel()->rows(), storedPart);
         QVERIFY(window.isRunning());
         QVERIFY(window.stopButton()->isEnabled());
         QVERIFY(ended.wait(30000));

@@ -278,7 +278,8 @@ bool SiteHistory::resumeRun(qint64 run)
         return false;
     }
     qm::site::SiteCrawlOptions options = found->options;
-    if (!takeSecrets(found.value(), options) || !openRun(run))
+    // The continued run's rows follow the stored ones: those are all in the list first.
+    if (!takeSecrets(found.value(), options) || !showRun(run, RowsReading::AtOnce))
         return false;
     qm::site::ResumePoint point;
     if (!m_recorder->continueRun(run, &point)) {
@@ -307,6 +308,11 @@ bool SiteHistory::resumeRun(qint64 run)
 
 bool SiteHistory::openRun(qint64 run)
 {
+    return showRun(run, RowsReading::InSlices);
+}
+
+bool SiteHistory::showRun(qint64 run, RowsReading reading)
+{
     if (m_window.isRunning())
         return false;
     stopReadingRows();
@@ -315,7 +321,8 @@ bool SiteHistory::openRun(qint64 run)
     // the window up; the rest of it is small and read at once.
     const history::StoreResult<history::CrawlRun> found =
         opened ? m_store.run(run) : history::StoreResult<history::CrawlRun>(opened.failure());
-    const bool readLater = found && found->rows > m_rowsReadAtOnce;
+    const bool readLater =
+        reading == RowsReading::InSlices && found && found->rows > m_rowsReadAtOnce;
     const history::StoreResult<history::StoredCrawl> crawl =
         found ? m_store.load(run, readLater ? history::CrawlStore::StoredRows::Left
                                             : history::CrawlStore::StoredRows::Read)

@@ -86,6 +86,14 @@ private:
     // The HTML report of a run, with what changed since an older one when older is not 0.
     store::SaveResult writeReport(const QString &path, qint64 run, qint64 older);
     void showState(const QString &text);
+    // A large run's rows are read in slices after it opens (InSlices), unless more rows are
+    // to follow them at once (AtOnce: a run that goes on).
+    enum class RowsReading
+    {
+        InSlices,
+        AtOnce
+    };
+    bool showRun(qint64 run, RowsReading reading);
     void readRowsOf(qint64 run, const QStringList &brokenLinks);
     // Abandons the reading of a shown run's rows, if any.
     void stopReadingRows();
