@@ -3,6 +3,7 @@
 // store lost in the middle of a run.
 #include "core/history/auditfixture.h"
 #include "support/clirunner.h"
+#include "support/firststorelayout.h"
 #include "support/loopbackserver.h"
 #include "support/pgcluster.h"
 
@@ -167,25 +168,7 @@ private slots:
         {
             // The first layout, in the words each back end takes, with one run in it.
             RawConnection raw(backend, location);
-            QStringList statements{
-                u"CREATE TABLE crawl_runs (id INTEGER PRIMARY KEY, address TEXT NOT NULL,"
-                " mode TEXT NOT NULL, settings TEXT NOT NULL DEFAULT '{}', started TEXT NOT NULL,"
-                " ended TEXT, finished INTEGER NOT NULL DEFAULT 0,"
-                " outcome TEXT NOT NULL DEFAULT 'running', page_count INTEGER NOT NULL DEFAULT 0,"
-                " row_count INTEGER NOT NULL DEFAULT 0, broken_count INTEGER NOT NULL DEFAULT 0,"
-                " problem_count INTEGER NOT NULL DEFAULT 0)"_qs,
-                u"CREATE TABLE crawl_rows (run INTEGER NOT NULL REFERENCES crawl_runs(id) ON "
-                "DELETE CASCADE, position INTEGER NOT NULL, name TEXT NOT NULL, content TEXT NOT "
-                "NULL, url TEXT NOT NULL, PRIMARY KEY (run, position)) WITHOUT ROWID"_qs,
-                u"CREATE TABLE broken_links (run INTEGER NOT NULL REFERENCES crawl_runs(id) ON "
-                "DELETE CASCADE, position INTEGER NOT NULL, url TEXT NOT NULL,"
-                " PRIMARY KEY (run, position)) WITHOUT ROWID"_qs,
-                u"CREATE TABLE problems (run INTEGER NOT NULL REFERENCES crawl_runs(id) ON DELETE "
-                "CASCADE, position INTEGER NOT NULL, url TEXT NOT NULL, found_on TEXT NOT NULL,"
-                " status INTEGER NOT NULL, reason TEXT NOT NULL,"
-                " PRIMARY KEY (run, position)) WITHOUT ROWID"_qs,
-                u"CREATE INDEX crawl_runs_by_address ON crawl_runs (address, started)"_qs,
-            };
+            QStringList statements = qm::testing::firstStoreLayout();
             for (QString &statement : statements)
                 statement = dialect.layout(statement);
             statements += QStringList{

@@ -2,6 +2,7 @@
 
 #include "crawlstore.h"
 #include "pagecount.h"
+#include "rowinserter.h"
 
 #include "web/fetcherror.h"
 #include "web/resourcekey.h"
@@ -19,10 +20,14 @@ namespace {
 using qm::site::QueueJournal;
 using qm::site::ResumePoint;
 
+qm::text::Failure<StoreError> writeFailure(const QString &why)
+{
+    return {StoreError::WriteFailed, QStringLiteral("cannot store the crawl's queue: ") + why};
+}
+
 qm::text::Failure<StoreError> writeFailure(const QSqlQuery &query)
 {
-    return {StoreError::WriteFailed,
-            QStringLiteral("cannot store the crawl's queue: ") + query.lastError().text()};
+    return writeFailure(query.lastError().text());
 }
 
 qm::text::Failure<StoreError> readFailure(const QString &why)
@@ -52,18 +57,15 @@ struct Checkpoint
 
 StoreStatus writeQueued(QSqlDatabase &db, qint64 run, qint64 position, const QueueJournal &journal)
 {
-    QSqlQuery insert(db);
-    insert.prepare(QStringLiteral("INSERT INTO crawl_queue (run, position, address, depth, "
-                                  "found_on, taken) VALUES (?, ?, ?, ?, ?, 0)"));
+    RowInserter queue(
+        db, QStringLiteral("crawl_queue (run, position, address, depth, found_on, taken)"), 6);
     for (const qm::site::QueuedAddress &queued : journal.queued) {
-        insert.bindValue(0, run);
-        insert.bindValue(1, position++);
-        insert.bindValue(2, queued.address);
-        insert.bindValue(3, queued.depth);
-        insert.bindValue(4, queued.foundOn.isNull() ? QStringLiteral("") : queued.foundOn);
-        if (!insert.exec())
-            return writeFailure(insert);
+        if (!queue.add({run, position++, queued.address, queued.depth,
+                        queued.foundOn.isNull() ? QStringLiteral("") : queued.foundOn, 0}))
+            return writeFailure(queue.errorText());
     }
+    if (!queue.flush())
+        return writeFailure(queue.errorText());
     QSqlQuery take(db);
     take.prepare(QStringLiteral("UPDATE crawl_queue SET taken = 1, final_address = ?, "
                                 "taken_as = ? WHERE run = ? AND address = ?"));

@@ -40,7 +40,7 @@ CrawlRecorder::CrawlRecorder(CrawlStore &store, SiteCrawl &crawl, QObject *paren
     connect(&crawl, &SiteCrawl::finished, this, &CrawlRecorder::onFinished);
 }
 
-bool CrawlRecorder::begin(const RunStart &start)
+void CrawlRecorder::forgetRun()
 {
     m_run = 0;
     m_failure.clear();
@@ -50,6 +50,11 @@ bool CrawlRecorder::begin(const RunStart &start)
     m_ended = false;
     m_audited = false;
     m_stopReason = StopReason::None;
+}
+
+bool CrawlRecorder::begin(const RunStart &start)
+{
+    forgetRun();
     const StoreResult<qint64> begun = m_store.beginRun(start);
     if (!begun) {
         m_failure = begun.errorText();
@@ -61,13 +66,7 @@ bool CrawlRecorder::begin(const RunStart &start)
 
 bool CrawlRecorder::continueRun(qint64 run, qm::site::ResumePoint *point)
 {
-    m_run = 0;
-    m_failure.clear();
-    m_pending = {};
-    m_pendingQueue.reset();
-    m_pages.clear();
-    m_ended = false;
-    m_stopReason = StopReason::None;
+    forgetRun();
     CrawlQueueStore queue(m_store);
     const StoreStatus reopened = queue.reopen(run);
     const StoreResult<qm::site::ResumePoint> loaded =

@@ -55,6 +55,8 @@ signals:
     void recorded(qint64 run);
 
 private:
+    // Back to no run, nothing pending.
+    void forgetRun();
     void onRows(const qm::site::SiteRows &rows);
     void onBrokenLinks(const QStringList &addresses);
     void writeBatch();

@@ -171,6 +171,11 @@ StoreStatus CrawlStore::openFile(const QString &path)
         pragma.exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
         pragma.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
     }
+    return useOpened(db);
+}
+
+StoreStatus CrawlStore::useOpened(QSqlDatabase &db)
+{
     StoreStatus schema = prepareSchema(db);
     if (!schema) {
         db.close();
@@ -215,13 +220,7 @@ StoreStatus CrawlStore::openServer(const QString &address)
     if (!db.open())
         return failure(StoreError::CannotOpen, QStringLiteral("cannot reach the crawl store"),
                        db.lastError().text().trimmed());
-    StoreStatus schema = prepareSchema(db);
-    if (!schema) {
-        db.close();
-        return schema;
-    }
-    m_open = true;
-    return {};
+    return useOpened(db);
 }
 
 StoreResult<qint64> CrawlStore::beginRun(const RunStart &start)

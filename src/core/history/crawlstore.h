@@ -82,6 +82,8 @@ private:
     QSqlDatabase database() const;
     StoreStatus openFile(const QString &path);
     StoreStatus openServer(const QString &address);
+    // Brings an opened connection's layout up to date and takes it as the store's.
+    StoreStatus useOpened(QSqlDatabase &db);
     // The store's connection, closed, for the back end's driver.
     QSqlDatabase connection(const StoreDialect &dialect);
     qm::text::Failure<StoreError> notOpen() const;

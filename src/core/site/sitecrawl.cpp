@@ -111,7 +111,9 @@ int SiteCrawl::waitingCount() const
 
 bool SiteCrawl::keepsQueue(const SiteCrawlOptions &options)
 {
-    return options.mode == LinkMode::Standard && !options.checks() && !options.sitemaps.check;
+    // A rendered run is not continued (only the browser helper can render), so it keeps none.
+    return options.mode == LinkMode::Standard && !options.checks() && !options.sitemaps.check &&
+           !options.render;
 }
 
 void SiteCrawl::start(const QString &siteUrlText)

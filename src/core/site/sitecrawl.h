@@ -123,7 +123,7 @@ public:
     // stored run. Returns false, starting nothing, when the run cannot go on this way.
     bool resume(const QString &siteUrlText, const ResumePoint &point);
     // Whether runs with these options keep their queue (queueAdvanced): standard runs that
-    // check no sitemaps and no links off their pages.
+    // check no sitemaps and no links off their pages, and do not run the pages' scripts.
     static bool keepsQueue(const SiteCrawlOptions &options);
     // Ends the run at once; the rows listed so far stay.
     void stop();

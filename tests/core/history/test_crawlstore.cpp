@@ -1,5 +1,6 @@
 #include "history/crawlstore.h"
 #include "history/storeschema.h"
+#include "support/firststorelayout.h"
 
 #include <QFile>
 #include <QSqlDatabase>
@@ -207,31 +208,16 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("old.sqlite"));
         {
             RawConnection raw(path);
-            const QStringList firstLayout{
-                u"CREATE TABLE crawl_runs (id INTEGER PRIMARY KEY, address TEXT NOT NULL,"
-                " mode TEXT NOT NULL, settings TEXT NOT NULL DEFAULT '{}', started TEXT NOT NULL,"
-                " ended TEXT, finished INTEGER NOT NULL DEFAULT 0,"
-                " outcome TEXT NOT NULL DEFAULT 'running', page_count INTEGER NOT NULL DEFAULT 0,"
-                " row_count INTEGER NOT NULL DEFAULT 0, broken_count INTEGER NOT NULL DEFAULT 0,"
-                " problem_count INTEGER NOT NULL DEFAULT 0)"_qs,
-                u"CREATE TABLE crawl_rows (run INTEGER NOT NULL REFERENCES crawl_runs(id) ON "
-                "DELETE CASCADE, position INTEGER NOT NULL, name TEXT NOT NULL, content TEXT NOT "
-                "NULL, url TEXT NOT NULL, PRIMARY KEY (run, position)) WITHOUT ROWID"_qs,
-                u"CREATE TABLE broken_links (run INTEGER NOT NULL REFERENCES crawl_runs(id) ON "
-                "DELETE CASCADE, position INTEGER NOT NULL, url TEXT NOT NULL,"
-                " PRIMARY KEY (run, position)) WITHOUT ROWID"_qs,
-                u"CREATE TABLE problems (run INTEGER NOT NULL REFERENCES crawl_runs(id) ON DELETE "
-                "CASCADE, position INTEGER NOT NULL, url TEXT NOT NULL, found_on TEXT NOT NULL,"
-                " status INTEGER NOT NULL, reason TEXT NOT NULL,"
-                " PRIMARY KEY (run, position)) WITHOUT ROWID"_qs,
-                u"CREATE INDEX crawl_runs_by_address ON crawl_runs (address, started)"_qs,
-                u"INSERT INTO crawl_runs (id, address, mode, started, ended, finished, outcome,"
-                " page_count, problem_count) VALUES (7, 'http://site/', 'classic',"
-                " '2026-03-01T10:00:00.000Z', '2026-03-01T10:05:00.000Z', 1, 'finished', 2, 1)"_qs,
-                u"INSERT INTO problems VALUES (7, 0, 'http://site/x', 'http://site/', 0,"
-                " 'connection refused')"_qs,
-                u"PRAGMA user_version = 1"_qs,
-            };
+            const QStringList firstLayout =
+                qm::testing::firstStoreLayout() +
+                QStringList{
+                    u"INSERT INTO crawl_runs (id, address, mode, started, ended, finished, outcome,"
+                    " page_count, problem_count) VALUES (7, 'http://site/', 'classic',"
+                    " '2026-03-01T10:00:00.000Z', '2026-03-01T10:05:00.000Z', 1, 'finished', 2, 1)"_qs,
+                    u"INSERT INTO problems VALUES (7, 0, 'http://site/x', 'http://site/', 0,"
+                    " 'connection refused')"_qs,
+                    u"PRAGMA user_version = 1"_qs,
+                };
             for (const QString &statement : firstLayout)
                 QVERIFY2(raw.exec(statement), qPrintable(statement));
         }

@@ -1,4 +1,5 @@
 #include "auditfixture.h"
+#include "support/firststorelayout.h"
 
 #include "history/auditcomparison.h"
 #include "history/auditstore.h"
@@ -379,8 +380,16 @@ private slots:
             raw.setDatabaseName(path);
             QVERIFY(raw.open());
             QSqlQuery q(raw);
-            for (const char *sql : kFirstLayout)
-                QVERIFY2(q.exec(QString::fromLatin1(sql)), qPrintable(q.lastError().text()));
+            const QStringList firstLayout =
+                qm::testing::firstStoreLayout() +
+                QStringList{u"INSERT INTO crawl_runs (address, mode, started, finished, outcome, "
+                            "page_count, row_count) VALUES ('http://old.example/', 'standard', "
+                            "'2025-01-01T00:00:00.000Z', 1, 'finished', 1, 1)"_qs,
+                            u"INSERT INTO crawl_rows VALUES (1, 0, 'Title', 'Old page', "
+                            "'http://old.example/')"_qs,
+                            u"PRAGMA user_version = 1"_qs};
+            for (const QString &sql : firstLayout)
+                QVERIFY2(q.exec(sql), qPrintable(q.lastError().text()));
             raw.close();
         }
         QSqlDatabase::removeDatabase(u"old"_qs);
@@ -404,29 +413,6 @@ private slots:
     }
 
 private:
-    static constexpr const char *kFirstLayout[] = {
-        "CREATE TABLE crawl_runs (id INTEGER PRIMARY KEY, address TEXT NOT NULL, mode TEXT NOT "
-        "NULL, settings TEXT NOT NULL DEFAULT '{}', started TEXT NOT NULL, ended TEXT, finished "
-        "INTEGER NOT NULL DEFAULT 0, outcome TEXT NOT NULL DEFAULT 'running', page_count INTEGER "
-        "NOT NULL DEFAULT 0, row_count INTEGER NOT NULL DEFAULT 0, broken_count INTEGER NOT NULL "
-        "DEFAULT 0, problem_count INTEGER NOT NULL DEFAULT 0)",
-        "CREATE TABLE crawl_rows (run INTEGER NOT NULL REFERENCES crawl_runs(id) ON DELETE "
-        "CASCADE, position INTEGER NOT NULL, name TEXT NOT NULL, content TEXT NOT NULL, url TEXT "
-        "NOT NULL, PRIMARY KEY (run, position)) WITHOUT ROWID",
-        "CREATE TABLE broken_links (run INTEGER NOT NULL REFERENCES crawl_runs(id) ON DELETE "
-        "CASCADE, position INTEGER NOT NULL, url TEXT NOT NULL, PRIMARY KEY (run, position)) "
-        "WITHOUT ROWID",
-        "CREATE TABLE problems (run INTEGER NOT NULL REFERENCES crawl_runs(id) ON DELETE CASCADE,"
-        " position INTEGER NOT NULL, url TEXT NOT NULL, found_on TEXT NOT NULL, status INTEGER "
-        "NOT NULL, reason TEXT NOT NULL, PRIMARY KEY (run, position)) WITHOUT ROWID",
-        "CREATE INDEX crawl_runs_by_address ON crawl_runs (address, started)",
-        "INSERT INTO crawl_runs (address, mode, started, finished, outcome, page_count, "
-        "row_count) VALUES ('http://old.example/', 'standard', '2025-01-01T00:00:00.000Z', 1, "
-        "'finished', 1, 1)",
-        "INSERT INTO crawl_rows VALUES (1, 0, 'Title', 'Old page', 'http://old.example/')",
-        "PRAGMA user_version = 1",
-    };
-
     static void serveAnswerSite(LoopbackServer &server)
     {
         using qm::testing::fixtureHtml;
